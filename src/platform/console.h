@@ -1,0 +1,49 @@
+// The console: the lines the run shows go to standard output exactly as
+// defined, pieces written one after another; lines of our own (warnings,
+// errors no one else defines) go to standard error, so standard output stays
+// byte for byte as specified.
+#ifndef MBRGRID_PLATFORM_CONSOLE_H_
+#define MBRGRID_PLATFORM_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+namespace mbrgrid {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Shows a piece and leaves the line open for the next one.
+  virtual void show(std::string_view text) = 0;
+  // Ends the current line.
+  virtual void end_line() = 0;
+  // Writes one whole line of our own to standard error.
+  virtual void warn(std::string_view line) = 0;
+
+  void show_line(std::string_view text) {
+    show(text);
+    end_line();
+  }
+};
+
+// The process's standard output and standard error.
+Console& standard_console();
+
+// Captures what a run shows, for tests. Lines end with "\n".
+class CapturingConsole : public Console {
+ public:
+  void show(std::string_view text) override { out.append(text); }
+  void end_line() override { out.push_back('\n'); }
+  void warn(std::string_view line) override {
+    err.append(line);
+    err.push_back('\n');
+  }
+
+  std::string out;
+  std::string err;
+};
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_PLATFORM_CONSOLE_H_

@@ -1,0 +1,60 @@
+// The files of the run: directory listing for the wildcard search, the one
+// input file open at a time, and the output file, which is written under a
+// temporary name beside its final one and put in place only when complete.
+//
+// One real implementation per platform; tests use MemoryFileSystem.
+#ifndef MBRGRID_PLATFORM_FILE_SYSTEM_H_
+#define MBRGRID_PLATFORM_FILE_SYSTEM_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_source.h"
+
+namespace mbrgrid {
+
+enum class OpenResult {
+  kOk,
+  kNotFound,          // the file does not exist (any more)
+  kPermissionDenied,  // the file may not be read
+  kOtherError,
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Directory search. `directory` is a path with "/" separators; an empty one
+  // is the current directory. Fills *names with the names of every entry
+  // (unsorted, unfiltered) and returns true, or returns false when the
+  // directory does not exist or cannot be read.
+  virtual bool list_directory(const std::string& directory, std::vector<std::string>* names) = 0;
+  // True when `path` is an ordinary file: a regular file after following
+  // symbolic links, and neither hidden nor a system file by the platform's
+  // rules. Directories, devices, FIFOs, sockets and dangling links are not.
+  virtual bool is_ordinary_file(const std::string& directory, const std::string& name) = 0;
+
+  // The input file. At most one is open at a time.
+  virtual OpenResult open_input(const std::string& path) = 0;
+  virtual ByteSource& input() = 0;
+  virtual bool input_is_open() const = 0;
+  virtual void close_input() = 0;
+
+  // The output file. open_output creates a temporary file beside `path`;
+  // commit_output closes it and renames it over `path`, so the previous file
+  // at `path` survives every failure. abandon_output closes and removes the
+  // temporary file. On failure the functions fill *error with the reason.
+  virtual bool open_output(const std::string& path, std::string* error) = 0;
+  virtual bool write_output(std::string_view data, std::string* error) = 0;
+  virtual bool commit_output(std::string* error) = 0;
+  virtual bool output_is_open() const = 0;
+  virtual void abandon_output() = 0;
+};
+
+// The operating system's files.
+FileSystem& system_file_system();
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_PLATFORM_FILE_SYSTEM_H_

@@ -1,0 +1,89 @@
+#include "platform/memory_file_system.h"
+
+namespace mbrgrid {
+
+namespace {
+
+std::string join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string without_trailing_slash(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+}  // namespace
+
+bool MemoryFileSystem::list_directory(const std::string& directory,
+                                      std::vector<std::string>* names) {
+  std::string wanted = without_trailing_slash(directory == "." ? "" : directory);
+  names->clear();
+  bool exists = wanted.empty();
+  auto consider = [&](const std::string& path) {
+    std::string dir = directory_of(path);
+    if (dir == wanted) names->push_back(path.substr(dir.empty() ? 0 : dir.size() + 1));
+    if (dir == wanted || dir.rfind(wanted + "/", 0) == 0) exists = true;
+  };
+  for (const auto& [path, content] : files_) consider(path);
+  for (const std::string& path : special_) consider(path);
+  return exists;
+}
+
+bool MemoryFileSystem::is_ordinary_file(const std::string& directory, const std::string& name) {
+  if (name.empty() || name[0] == '.') return false;
+  std::string path = join(without_trailing_slash(directory == "." ? "" : directory), name);
+  return files_.count(path) != 0 && special_.count(path) == 0;
+}
+
+OpenResult MemoryFileSystem::open_input(const std::string& path) {
+  close_input();
+  auto failure = open_failures_.find(path);
+  if (failure != open_failures_.end()) return failure->second;
+  auto file = files_.find(path);
+  if (file == files_.end()) return OpenResult::kNotFound;
+  input_ = std::make_unique<MemoryByteSource>(file->second);
+  ++input_opens_;
+  return OpenResult::kOk;
+}
+
+bool MemoryFileSystem::open_output(const std::string& path, std::string* error) {
+  if (output_open_fails_) {
+    *error = "No such file or directory";
+    return false;
+  }
+  output_open_ = true;
+  output_path_ = path;
+  output_.clear();
+  return true;
+}
+
+bool MemoryFileSystem::write_output(std::string_view data, std::string* error) {
+  if (output_.size() + data.size() > output_limit_) {
+    *error = "No space left on device";
+    return false;
+  }
+  output_.append(data);
+  return true;
+}
+
+bool MemoryFileSystem::commit_output(std::string* /*error*/) {
+  output_open_ = false;
+  files_[output_path_] = std::move(output_);
+  output_.clear();
+  return true;
+}
+
+void MemoryFileSystem::abandon_output() {
+  output_open_ = false;
+  output_.clear();
+}
+
+}  // namespace mbrgrid

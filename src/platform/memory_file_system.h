@@ -1,0 +1,61 @@
+// Files held in memory, for tests: a map from path to content, with ways to
+// make a file unreadable, not ordinary, or the output fail.
+#ifndef MBRGRID_PLATFORM_MEMORY_FILE_SYSTEM_H_
+#define MBRGRID_PLATFORM_MEMORY_FILE_SYSTEM_H_
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace mbrgrid {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Paths use "/"; a file "a/b.cbl" lies in the directory "a", a file
+  // "b.cbl" in the current directory "".
+  void add_file(const std::string& path, std::string content) { files_[path] = std::move(content); }
+  // Listed in its directory but not an ordinary file (a directory, a FIFO).
+  void add_special(const std::string& path) { special_.insert(path); }
+  // Listed and ordinary, but opening it fails with `result`.
+  void fail_open(const std::string& path, OpenResult result) { open_failures_[path] = result; }
+  // Every write of the output fails once `limit` bytes have been written.
+  void fail_output_after(std::size_t limit) { output_limit_ = limit; }
+  void fail_output_open() { output_open_fails_ = true; }
+
+  // What the output file holds once committed.
+  const std::map<std::string, std::string>& files() const { return files_; }
+  bool has_file(const std::string& path) const { return files_.count(path) != 0; }
+  const std::string& file(const std::string& path) const { return files_.at(path); }
+  std::size_t input_opens() const { return input_opens_; }
+
+  bool list_directory(const std::string& directory, std::vector<std::string>* names) override;
+  bool is_ordinary_file(const std::string& directory, const std::string& name) override;
+  OpenResult open_input(const std::string& path) override;
+  ByteSource& input() override { return *input_; }
+  bool input_is_open() const override { return input_ != nullptr; }
+  void close_input() override { input_.reset(); }
+  bool open_output(const std::string& path, std::string* error) override;
+  bool write_output(std::string_view data, std::string* error) override;
+  bool commit_output(std::string* error) override;
+  bool output_is_open() const override { return output_open_; }
+  void abandon_output() override;
+
+ private:
+  std::map<std::string, std::string> files_;
+  std::set<std::string> special_;
+  std::map<std::string, OpenResult> open_failures_;
+  std::unique_ptr<MemoryByteSource> input_;
+  std::size_t input_opens_ = 0;
+  bool output_open_ = false;
+  bool output_open_fails_ = false;
+  std::size_t output_limit_ = static_cast<std::size_t>(-1);
+  std::string output_path_;
+  std::string output_;
+};
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_PLATFORM_MEMORY_FILE_SYSTEM_H_

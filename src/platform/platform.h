@@ -1,0 +1,19 @@
+// The services of the platform a run uses, passed together.
+#ifndef MBRGRID_PLATFORM_PLATFORM_H_
+#define MBRGRID_PLATFORM_PLATFORM_H_
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace mbrgrid {
+
+struct Platform {
+  Console& console;
+  Clock& clock;
+  FileSystem& files;
+};
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_PLATFORM_PLATFORM_H_

@@ -1,0 +1,116 @@
+#include "scan/table_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace mbrgrid {
+namespace {
+
+class TableOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { clear_tables(*tables_); }
+
+  // Enters a file and records its members, one COPY per line.
+  void scan(std::string_view name, std::initializer_list<std::string_view> members,
+            bool copy_pass = false) {
+    ASSERT_TRUE(add_file_entry(*tables_, name, copy_pass));
+    std::uint32_t line = 0;
+    for (std::string_view member : members) record_member(*tables_, console_, member, ++line);
+  }
+  const MemberEntry& member(std::size_t i) const { return tables_->members.at(i); }
+  const FileEntry& file(std::size_t i) const { return tables_->files.at(i); }
+
+  std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
+  CapturingConsole console_;
+};
+
+TEST_F(TableOpsTest, BaseNameEndsAtFirstPeriodOrSpaceAndIsCutToEight) {
+  struct Case {
+    std::string_view delivered;
+    std::string_view base;
+    std::string_view file_name;
+  } cases[] = {
+      {"PGA.CBL", "PGA     ", "PGA.CBL        "},
+      {"README", "README  ", "README         "},
+      {"AB.C.D", "AB      ", "AB.C.D         "},
+      {"LONGERNAME.CBL", "LONGERNA", "LONGERNAME.CBL "},
+      {"ABCDEFGHIJKLMNOPQ.CBL", "ABCDEFGH", "ABCDEFGHIJKLMNO"},
+  };
+  for (const Case& c : cases) {
+    clear_tables(*tables_);
+    tables_->file_count = 0;
+    ASSERT_TRUE(add_file_entry(*tables_, c.delivered, true));
+    EXPECT_EQ(view(file(1).base_name), c.base) << c.delivered;
+    EXPECT_EQ(view(file(1).file_name), c.file_name) << c.delivered;
+    EXPECT_EQ(file(1).kind, 'C');
+  }
+}
+
+TEST_F(TableOpsTest, ProgramFileKeepsBlankKind) {
+  scan("PGA.CBL", {});
+  EXPECT_EQ(file(1).kind, ' ');
+  EXPECT_EQ(file(1).first_member, 0);
+}
+
+TEST_F(TableOpsTest, FileTableHoldsThreeHundredFiles) {
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(add_file_entry(*tables_, "F.CBL", false));
+  EXPECT_FALSE(add_file_entry(*tables_, "G.CBL", false));
+  EXPECT_EQ(tables_->file_count, 300u);
+}
+
+TEST_F(TableOpsTest, RepeatIsCountedOnceFirstLineKept) {
+  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", false));
+  record_member(*tables_, console_, "ABC", 100012);
+  record_member(*tables_, console_, "XYZ", 100020);
+  record_member(*tables_, console_, "ABC", 100030);
+  ASSERT_EQ(tables_->member_count, 2);
+  EXPECT_EQ(view(member(1).member_name), "ABC     ");
+  EXPECT_EQ(member(1).use_count, 2u);
+  EXPECT_EQ(member(1).first_line, 12u);
+  EXPECT_EQ(file(1).first_member, 1);
+}
+
+TEST_F(TableOpsTest, SameMemberInTwoFilesHasAnEntryInEachRun) {
+  scan("PGA.CBL", {"ABC"});
+  scan("PGB.CBL", {"ABC"});
+  EXPECT_EQ(tables_->member_count, 2);
+  EXPECT_EQ(file(2).first_member, 2);
+}
+
+TEST_F(TableOpsTest, NameLongerThanEightNeverEqualsItsStoredForm) {
+  scan("PGA.CBL", {"ABCDEFGHIJ", "ABCDEFGHIJ", "ABCDEFGHXY"});
+  ASSERT_EQ(tables_->member_count, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(view(member(i).member_name), "ABCDEFGH");
+}
+
+TEST_F(TableOpsTest, BlankNameStopsTheWalkOfLaterNames) {
+  // A, blank, B, A, B: A before the blank entry is found; B after it is not.
+  scan("PGA.CBL", {"A", "", "B", "A", "B"});
+  ASSERT_EQ(tables_->member_count, 4);
+  EXPECT_EQ(member(1).use_count, 2u);
+  EXPECT_TRUE(is_blank(member(2).member_name));
+  EXPECT_EQ(view(member(3).member_name), "B       ");
+  EXPECT_EQ(view(member(4).member_name), "B       ");
+}
+
+TEST_F(TableOpsTest, FullTableShowsOverflowButStillCountsRepeats) {
+  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", false));
+  for (int i = 0; i < 4000; ++i) {
+    ASSERT_FALSE(record_member(*tables_, console_, "M" + std::to_string(i), 1));
+  }
+  EXPECT_TRUE(record_member(*tables_, console_, "NEW", 2));
+  EXPECT_EQ(console_.out, ">>>>> Internal Table Overflow\n");
+  EXPECT_FALSE(record_member(*tables_, console_, "M0", 3));
+  EXPECT_EQ(member(1).use_count, 2u);
+  EXPECT_EQ(tables_->member_count, 4000);
+
+  // A later file's first COPY meets the full table: first_member stays 0.
+  ASSERT_TRUE(add_file_entry(*tables_, "PGB.CBL", false));
+  EXPECT_TRUE(record_member(*tables_, console_, "M0", 1));
+  EXPECT_EQ(file(2).first_member, 0);
+}
+
+}  // namespace
+}  // namespace mbrgrid
