@@ -30,6 +30,8 @@ struct RunState {
   std::string current_name;     // the name found, as the search reports it
   std::string input_file_name;  // current_name as shown and entered
   bool more_files = false;
+  char search_mode = '0';  // '0' first request of a pass, '1' every later one
+  std::string found_name;  // the name the search delivered last
   SearchRecord search;
   RecordReader reader;
 

@@ -1,0 +1,19 @@
+// Notes for the user after the matrix is written, on standard error: the
+// members that programs use but that no copy-member file provides (system
+// members, or a pattern that misses a directory), and the copy-member files
+// that no program reaches. The matrix itself is not changed.
+#ifndef MBRGRID_MATRIX_USAGE_NOTES_H_
+#define MBRGRID_MATRIX_USAGE_NOTES_H_
+
+#include "platform/console.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// Needs the column numbers; at most one line for each kind of note, however
+// long the lists.
+void report_usage_notes(const Tables& tables, Console& console);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_USAGE_NOTES_H_
