@@ -1,0 +1,4 @@
+000100 01  EMPLOYEE-RECORD.
+000200     05  EMP-ID              PIC 9(6).
+000300     05  EMP-NAME            PIC X(30).
+000400     COPY ADDRESS.

@@ -1,0 +1,1 @@
+000100 01  OLD-INVOICE           PIC X(80).
