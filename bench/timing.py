@@ -68,9 +68,9 @@ class Runner:
             fd, rss_file = tempfile.mkstemp(dir=self.out_dir, suffix=".rss")
             os.close(fd)
             command = [GNU_TIME, "-f", "%M", "-o", rss_file] + argv
-        with open(out_path, "wb") as out:
+        with open(out_path, "wb") as out, open(out_path + ".err", "wb") as err:
             start = time.perf_counter()
-            status = subprocess.call(command, cwd=cwd, stdout=out)
+            status = subprocess.call(command, cwd=cwd, stdout=out, stderr=err)
             seconds = time.perf_counter() - start
         rss = None
         if rss_file:
