@@ -1,0 +1,74 @@
+#include "files/c_getfname.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "files/wildcard.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// Fills search.directory and search.matches for a first request; false when
+// nothing can be found.
+bool start_search(FileSystem& files, SearchRecord& search, std::string_view pattern) {
+  pattern = pattern.substr(0, pattern.find('\0'));
+  if (pattern.empty()) return false;
+
+  std::size_t separator = pattern.find_last_of("/\\");
+  std::string_view name_pattern = pattern;
+  if (separator != std::string_view::npos) {
+    search.directory.assign(pattern.substr(0, separator + 1));
+    std::replace(search.directory.begin(), search.directory.end(), '\\', '/');
+    name_pattern = pattern.substr(separator + 1);
+  }
+  if (name_pattern.empty()) return false;
+
+  std::vector<std::string> names;
+  if (!files.list_directory(search.directory, &names)) return false;
+  // Only the matches are asked whether they are ordinary files: that is a
+  // stat each, and a directory holds many more names than a pattern picks.
+  for (std::string& name : names) {
+    if (!wildcard_match(name_pattern, name)) continue;
+    if (!files.is_ordinary_file(search.directory, name)) continue;
+    std::string reported = reported_name(name);
+    search.matches.push_back(FoundFile{std::move(reported), std::move(name)});
+  }
+  // The directory's own order is not stable here: deliver a fixed one.
+  std::sort(search.matches.begin(), search.matches.end(),
+            [](const FoundFile& a, const FoundFile& b) {
+              if (a.reported_name != b.reported_name) return a.reported_name < b.reported_name;
+              return a.disk_name < b.disk_name;
+            });
+  return !search.matches.empty();
+}
+
+}  // namespace
+
+std::string reported_name(std::string_view disk_name) {
+  std::string name(disk_name);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+void c_GETFNAME(FileSystem& files, SearchRecord& search, std::string_view search_pattern,
+                char search_mode, std::string& found_name, char& search_status) {
+  if (search_mode == '0') {
+    search = SearchRecord{};
+    if (!start_search(files, search, search_pattern)) {
+      search.matches.clear();
+      search_status = '9';
+      return;
+    }
+  } else if (search.next >= search.matches.size()) {
+    search_status = '1';
+    return;
+  }
+  search.last = search.next++;
+  found_name = search.matches[search.last].reported_name;
+  search_status = '0';
+}
+
+}  // namespace mbrgrid

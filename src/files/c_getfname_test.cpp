@@ -1,0 +1,151 @@
+#include "files/c_getfname.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory_file_system.h"
+
+namespace mbrgrid {
+namespace {
+
+// Counts the questions about single entries, which cost a stat each on disk.
+class CountingFileSystem : public MemoryFileSystem {
+ public:
+  bool is_ordinary_file(const std::string& directory, const std::string& name) override {
+    ++ordinary_checks;
+    return MemoryFileSystem::is_ordinary_file(directory, name);
+  }
+  int ordinary_checks = 0;
+};
+
+class GetFileNameTest : public testing::Test {
+ protected:
+  struct Delivered {
+    std::string reported;
+    std::string path;
+    bool operator==(const Delivered&) const = default;
+  };
+
+  char first(std::string_view pattern) {
+    c_GETFNAME(files, search, pattern, '0', found_name, status);
+    return status;
+  }
+  char next() {
+    c_GETFNAME(files, search, "ignored", '1', found_name, status);
+    return status;
+  }
+  // Every name of one enumeration, with the path each is opened by.
+  std::vector<Delivered> all(std::string_view pattern) {
+    std::vector<Delivered> delivered;
+    for (char s = first(pattern); s == '0'; s = next()) {
+      delivered.push_back({found_name, search.found_path()});
+    }
+    return delivered;
+  }
+
+  CountingFileSystem files;
+  SearchRecord search;
+  std::string found_name = "BEFORE";
+  char status = ' ';
+};
+
+TEST_F(GetFileNameTest, OneFileWithoutWildcardsThenNoMore) {
+  files.add_file("src/AA1.CBL", "");
+  EXPECT_EQ(first("src/AA1.CBL"), '0');
+  EXPECT_EQ(found_name, "AA1.CBL");
+  EXPECT_EQ(search.found_path(), "src/AA1.CBL");
+  EXPECT_EQ(next(), '1');
+  EXPECT_EQ(found_name, "AA1.CBL");
+  EXPECT_EQ(next(), '1');
+}
+
+TEST_F(GetFileNameTest, NamesAreBareAndBackslashesReadAsSlashes) {
+  files.add_file("C:/SRC/AA1.CBL", "");
+  files.add_file("C:/SRC/AA2.CBL", "");
+  files.add_file("C:/SRC/BB.CBL", "");
+  files.add_file("C:/SRC/sub/AA3.CBL", "");
+  EXPECT_EQ(all("C:\\SRC\\AA*.*"),
+            (std::vector<Delivered>{{"AA1.CBL", "C:/SRC/AA1.CBL"}, {"AA2.CBL", "C:/SRC/AA2.CBL"}}));
+  EXPECT_EQ(all("C:/SRC\\AA*.*"), all("C:\\SRC/AA*.*"));
+}
+
+TEST_F(GetFileNameTest, PatternWithoutDirectorySearchesTheCurrentOne) {
+  files.add_file("a.cbl", "");
+  files.add_file("src/b.cbl", "");
+  EXPECT_EQ(all("*.cbl"), (std::vector<Delivered>{{"A.CBL", "a.cbl"}}));
+}
+
+TEST_F(GetFileNameTest, ReportsCapitalsOpensTheDiskNameInFixedOrder) {
+  for (const char* name : {"b.cbl", "a.cbl", "B.CBL", "A.cbl", "\xc3\xa9t\xc3\xa9.cbl", "Z.cbl"}) {
+    files.add_file(std::string("src/") + name, "");
+  }
+  EXPECT_EQ(all("src/*.CBL"), (std::vector<Delivered>{
+                                  {"A.CBL", "src/A.cbl"},
+                                  {"A.CBL", "src/a.cbl"},
+                                  {"B.CBL", "src/B.CBL"},
+                                  {"B.CBL", "src/b.cbl"},
+                                  {"Z.CBL", "src/Z.cbl"},
+                                  {"\xc3\xa9T\xc3\xa9.CBL", "src/\xc3\xa9t\xc3\xa9.cbl"},
+                              }));
+}
+
+TEST_F(GetFileNameTest, LongNamesComeWhole) {
+  std::string name = "a_program_name_much_longer_than_thirty_one_characters.cbl";
+  files.add_file("src/" + name, "");
+  ASSERT_EQ(first("src/*.cbl"), '0');
+  EXPECT_EQ(found_name, "A_PROGRAM_NAME_MUCH_LONGER_THAN_THIRTY_ONE_CHARACTERS.CBL");
+  EXPECT_EQ(search.found_path(), "src/" + name);
+}
+
+TEST_F(GetFileNameTest, DirectoriesSpecialAndHiddenFilesNeverComeBack) {
+  files.add_special("src/DIR.CBL");
+  files.add_special("src/FIFO.CBL");
+  files.add_file("src/.HIDDEN.CBL", "");
+  EXPECT_EQ(first("src/*.CBL"), '9');
+  EXPECT_EQ(found_name, "BEFORE");
+  files.add_file("src/REAL.CBL", "");
+  EXPECT_EQ(all("src/*.CBL"), (std::vector<Delivered>{{"REAL.CBL", "src/REAL.CBL"}}));
+}
+
+TEST_F(GetFileNameTest, FirstRequestFindsNothing) {
+  files.add_file("src/AA.CBL", "");
+  for (std::string_view pattern : {"", "src/", "src\\", "nodir/*.CBL", "src/*.COB", "SRC/*.CBL"}) {
+    EXPECT_EQ(first(pattern), '9') << pattern;
+    EXPECT_EQ(found_name, "BEFORE") << pattern;
+  }
+}
+
+TEST_F(GetFileNameTest, PatternEndsAtANulByte) {
+  files.add_file("src/AA.CBL", "");
+  EXPECT_EQ(first(std::string_view("src/AA.CBL\0XYZ", 14)), '0');
+  EXPECT_EQ(first(std::string_view("\0src/AA.CBL", 11)), '9');
+}
+
+TEST_F(GetFileNameTest, AFirstRequestAbandonsTheSearchInProgress) {
+  files.add_file("p/A.CBL", "");
+  files.add_file("p/B.CBL", "");
+  files.add_file("c/X.CPY", "");
+  ASSERT_EQ(first("p/*.CBL"), '0');
+  ASSERT_EQ(first("c/*.CPY"), '0');
+  EXPECT_EQ(found_name, "X.CPY");
+  EXPECT_EQ(search.found_path(), "c/X.CPY");
+  EXPECT_EQ(next(), '1');
+  // A failed first request leaves nothing to continue.
+  ASSERT_EQ(first("p/*.CBL"), '0');
+  EXPECT_EQ(first("p/*.COB"), '9');
+  EXPECT_EQ(next(), '1');
+  EXPECT_EQ(found_name, "A.CBL");
+}
+
+TEST_F(GetFileNameTest, OnlyMatchingNamesAreCheckedOneByOne) {
+  for (int i = 0; i < 50; ++i) files.add_file("src/OTHER" + std::to_string(i) + ".TXT", "");
+  files.add_file("src/A.CBL", "");
+  files.add_file("src/B.CBL", "");
+  EXPECT_EQ(all("src/*.CBL").size(), 2u);
+  EXPECT_EQ(files.ordinary_checks, 2);
+}
+
+}  // namespace
+}  // namespace mbrgrid

@@ -1,0 +1,33 @@
+#include "run/output_name.h"
+
+#include <algorithm>
+
+namespace mbrgrid {
+
+std::string make_output_file_name(std::string_view source_pattern, Clock& clock) {
+  std::string_view pattern = source_pattern.substr(0, source_pattern.find(' '));
+  std::size_t separator = pattern.find_last_of(":\\/");
+  std::string_view directory_part;
+  std::string_view name_part = pattern;
+  if (separator != std::string_view::npos) {
+    directory_part = pattern.substr(0, separator + 1);
+    name_part = pattern.substr(separator + 1);
+  }
+
+  std::string output_file_name(directory_part);
+  if (!name_part.empty() && name_part.front() == '*') {
+    output_file_name += clock.date_yymmdd();
+  } else {
+    output_file_name += name_part.substr(0, name_part.find_first_of(".*"));
+  }
+  output_file_name += ".MUG";
+  return output_file_name;
+}
+
+std::string output_file_path(std::string_view output_file_name) {
+  std::string path(output_file_name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+}  // namespace mbrgrid
