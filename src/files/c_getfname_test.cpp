@@ -99,6 +99,15 @@ TEST_F(GetFileNameTest, LongNamesComeWhole) {
   EXPECT_EQ(search.found_path(), "src/" + name);
 }
 
+TEST_F(GetFileNameTest, AShorterNameAfterALongerOneLeavesNothingOver) {
+  files.add_file("src/LONGNAME.CBL", "");
+  files.add_file("src/S.CBL", "");
+  ASSERT_EQ(first("src/*.CBL"), '0');
+  EXPECT_EQ(found_name, "LONGNAME.CBL");
+  ASSERT_EQ(next(), '0');
+  EXPECT_EQ(found_name, "S.CBL");
+}
+
 TEST_F(GetFileNameTest, DirectoriesSpecialAndHiddenFilesNeverComeBack) {
   files.add_special("src/DIR.CBL");
   files.add_special("src/FIFO.CBL");
