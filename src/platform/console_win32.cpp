@@ -1,0 +1,52 @@
+#include <cstdio>
+
+#include "platform/console.h"
+
+// The C runtime of MinGW can expand wildcards in the arguments before main
+// runs (builds that link its globbing startup code do). The patterns are ours
+// to read: they must arrive as typed, as cmd passes them.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace mbrgrid {
+
+namespace {
+
+// Standard output and standard error stay in text mode, so every "\n" reaches
+// the console as CR LF, the line end of this platform.
+class StandardConsole : public Console {
+ public:
+  void show(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    open_line_ = true;
+    // Progress should be seen as it happens: ">> NAME is processing." stands
+    // on the screen while the file is scanned.
+    std::fflush(stdout);
+  }
+  void end_line() override {
+    std::fputc('\n', stdout);
+    open_line_ = false;
+    std::fflush(stdout);
+  }
+  void warn(std::string_view line) override {
+    // An open progress line is shown first, so the two streams stay in step
+    // on a console.
+    if (open_line_) std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool open_line_ = false;
+};
+
+}  // namespace
+
+Console& standard_console() {
+  static StandardConsole console;
+  return console;
+}
+
+}  // namespace mbrgrid

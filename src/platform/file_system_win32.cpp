@@ -1,0 +1,255 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/file_system.h"
+#include "platform/file_system_win32.h"
+
+namespace mbrgrid {
+
+namespace {
+
+bool is_separator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// The system's own text for an error code, without its closing period and
+// line end: "The system cannot find the path specified".
+std::string error_text(DWORD code) {
+  char* buffer = nullptr;
+  DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text;
+  if (length > 0 && buffer != nullptr) text.assign(buffer, length);
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() &&
+         (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "Windows error " + std::to_string(code);
+  return text;
+}
+
+class Win32Input : public ByteSource {
+ public:
+  long read(char* buffer, std::size_t capacity, std::string* error) override {
+    // One ReadFile takes at most a DWORD; the reader's buffer is far smaller.
+    DWORD wanted = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
+    DWORD count = 0;
+    if (!::ReadFile(handle, buffer, wanted, &count, nullptr)) {
+      DWORD code = ::GetLastError();
+      if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return 0;
+      *error = error_text(code);
+      return -1;
+    }
+    return static_cast<long>(count);
+  }
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+class Win32FileSystem : public FileSystem {
+ public:
+  bool list_directory(const std::string& directory, std::vector<std::string>* names) override {
+    // Every name is listed and the shared wildcard matcher picks: the system's
+    // own matching also matches the 8.3 alias, so "*.CBL" would find X.CBLX.
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(join_path(directory, "*").c_str(), &found);
+    names->clear();
+    if (search == INVALID_HANDLE_VALUE) {
+      // The root of an empty drive has not even "." and "..".
+      if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+      DWORD attributes = ::GetFileAttributesA(join_path(directory, ".").c_str());
+      return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    do {
+      names->emplace_back(found.cFileName);
+    } while (::FindNextFileA(search, &found));
+    bool ok = ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(search);
+    return ok;
+  }
+
+  bool is_ordinary_file(const std::string& directory, const std::string& name) override {
+    if (is_device_name(name)) return false;
+    std::string path = join_path(directory, name);
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+    if ((attributes & kNotOrdinary) != 0) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+    // A link: ordinary only when it leads to a file that can be opened.
+    HANDLE handle =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION target;
+    bool ordinary = ::GetFileInformationByHandle(handle, &target) &&
+                    (target.dwFileAttributes & kNotOrdinary) == 0 &&
+                    ::GetFileType(handle) == FILE_TYPE_DISK;
+    ::CloseHandle(handle);
+    return ordinary;
+  }
+
+  OpenResult open_input(const std::string& path) override {
+    close_input();
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      DWORD code = ::GetLastError();
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return OpenResult::kNotFound;
+      }
+      // A directory cannot be opened for reading: it is not refused, it is
+      // not a file.
+      DWORD attributes = ::GetFileAttributesA(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return OpenResult::kOtherError;
+      }
+      if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+          code == ERROR_LOCK_VIOLATION) {
+        return OpenResult::kPermissionDenied;
+      }
+      return OpenResult::kOtherError;
+    }
+    // A device (CON, a pipe) put in place of a file is not read.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+      ::CloseHandle(handle);
+      return OpenResult::kOtherError;
+    }
+    input_.handle = handle;
+    return OpenResult::kOk;
+  }
+  ByteSource& input() override { return input_; }
+  bool input_is_open() const override { return input_.handle != INVALID_HANDLE_VALUE; }
+  void close_input() override {
+    if (input_.handle != INVALID_HANDLE_VALUE) ::CloseHandle(input_.handle);
+    input_.handle = INVALID_HANDLE_VALUE;
+  }
+
+  bool open_output(const std::string& path, std::string* error) override {
+    abandon_output();
+    final_path_ = path;
+    // A short hidden name in the same directory: the move stays within one
+    // volume, a final name near the length limit still gets a temporary one,
+    // and a leftover is not found by a later search.
+    std::string directory = path.substr(0, path.find_last_of("/\\:") + 1);
+    DWORD process = ::GetCurrentProcessId();
+    for (unsigned attempt = 0;; ++attempt) {
+      char name[40];
+      std::snprintf(name, sizeof name, ".mbrgrid-%lu-%u", static_cast<unsigned long>(process),
+                    attempt);
+      std::string temp = directory + name;
+      output_ = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN, nullptr);
+      if (output_ != INVALID_HANDLE_VALUE) {
+        temp_path_ = temp;
+        return true;
+      }
+      DWORD code = ::GetLastError();
+      // A leftover of an earlier run that had the same process id.
+      if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+      *error = error_text(code);
+      return false;
+    }
+  }
+
+  bool write_output(std::string_view data, std::string* error) override {
+    while (!data.empty()) {
+      DWORD wanted = data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
+      DWORD count = 0;
+      if (!::WriteFile(output_, data.data(), wanted, &count, nullptr)) {
+        *error = error_text(::GetLastError());
+        return false;
+      }
+      data.remove_prefix(count);
+    }
+    return true;
+  }
+
+  bool commit_output(std::string* error) override {
+    HANDLE handle = output_;
+    output_ = INVALID_HANDLE_VALUE;
+    if (!::FlushFileBuffers(handle)) {
+      *error = error_text(::GetLastError());
+      ::CloseHandle(handle);
+      remove_temp();
+      return false;
+    }
+    if (!::CloseHandle(handle)) {
+      *error = error_text(::GetLastError());
+      remove_temp();
+      return false;
+    }
+    // The matrix is an ordinary file once in place; the move keeps the
+    // attributes of the temporary file.
+    if (!::SetFileAttributesA(temp_path_.c_str(), FILE_ATTRIBUTE_NORMAL) ||
+        !::MoveFileExA(temp_path_.c_str(), final_path_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      *error = error_text(::GetLastError());
+      remove_temp();
+      return false;
+    }
+    temp_path_.clear();
+    return true;
+  }
+
+  bool output_is_open() const override { return output_ != INVALID_HANDLE_VALUE; }
+
+  void abandon_output() override {
+    if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
+    output_ = INVALID_HANDLE_VALUE;
+    remove_temp();
+  }
+
+ private:
+  void remove_temp() {
+    if (!temp_path_.empty()) ::DeleteFileA(temp_path_.c_str());
+    temp_path_.clear();
+  }
+
+  Win32Input input_;
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  std::string final_path_;
+  std::string temp_path_;
+};
+
+}  // namespace
+
+std::string join_path(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  // "C:" is the current directory of drive C: "C:NAME", not "C:\NAME".
+  if (is_separator(directory.back()) || directory.back() == ':') return directory + name;
+  return directory + "\\" + name;
+}
+
+bool is_device_name(std::string_view name) {
+  // The part before the first period, less trailing spaces, decides: "NUL",
+  // "nul.cbl" and "COM1 .TXT" all open a device, wherever they stand.
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  std::string word;
+  for (char c : base) word.push_back(upper(c));
+  if (word == "CON" || word == "PRN" || word == "AUX" || word == "NUL" || word == "CONIN$" ||
+      word == "CONOUT$") {
+    return true;
+  }
+  return word.size() == 4 && (word.compare(0, 3, "COM") == 0 || word.compare(0, 3, "LPT") == 0) &&
+         word[3] >= '1' && word[3] <= '9';
+}
+
+FileSystem& system_file_system() {
+  static Win32FileSystem files;
+  return files;
+}
+
+}  // namespace mbrgrid
