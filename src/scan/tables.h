@@ -38,8 +38,10 @@ struct MemberEntry {
   std::uint32_t column_no = 0;  // 0 until numbered; kNoColumn: no column
   char reached = ' ';           // 'P' once some program file uses it
 
-  // The run of the member's own copy-member file, found once after both
-  // passes (before the file table is sorted); 0/0 when it has none.
+  // The entries a COPY of this member brings in: the run of its copy-member
+  // file, found once after both passes (before the file table is sorted).
+  // nested_last is the last entry to cover, nested_first itself when the
+  // file's scan was stopped; both 0 when there is no such file.
   std::uint16_t nested_first = 0;
   std::uint16_t nested_last = 0;
 };

@@ -1,0 +1,98 @@
+// The stage after both passes: reach marking, column numbering, the file
+// order and every program's row, over members nested 20 levels deep where
+// each member copies several members of the next level. Walking every path
+// would take fanout^20 steps; each file is to be walked once per program.
+//
+// Arguments: files in all, members each copy-member file copies.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "matrix/column_numbering.h"
+#include "matrix/file_order.h"
+#include "matrix/matrix_row_builder.h"
+#include "platform/console.h"
+#include "scan/reach_marking.h"
+#include "scan/table_ops.h"
+
+namespace mbrgrid {
+namespace {
+
+constexpr int kLevels = 20;
+
+std::string copy_member_name(int level, int file) {
+  char name[16];
+  std::snprintf(name, sizeof name, "L%02dF%03d", level, file);
+  return name;
+}
+
+// 14 copy-member files in 15 spread evenly over the levels, the rest
+// programs: 20 programs and 14 files a level for 300 files.
+std::unique_ptr<Tables> layered_tables(int files, int fanout) {
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables);
+  CapturingConsole console;
+  const int width = files * 14 / 15 / kLevels;
+  const int programs = files - width * kLevels;
+  auto scan = [&](const std::string& file_name, bool copy_pass, int level, int first) {
+    add_file_entry(*tables, file_name, copy_pass);
+    if (level > kLevels) return;
+    for (int k = 0; k < fanout; ++k) {
+      record_member(*tables, console, copy_member_name(level, (first + k) % width), 1);
+    }
+    tables->files.at(tables->file_count).last_member = tables->member_count;
+  };
+  for (int p = 0; p < programs; ++p) scan("PGM" + std::to_string(p) + ".CBL", false, 1, p);
+  for (int level = 1; level <= kLevels; ++level) {
+    for (int f = 0; f < width; ++f) scan(copy_member_name(level, f) + ".CPY", true, level + 1, f);
+  }
+  return tables;
+}
+
+void run_stage(benchmark::State& state, bool sort) {
+  const auto prepared =
+      layered_tables(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto tables = std::make_unique<Tables>();
+  auto row = std::make_unique<MatrixRow>();
+  CapturingConsole console;
+  for (auto _ : state) {
+    state.PauseTiming();
+    *tables = *prepared;
+    state.ResumeTiming();
+    mark_reached_members(*tables, console);
+    std::uint16_t column_count = 0;
+    number_member_columns(*tables, column_count, console);
+    if (sort) sort_file_table(*tables);
+    for (std::size_t i = 1; i <= tables->file_count; ++i) {
+      if (tables->files.at(i).kind == 'C') continue;
+      build_matrix_row(*tables, column_count, i, *row);
+      benchmark::DoNotOptimize(row->text.data());
+    }
+  }
+  state.counters["files"] = static_cast<double>(prepared->file_count);
+  state.counters["entries"] = prepared->member_count;
+}
+
+// Reach marking, numbering and every row: linear in files times entries.
+void BM_MarkNumberAndRows(benchmark::State& state) {
+  run_stage(state, false);
+}
+
+// The whole stage with the exchange sort, quadratic in the files.
+void BM_MarkNumberSortAndRows(benchmark::State& state) {
+  run_stage(state, true);
+}
+
+void layer_sizes(benchmark::internal::Benchmark* bench) {
+  bench->Unit(benchmark::kMicrosecond);
+  for (int files : {75, 150, 300}) bench->Args({files, 3});
+  for (int fanout : {6, 13}) bench->Args({300, fanout});  // 13: 3718 entries, near full
+}
+
+BENCHMARK(BM_MarkNumberAndRows)->Apply(layer_sizes);
+BENCHMARK(BM_MarkNumberSortAndRows)->Apply(layer_sizes);
+
+}  // namespace
+}  // namespace mbrgrid

@@ -1,0 +1,197 @@
+#include "matrix/matrix_row_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "matrix/column_numbering.h"
+#include "matrix/file_order.h"
+#include "scan/reach_marking.h"
+#include "scan/tables_for_test.h"
+
+namespace mbrgrid {
+namespace {
+
+class MatrixRowTest : public ::testing::Test {
+ protected:
+  // Scans the passes and runs the matrix stage as the processing loop does.
+  void prepare(std::string_view programs, std::string_view copies) {
+    console_ = CapturingConsole();
+    scan_for_test(*tables_, console_, programs, copies);
+    mark_reached_members(*tables_, console_);
+    number_member_columns(*tables_, column_count_, console_);
+    sort_file_table(*tables_);
+  }
+
+  // The names of the columns in order, "_" for the blank name.
+  std::vector<std::string> column_names() const {
+    std::vector<std::string> names(column_count_);
+    for (std::size_t i = 1; i <= tables_->member_count; ++i) {
+      const MemberEntry& entry = tables_->members.at(i);
+      if (entry.column_no == kNoColumn) continue;
+      names.at(entry.column_no - 1) =
+          is_blank(entry.member_name) ? "_" : std::string(trimmed(entry.member_name));
+    }
+    return names;
+  }
+
+  std::size_t index_of(const std::string& file_name) const {
+    for (std::size_t i = 1; i <= tables_->file_count; ++i) {
+      if (trimmed(tables_->files.at(i).file_name) == file_name) return i;
+    }
+    ADD_FAILURE() << "no file " << file_name;
+    return 1;
+  }
+
+  // The heading, then the row of every program file in table order.
+  std::string matrix() {
+    std::string text;
+    for (const std::string& name : column_names()) text += (text.empty() ? "" : ",") + name;
+    text += "\n";
+    for (std::size_t i = 1; i <= tables_->file_count; ++i) {
+      if (tables_->files.at(i).kind == 'C') continue;
+      build_matrix_row(*tables_, column_count_, i, *row_);
+      text += std::string(row_->view()) + "\n";
+    }
+    return text;
+  }
+
+  std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
+  std::unique_ptr<MatrixRow> row_ = std::make_unique<MatrixRow>();
+  CapturingConsole console_;
+  std::uint16_t column_count_ = 0;
+};
+
+struct RowCase {
+  std::string_view what;
+  std::string_view programs;
+  std::string_view copies;
+  std::string_view matrix;
+};
+
+TEST_F(MatrixRowTest, MarksDirectIndirectAndBoth) {
+  const RowCase cases[] = {
+      {"a chain", "P.CBL: A", "A.CPY: B; B.CPY: C", "A,B,C\nP       ,D,I,I\n"},
+      {"copied directly and through a member", "P.CBL: A B", "A.CPY: B", "A,B\nP       ,D,B\n"},
+      {"the order of the uses does not matter", "P.CBL: B A", "A.CPY: B", "A,B\nP       ,D,B\n"},
+      {"a member copied twice", "P.CBL: A A", "", "A\nP       ,D\n"},
+      {"a program without COPY statements", "P.CBL: A; Q.CBL:", "", "A\nP       ,D\nQ       , \n"},
+      {"a program whose scan stopped", "P.CBL: A B ...; Q.CBL: C", "A.CPY: D",
+       "C\nP       , \nQ       ,D\n"},
+      {"the blank name is column 1", "P.CBL: B _", "", "_,B\nP       ,D,D\n"},
+      {"no member entries at all", "P.CBL:; Q.CBL:", "X.CPY:", "\nP       \nQ       \n"},
+      {"a stopped copy-member file gives its first entry only", "P.CBL: A",
+       "A.CPY: B C ...; C.CPY: D", "A,B\nP       ,D,I\n"},
+  };
+  for (const RowCase& c : cases) {
+    prepare(c.programs, c.copies);
+    EXPECT_EQ(matrix(), c.matrix) << c.what;
+    EXPECT_EQ(console_.err, "") << c.what;
+  }
+}
+
+TEST_F(MatrixRowTest, FollowsCopyMembersNotProgramsOfTheirName) {
+  const RowCase cases[] = {
+      {"a program and a copy member of one name", "P.CBL: X; X.CBL: Y", "X.CPY: Z",
+       "X,Y,Z\nP       ,D, ,I\nX       , ,D, \n"},
+      {"a program copying a member of its own base name", "P.CBL: P", "P.CPY: Q",
+       "P,Q\nP       ,D,I\n"},
+      // The sort puts Z.COP before Z.CPY; a COPY of Z still means Z.CPY, the
+      // first in scan order, whose members have their columns.
+      {"the member file found before the sort", "P.CBL: Z",
+       "Z.CPY: A; Z.COP: B; A.CPY:", "A,Z\nP       ,I,D\n"},
+      // Sorted: A.CBL, X.COB, X.CBL.
+      {"two programs of one base name", "X.CBL: M1; X.COB: M2; A.CBL: M1", "",
+       "M1,M2\nA       ,D, \nX       , ,D\nX       ,D, \n"},
+  };
+  for (const RowCase& c : cases) {
+    prepare(c.programs, c.copies);
+    EXPECT_EQ(matrix(), c.matrix) << c.what;
+    EXPECT_EQ(console_.err, "") << c.what;
+  }
+}
+
+TEST_F(MatrixRowTest, CyclesAreCut) {
+  const RowCase cases[] = {
+      {"a member that copies itself", "P.CBL: A", "A.CPY: A B", "A,B\nP       ,B,I\n"},
+      {"two members that copy each other", "P.CBL: A", "A.CPY: B; B.CPY: A", "A,B\nP       ,B,I\n"},
+      {"a cycle below the member", "P.CBL: X", "X.CPY: A; A.CPY: B; B.CPY: A",
+       "A,B,X\nP       ,I,I,D\n"},
+  };
+  for (const RowCase& c : cases) {
+    prepare(c.programs, c.copies);
+    EXPECT_EQ(matrix(), c.matrix) << c.what;
+  }
+}
+
+TEST_F(MatrixRowTest, LayeredMembersGetTheirMarks) {
+  // Twenty levels of three members, each copying all three of the next.
+  std::string copies;
+  for (int level = 1; level <= 20; ++level) {
+    for (char file : {'A', 'B', 'C'}) {
+      if (!copies.empty()) copies += "; ";
+      copies += "L" + std::to_string(level) + file + ".CPY:";
+      if (level == 20) continue;
+      for (char next : {'A', 'B', 'C'}) copies += " L" + std::to_string(level + 1) + next;
+    }
+  }
+  prepare("P.CBL: L1A L5B; Q.CBL: L1B L1C", copies);
+  std::map<std::string, char> expected_p;
+  std::map<std::string, char> expected_q;
+  for (int level = 1; level <= 20; ++level) {
+    for (char file : {'A', 'B', 'C'}) {
+      std::string name = "L" + std::to_string(level) + file;
+      expected_p[name] = level == 1 ? ' ' : 'I';
+      expected_q[name] = level == 1 ? 'D' : 'I';
+    }
+  }
+  expected_p["L1A"] = 'D';
+  expected_p["L5B"] = 'B';
+  expected_q["L1A"] = ' ';
+
+  std::vector<std::string> names = column_names();
+  ASSERT_EQ(names.size(), 60u);
+  for (auto [file, expected] : {std::pair{"P.CBL", &expected_p}, std::pair{"Q.CBL", &expected_q}}) {
+    build_matrix_row(*tables_, column_count_, index_of(file), *row_);
+    ASSERT_EQ(row_->length, 8u + 2 * 60);
+    for (std::size_t c = 1; c <= names.size(); ++c) {
+      EXPECT_EQ(row_->text[8 + 2 * c - 1], expected->at(names[c - 1]))
+          << "file " << file << " column " << names[c - 1];
+    }
+  }
+}
+
+TEST_F(MatrixRowTest, HoldsAColumnForEveryMemberTableEntry) {
+  // 20 programs of 200 members each fill the member table.
+  std::string programs;
+  for (int p = 1; p <= 20; ++p) {
+    programs += (p > 1 ? "; P" : "P") + std::to_string(10 + p) + ".CBL:";
+    for (int m = 1; m <= 200; ++m) programs += " M" + std::to_string(10000 + 200 * (p - 1) + m);
+  }
+  prepare(programs, "");
+  ASSERT_EQ(column_count_, 4000);
+  for (int p : {1, 20}) {
+    build_matrix_row(*tables_, column_count_, index_of("P" + std::to_string(10 + p) + ".CBL"),
+                     *row_);
+    std::string expected = "P" + std::to_string(10 + p) + "     ";
+    for (int column = 1; column <= 4000; ++column) {
+      expected += (column - 1) / 200 + 1 == p ? ",D" : ", ";
+    }
+    EXPECT_EQ(row_->view(), expected) << p;
+    EXPECT_EQ(row_->length, MatrixRow::kCapacity);
+  }
+}
+
+TEST_F(MatrixRowTest, EntriesWithoutAColumnAreSkipped) {
+  prepare("P.CBL: A B C", "");
+  tables_->members.at(2).column_no = kNoColumn;
+  tables_->members.at(3).column_no = 0;
+  build_matrix_row(*tables_, column_count_, index_of("P.CBL"), *row_);
+  EXPECT_EQ(row_->view(), "P       ,D, , ");
+}
+
+}  // namespace
+}  // namespace mbrgrid

@@ -1,0 +1,91 @@
+// Tables from a compact description, for tests. The program pass and the
+// copy pass are each a list of files separated by ";", each file its name,
+// ":" and the members it copies, in order:
+//
+//   "P.CBL: A B; Q.CBL:"    P copies A and B, Q copies nothing
+//   "A.CPY: B _"            _ is a blank member name
+//   "B.CPY: C D ..."        ... : the scan stopped (last_member stays 0)
+#ifndef MBRGRID_SCAN_TABLES_FOR_TEST_H_
+#define MBRGRID_SCAN_TABLES_FOR_TEST_H_
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "scan/table_ops.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+inline void scan_pass_for_test(Tables& tables, Console& console, std::string_view pass,
+                               bool copy_pass) {
+  std::istringstream files{std::string(pass)};
+  std::string file;
+  while (std::getline(files, file, ';')) {
+    std::size_t colon = file.find(':');
+    ASSERT_NE(colon, std::string::npos) << file;
+    std::istringstream words(file.substr(0, colon));
+    std::string name;
+    words >> name;
+    ASSERT_TRUE(add_file_entry(tables, name, copy_pass));
+    std::istringstream members(file.substr(colon + 1));
+    std::string member;
+    bool stopped = false;
+    std::uint32_t line = 0;
+    while (members >> member) {
+      if (member == "...") {
+        stopped = true;
+        continue;
+      }
+      record_member(tables, console, member == "_" ? "" : member, ++line);
+    }
+    FileEntry& entry = tables.files.at(tables.file_count);
+    if (entry.first_member != 0 && !stopped) entry.last_member = tables.member_count;
+  }
+}
+
+// Starts from clear tables, as the processing loop does.
+inline void scan_for_test(Tables& tables, Console& console, std::string_view programs,
+                          std::string_view copies) {
+  clear_tables(tables);
+  tables.file_count = 0;
+  tables.member_count = 0;
+  scan_pass_for_test(tables, console, programs, false);
+  scan_pass_for_test(tables, console, copies, true);
+}
+
+// The files in table order in the same form, each reached member followed
+// by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
+inline std::string reach_marks_for_test(const Tables& tables) {
+  std::string text;
+  for (std::size_t i = 1; i <= tables.file_count; ++i) {
+    const FileEntry& file = tables.files.at(i);
+    if (i > 1) text += "; ";
+    text += trimmed(file.file_name);
+    text += ":";
+    if (file.first_member == 0) continue;
+    // A stopped scan's entries end where the next run begins.
+    std::size_t last = file.last_member;
+    if (last == 0) {
+      last = tables.member_count;
+      for (std::size_t j = 1; j <= tables.file_count; ++j) {
+        std::size_t first = tables.files.at(j).first_member;
+        if (first > file.first_member && first <= last) last = first - 1;
+      }
+    }
+    for (std::size_t m = file.first_member; m <= last; ++m) {
+      const MemberEntry& entry = tables.members.at(m);
+      text += " ";
+      text += is_blank(entry.member_name) ? std::string_view("_") : trimmed(entry.member_name);
+      if (entry.reached == 'P') text += "*";
+    }
+  }
+  return text;
+}
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_SCAN_TABLES_FOR_TEST_H_
