@@ -4,6 +4,17 @@
 // would take fanout^20 steps; each file is to be walked once per program.
 //
 // Arguments: files in all, members each copy-member file copies.
+//
+// Release build, 15-core machine under load (medians of 5):
+//   files/fanout  entries  mark+number+rows  with the sort
+//   75/3             216          39 us           62 us
+//   150/3            429          60 us          131 us
+//   300/3            858         166 us          586 us
+//   300/6           1716         384 us          695 us
+//   300/13          3718         835 us         1321 us
+// The rows grow with programs times entries reached (0.65 to 0.75 ns per
+// file times entry from 300/3 on); the exchange sort adds its fixed
+// quadratic cost in the files.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
