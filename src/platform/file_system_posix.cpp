@@ -83,7 +83,10 @@ class PosixFileSystem : public FileSystem {
   bool open_output(const std::string& path, std::string* error) override {
     abandon_output();
     final_path_ = path;
-    temp_path_ = path + ".tmp-XXXXXX";
+    // A short hidden name in the same directory: rename stays within one
+    // file system, a final name near the length limit still gets a
+    // temporary one, and a leftover is not found by a later search.
+    temp_path_ = path.substr(0, path.rfind('/') + 1) + ".mbrgrid-XXXXXX";
     output_fd_ = ::mkstemp(temp_path_.data());
     if (output_fd_ < 0) {
       *error = std::strerror(errno);

@@ -1,0 +1,202 @@
+#include "matrix/csv_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "matrix/column_numbering.h"
+#include "matrix/file_order.h"
+#include "platform/memory_file_system.h"
+#include "scan/reach_marking.h"
+#include "scan/tables_for_test.h"
+
+namespace mbrgrid {
+namespace {
+
+class WriteMatrixTest : public testing::Test {
+ protected:
+  // The tables as the processing loop leaves them for the writer.
+  void scan(std::string_view programs, std::string_view copies) {
+    scan_for_test(state->tables, console, programs, copies);
+    mark_reached_members(state->tables, console);
+    number_member_columns(state->tables, state->column_count, console);
+    sort_file_table(state->tables);
+  }
+
+  // A program copying the members M0001, M0002, ... in that order, so that
+  // column c is the member Mc, padded to 8 characters by its name.
+  void scan_one_program_copying(int members) {
+    std::string copies = "PGA.CBL:";
+    for (int i = 1; i <= members; ++i) copies += " " + member_name(i);
+    scan(copies, "X.CPY:");
+  }
+  static std::string member_name(int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "M%07d", i);
+    return text;
+  }
+
+  std::unique_ptr<RunState> state = std::make_unique<RunState>();
+  CapturingConsole console;
+  FixedClock clock{"240305"};
+  MemoryFileSystem files;
+  Platform platform{console, clock, files};
+};
+
+TEST_F(WriteMatrixTest, WritesTheMatrixByteForByte) {
+  scan("PGB.CBL: CPYY; PGA.CBL: CPYX CPYY", "CPYX.CPY: CPYZ; CPYY.CPY:; CPYZ.CPY:");
+  state->output_file_name = "C:\\SRC\\PG.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("C:/SRC/PG.MUG"),
+            "C:\\SRC\\PG.MUG,240305,005,003\r\n"
+            ",CPYX    ,CPYY    ,CPYZ\r\n"
+            "PGA     ,D,D,I\r\n"
+            "PGB     , ,D,\r\n");
+  EXPECT_EQ(console.out, "");
+  EXPECT_EQ(console.err, "");
+  EXPECT_FALSE(files.output_is_open());
+}
+
+TEST_F(WriteMatrixTest, NamesAndBlankCells) {
+  // An 8-character name runs up to its comma; a program without COPY has a
+  // blank cell for each column, the last one dropped.
+  scan("PROGRAM8.CBL: CPYA; NOCOPY.CBL:; BOTH.CBL: CPYA CPYB", "CPYB.CPY: CPYA; CPYA.CPY:");
+  state->output_file_name = "out/P.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("out/P.MUG"),
+            "out/P.MUG,240305,005,002\r\n"
+            ",CPYA    ,CPYB\r\n"
+            "BOTH    ,B,D\r\n"
+            "NOCOPY  , ,\r\n"
+            "PROGRAM8,D,\r\n");
+}
+
+TEST_F(WriteMatrixTest, WithoutColumnsTheHeadingIsEmptyAndRowsHoldOnlyNames) {
+  scan("PGA.CBL:; B.CBL:", "CPYX.CPY: CPYY; CPYY.CPY:; C3.CPY:; C4.CPY:; C5.CPY:");
+  state->output_file_name = "AA.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,007,000\r\n\r\nB\r\nPGA\r\n");
+}
+
+TEST_F(WriteMatrixTest, NoProgramLineWhenNoProgramFileOpened) {
+  scan("", "CPYX.CPY: CPYY; CPYY.CPY:");
+  state->output_file_name = "AA.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,002,000\r\n\r\n");
+}
+
+TEST_F(WriteMatrixTest, AFileOfBothPassesHasOnlyItsProgramLine) {
+  scan("PGA.CBL: CPYX", "PGA.CBL: CPYX; CPYX.CPY:");
+  state->output_file_name = "AA.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,003,001\r\n,CPYX\r\nPGA     ,D\r\n");
+}
+
+TEST_F(WriteMatrixTest, LongNameOnTheTitleLineIsWhole) {
+  scan("PGA.CBL:", "X.CPY:");
+  std::string directory = "/home/someone/projects/payroll/cobol/sources/";
+  state->output_file_name = directory + "240305.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file(directory + "240305.MUG"),
+            directory + "240305.MUG,240305,002,000\r\n\r\nPGA\r\n");
+}
+
+TEST_F(WriteMatrixTest, ColumnTwoHundredFiftySixKeepsFourCharactersOfItsName) {
+  scan_one_program_copying(256);
+  state->output_file_name = "AA.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  std::string heading;
+  for (int i = 1; i <= 255; ++i) heading += "," + member_name(i);
+  heading += ",M000";
+  ASSERT_EQ(heading.size(), 2300u);
+  std::string row = "PGA     ";
+  for (int i = 1; i <= 256; ++i) row += ",D";
+  EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,002,256\r\n" + heading + "\r\n" + row + "\r\n");
+  EXPECT_EQ(console.out, "");
+  EXPECT_EQ(console.err,
+            "mbrgrid: the heading line is cut at 2300 characters: column 256 keeps 4 characters "
+            "of its member name\n");
+}
+
+TEST_F(WriteMatrixTest, LaterColumnsLoseTheirHeadingButKeepTheirCells) {
+  scan_one_program_copying(1001);
+  state->output_file_name = "AA.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  std::string heading;
+  for (int i = 1; i <= 255; ++i) heading += "," + member_name(i);
+  heading += ",M000";
+  std::string row = "PGA     ";
+  for (int i = 1; i <= 1001; ++i) row += ",D";
+  // The counts are written modulo 1000.
+  EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,002,001\r\n" + heading + "\r\n" + row + "\r\n");
+  EXPECT_EQ(console.err,
+            "mbrgrid: the heading line is cut at 2300 characters: column 256 keeps 4 characters "
+            "of its member name, and from column 257 on the member names are missing\n");
+}
+
+TEST_F(WriteMatrixTest, TheFirstEntryOfEachColumnNamesIt) {
+  // Tables not as numbering leaves them: column 2 has no entry, column 1
+  // two, column 3 only the very last slot.
+  clear_tables(state->tables);
+  add_file_entry(state->tables, "CPY.CPY", true);
+  state->tables.members.at(1) = MemberEntry{make_name("FIRST"), 1, 1, 1, 'P'};
+  state->tables.members.at(2) = MemberEntry{make_name("SECOND"), 1, 1, 1, 'P'};
+  state->tables.members.at(4000) = MemberEntry{make_name("LAST"), 1, 1, 3, 'P'};
+  state->column_count = 3;
+  state->output_file_name = "AA.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,001,003\r\n,FIRST   ,LAST\r\n");
+  EXPECT_EQ(console.out, "Internal Error Occure at Search\n");
+  EXPECT_EQ(console.err, "");
+}
+
+TEST_F(WriteMatrixTest, ReplacesAnExistingFile) {
+  files.add_file("out/AA.MUG", std::string(10000, 'x'));
+  scan("PGA.CBL: CPYX", "CPYX.CPY:");
+  state->output_file_name = "out\\AA.MUG";
+  ASSERT_TRUE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("out/AA.MUG"), "out\\AA.MUG,240305,002,001\r\n,CPYX\r\nPGA     ,D\r\n");
+}
+
+TEST_F(WriteMatrixTest, AFailedWriteLeavesThePreviousFile) {
+  files.add_file("out/AA.MUG", "previous matrix\r\n");
+  files.fail_output_after(30);
+  scan("PGA.CBL: CPYX", "CPYX.CPY:");
+  state->output_file_name = "out\\AA.MUG";
+  EXPECT_FALSE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("out/AA.MUG"), "previous matrix\r\n");
+  EXPECT_FALSE(files.output_is_open());
+  EXPECT_EQ(console.err, "mbrgrid: cannot write out/AA.MUG: No space left on device\n");
+}
+
+TEST_F(WriteMatrixTest, AFailedLaterWriteOfALargeMatrixLeavesThePreviousFile) {
+  files.add_file("AA.MUG", "previous matrix\r\n");
+  files.fail_output_after(100000);
+  // 299 rows of 1000 cells: more than one piece is written before the failure.
+  std::string programs;
+  for (int p = 0; p < 298; ++p) programs += "P" + std::to_string(p) + ".CBL:;";
+  std::string copies;
+  for (int i = 1; i <= 1000; ++i) copies += " " + member_name(i);
+  scan(programs + "PGA.CBL:" + copies, "X.CPY:");
+  state->output_file_name = "AA.MUG";
+  EXPECT_FALSE(write_matrix(*state, platform));
+  EXPECT_EQ(files.file("AA.MUG"), "previous matrix\r\n");
+  EXPECT_EQ(console.err,
+            "mbrgrid: the heading line is cut at 2300 characters: column 256 keeps 4 characters "
+            "of its member name, and from column 257 on the member names are missing\n"
+            "mbrgrid: cannot write AA.MUG: No space left on device\n");
+}
+
+TEST_F(WriteMatrixTest, AFileThatCannotBeCreatedIsReported) {
+  files.fail_output_open();
+  scan("PGA.CBL:", "X.CPY:");
+  state->output_file_name = "C:\\SRC\\AA.MUG";
+  EXPECT_FALSE(write_matrix(*state, platform));
+  EXPECT_FALSE(files.has_file("C:/SRC/AA.MUG"));
+  EXPECT_EQ(console.err, "mbrgrid: cannot write C:/SRC/AA.MUG: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace mbrgrid
