@@ -137,6 +137,14 @@ class Win32FileSystem : public FileSystem {
 
   bool open_output(const std::string& path, std::string* error) override {
     abandon_output();
+    // A read-only matrix is not replaced; the move would refuse it only once
+    // the whole matrix had been written.
+    DWORD existing = ::GetFileAttributesA(path.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      *error = error_text(ERROR_ACCESS_DENIED);
+      return false;
+    }
     final_path_ = path;
     // A short hidden name in the same directory: the move stays within one
     // volume, a final name near the length limit still gets a temporary one,

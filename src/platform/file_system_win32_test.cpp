@@ -241,6 +241,17 @@ TEST_F(Win32FileSystemTest, OutputInAMissingDirectoryFailsWithAReason) {
   EXPECT_TRUE(entries().empty());
 }
 
+TEST_F(Win32FileSystemTest, ReadOnlyOutputIsNotReplaced) {
+  write("AA.MUG", "old matrix");
+  ASSERT_TRUE(tree_.set_attribute("AA.MUG", FILE_ATTRIBUTE_READONLY));
+  std::string error;
+  EXPECT_FALSE(files_.open_output(path("AA.MUG"), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(files_.output_is_open());
+  EXPECT_EQ(read("AA.MUG"), "old matrix");
+  EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
+}
+
 TEST_F(Win32FileSystemTest, OutputOverADirectoryFailsAndLeavesNothingBehind) {
   ASSERT_TRUE(::CreateDirectoryA(path("AA.MUG").c_str(), nullptr));
   std::string error;
