@@ -1,0 +1,67 @@
+// How fast the reader turns source bytes into 80-column records.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "fixed_form_source.h"
+#include "platform/byte_source.h"
+#include "platform/record_reader.h"
+
+namespace mbrgrid {
+namespace {
+
+constexpr std::size_t kLines = 200000;
+
+void read_every_record(benchmark::State& state, const std::string& source) {
+  auto reader = std::make_unique<RecordReader>();
+  std::size_t records = 0;
+  for (auto _ : state) {
+    MemoryByteSource input(source);
+    reader->start(input);
+    while (reader->next() == ReadOutcome::kRecord) {
+      benchmark::DoNotOptimize(reader->record()[7]);
+      ++records;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+  state.counters["records"] = static_cast<double>(records / state.iterations());
+}
+
+// The common case: lines of 80 columns or fewer ended by LF.
+void BM_ReadPlainLines(benchmark::State& state) {
+  static const std::string source = fixed_form_source(kLines);
+  read_every_record(state, source);
+}
+BENCHMARK(BM_ReadPlainLines);
+
+void BM_ReadCrLfLines(benchmark::State& state) {
+  static const std::string source = fixed_form_source(kLines, LineEnd::kCarriageReturnLineFeed);
+  read_every_record(state, source);
+}
+BENCHMARK(BM_ReadCrLfLines);
+
+// Most lines start with a tab, which takes the byte-by-byte path.
+void BM_ReadTabbedLines(benchmark::State& state) {
+  static const std::string source = fixed_form_source(kLines, LineEnd::kLineFeed, true);
+  read_every_record(state, source);
+}
+BENCHMARK(BM_ReadTabbedLines);
+
+// One line without an end, cut into records.
+void BM_ReadOneEndlessLine(benchmark::State& state) {
+  static const std::string source(16 * 1024 * 1024, 'A');
+  read_every_record(state, source);
+}
+BENCHMARK(BM_ReadOneEndlessLine);
+
+// NUL bytes without a line end, as in a file of zeros: control bytes that
+// are ordinary characters.
+void BM_ReadNulBytes(benchmark::State& state) {
+  static const std::string source(16 * 1024 * 1024, '\0');
+  read_every_record(state, source);
+}
+BENCHMARK(BM_ReadNulBytes);
+
+}  // namespace
+}  // namespace mbrgrid

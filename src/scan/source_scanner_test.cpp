@@ -1,0 +1,248 @@
+#include "scan/source_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/member_name.h"
+#include "scan/name.h"
+#include "scan/table_ops.h"
+
+namespace mbrgrid {
+namespace {
+
+constexpr const char* kSourcePattern = "*.CBL";
+constexpr const char* kCopyPattern = "*.CPY";
+
+// A fixed-form line: sequence number, indicator column, then the program
+// text from column 8.
+std::string line(std::string_view text, char indicator = ' ') {
+  std::string result = "000100";
+  result.push_back(indicator);
+  result.append(text);
+  result.push_back('\n');
+  return result;
+}
+
+const std::string kDataDivision = line("DATA DIVISION.");
+
+class ScanFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_tables(state_->tables);
+    state_->copy_pattern = kCopyPattern;
+    state_->input_file_name = "PGA.CBL ";
+  }
+
+  // Scans `source` as the next file of the program pass (or of the copy
+  // pass), read `chunk` bytes at a time.
+  void scan(std::string_view source, bool copy_pass = false, std::size_t chunk = 1 << 20) {
+    state_->pass_pattern = copy_pass ? kCopyPattern : kSourcePattern;
+    ASSERT_TRUE(add_file_entry(state_->tables, "PGA.CBL", copy_pass));
+    MemoryByteSource input(source, chunk);
+    scan_file(*state_, console_, input);
+  }
+
+  // The current file's entries as NAME*use_count@first_line, then its run.
+  std::string summary() const {
+    const Tables& tables = state_->tables;
+    const FileEntry& file = tables.files.at(tables.file_count);
+    std::string text;
+    if (file.first_member != 0) {
+      for (std::size_t i = file.first_member; i <= tables.member_count; ++i) {
+        const MemberEntry& entry = tables.members.at(i);
+        if (!text.empty()) text += ",";
+        text += std::string(trimmed(entry.member_name)) + "*" + std::to_string(entry.use_count) +
+                "@" + std::to_string(entry.first_line);
+      }
+    }
+    return text + " [" + std::to_string(file.first_member) + "-" +
+           std::to_string(file.last_member) + "]";
+  }
+
+  std::unique_ptr<RunState> state_ = std::make_unique<RunState>();
+  CapturingConsole console_;
+};
+
+TEST_F(ScanFileTest, RecognisesCopyStatements) {
+  const std::string copy_abc = line("COPY ABC.");
+  struct Case {
+    const char* what;
+    std::string source;
+    bool copy_pass;
+    std::string expected;
+  } cases[] = {
+      {"empty file", "", false, " [0-0]"},
+      {"file without COPY", kDataDivision + line("01 A PIC X."), false, " [0-0]"},
+      {"COPY after DATA DIVISION", kDataDivision + copy_abc, false, "ABC*1@2 [1-1]"},
+      {"COPY in column 12", kDataDivision + line("    COPY ABC."), false, "ABC*1@2 [1-1]"},
+      {"COPY before DATA DIVISION in a program", line("COPY ABC.") + kDataDivision, false,
+       " [0-0]"},
+      {"COPY without DATA DIVISION in a copy member", copy_abc, true, "ABC*1@1 [1-1]"},
+      {"recognition stays on through the PROCEDURE DIVISION",
+       kDataDivision + line("PROCEDURE DIVISION.") + copy_abc, false, "ABC*1@3 [1-1]"},
+      {"a repeat is counted, the first line kept",
+       kDataDivision + copy_abc + line("COPY XYZ.") + copy_abc, false, "ABC*2@2,XYZ*1@3 [1-2]"},
+      {"comment line skipped but counted", kDataDivision + line("COPY XYZ.", '*') + copy_abc, false,
+       "ABC*1@3 [1-1]"},
+      {"DATA DIVISION on a comment line", line("DATA DIVISION.", '*') + copy_abc, false, " [0-0]"},
+      {"slash, space, COPY", kDataDivision + line(" COPY ABC.", '/'), false, "ABC*1@2 [1-1]"},
+      {"slash then COPY in column 8", kDataDivision + line("COPY ABC.", '/'), false, " [0-0]"},
+      {"lower case", kDataDivision + line("copy abc."), false, " [0-0]"},
+      {"lower case data division", line("data division.") + copy_abc, false, " [0-0]"},
+      {"name keeps its case", kDataDivision + line("COPY abc."), false, "abc*1@2 [1-1]"},
+      {"COPY after other words", kDataDivision + line("01 REC. COPY ABC."), false, " [0-0]"},
+      {"every spelling of the name gives ABC",
+       kDataDivision + line("COPY 'ABC'.") + line("COPY \"ABC.CPY\".") + line("COPY ABC.CPY.") +
+           line("COPY ABC OF MYLIB.") + line("COPY ABC REPLACING ==A== BY ==B==."),
+       false, "ABC*5@2 [1-1]"},
+      {"two quotes give a blank name", kDataDivision + line("COPY ''."), false, "*1@2 [1-1]"},
+      {"COPY at the end of its line", kDataDivision + line("COPY") + line("    ABC."), false,
+       "*1@2 [1-1]"},
+      {"name after column 72", kDataDivision + line("COPY" + std::string(61, ' ') + "ABC"), false,
+       "*1@2 [1-1]"},
+      {"tab before COPY", kDataDivision + "\tCOPY ABC.\n", false, "ABC*1@2 [1-1]"},
+      {"line of more than 80 columns",
+       kDataDivision + line(std::string(73, 'X') + std::string(7, ' ') + "COPY ABC."), false,
+       "ABC*1@3 [1-1]"},
+      {"several spaces in DATA DIVISION", line("DATA      DIVISION") + copy_abc, false,
+       "ABC*1@2 [1-1]"},
+      {"DATA DIVISION split over two lines", line("DATA") + line("DIVISION.") + copy_abc, false,
+       " [0-0]"},
+      {"DATA DIVISION with a longer second word", line("DATA DIVISIONS.") + copy_abc, false,
+       " [0-0]"},
+      {"last line without line feed", kDataDivision + "000100 COPY ABC.", false, "ABC*1@2 [1-1]"},
+      {"CR LF line ends", "000100 DATA DIVISION.\r\n000200 COPY ABC.\r\n", false, "ABC*1@2 [1-1]"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{5}}) {
+      SetUp();
+      state_->tables.file_count = 0;
+      state_->tables.member_count = 0;
+      scan(c.source, c.copy_pass, chunk);
+      EXPECT_EQ(summary(), c.expected) << c.what << ", chunk " << chunk;
+      EXPECT_EQ(console_.out, "") << c.what;
+      EXPECT_EQ(console_.err, "") << c.what;
+    }
+  }
+}
+
+TEST_F(ScanFileTest, SamePatternsSearchProgramsFromTheFirstLine) {
+  state_->copy_pattern = kSourcePattern;
+  scan(line("COPY ABC."));
+  EXPECT_EQ(summary(), "ABC*1@1 [1-1]");
+}
+
+TEST_F(ScanFileTest, EachFileStartsWithRecognitionOff) {
+  scan(kDataDivision + line("COPY ABC."));
+  scan(line("COPY XYZ."));
+  EXPECT_EQ(summary(), " [0-0]");
+}
+
+TEST_F(ScanFileTest, FirstLineIsTheLineNumberModuloOneHundredThousand) {
+  std::string source = kDataDivision;
+  for (int i = 0; i < 100010; ++i) source += line("COMMENT", '*');
+  source += line("COPY ABC.");  // line 100012
+  scan(source);
+  EXPECT_EQ(summary(), "ABC*1@12 [1-1]");
+}
+
+TEST_F(ScanFileTest, FullTableStopsTheScanAndLeavesTheRunOpen) {
+  state_->tables.member_count = kMemberTableSize - 1;
+  scan(kDataDivision + line("COPY AAA.") + line("COPY BBB.") + line("COPY AAA."));
+  const FileEntry& file = state_->tables.files.at(1);
+  EXPECT_EQ(file.first_member, kMemberTableSize);
+  EXPECT_EQ(file.last_member, 0);
+  // The scan stopped at BBB: the AAA after it was not counted.
+  EXPECT_EQ(state_->tables.members.at(kMemberTableSize).use_count, 1u);
+  EXPECT_EQ(console_.out, ">>>>> Internal Table Overflow\n");
+}
+
+TEST_F(ScanFileTest, FailedReadEndsTheFileWithAWarning) {
+  state_->pass_pattern = kSourcePattern;
+  ASSERT_TRUE(add_file_entry(state_->tables, "PGA.CBL", false));
+  const std::string source = kDataDivision + line("COPY ABC.") + line("COPY XYZ.");
+  MemoryByteSource input(source, 7);
+  input.fail_after(kDataDivision.size() + line("COPY ABC.").size());
+  scan_file(*state_, console_, input);
+  EXPECT_EQ(summary(), "ABC*1@2 [1-1]");
+  EXPECT_EQ(console_.err, "mbrgrid: error reading PGA.CBL: Input/output error\n");
+  EXPECT_EQ(console_.out, "");
+}
+
+// The number of COPY statements of a file is a 16-bit count: 65536 of them
+// count as none, and the file's run is then not closed.
+TEST_F(ScanFileTest, CopyCountWrapsAtSixteenBits) {
+  std::string source = kDataDivision;
+  for (int i = 0; i < 65536; ++i) source += line("COPY ABC.");
+  scan(source);
+  EXPECT_EQ(state_->tables.members.at(1).use_count, 65536u);
+  EXPECT_EQ(state_->tables.files.at(1).last_member, 0);
+}
+
+TEST(ReadSourceLineTest, SkipsCommentLinesAndCountsEveryRead) {
+  const std::string source = line("ONE") + line("TWO", '*') + line("THREE", '*') + line("FOUR");
+  auto reader = std::make_unique<RecordReader>();
+  MemoryByteSource input(source);
+  reader->start(input);
+  FileScan scan;
+  read_source_line(*reader, scan);
+  EXPECT_EQ(std::string(reader->record() + 7, 3), "ONE");
+  EXPECT_EQ(scan.line_no, 1u);
+  read_source_line(*reader, scan);
+  EXPECT_EQ(std::string(reader->record() + 7, 4), "FOUR");
+  EXPECT_EQ(scan.line_no, 4u);
+  EXPECT_FALSE(scan.at_end);
+  read_source_line(*reader, scan);
+  EXPECT_TRUE(scan.at_end);
+  EXPECT_FALSE(scan.read_failed);
+  EXPECT_EQ(scan.line_no, 5u);
+}
+
+// The quick classification must agree with the full split on every line.
+// The lines are built from the words and separators that matter, so that
+// near misses (COPYX, DAT, COPY in slot 3, periods and quotes) are common.
+TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
+  std::mt19937 random(6);
+  const char* words[] = {"COPY", "DATA", "DIVISION", "COP",  "COPYX", "copy", "DAT",    "DATAX",
+                         "C",    "D",    "ABC",      "'AB'", "\"X",   "",     "DIVISIO"};
+  const char* separators[] = {" ", "  ", ".", ". ", "..", "\t"};
+  const char indicators[] = {' ', ' ', ' ', '*', '/', '.', 'D', '-', 'C'};
+  int copies = 0;
+  int data_divisions = 0;
+  for (int round = 0; round < 200000; ++round) {
+    std::string record = "000100";
+    record.push_back(indicators[random() % sizeof indicators]);
+    // Mostly the usual indentation, sometimes the first word far right.
+    record.append(random() % 4 == 0 ? random() % 75 : random() % 6, ' ');
+    while (record.size() < 90) {
+      record.append(words[random() % std::size(words)]);
+      record.append(separators[random() % std::size(separators)]);
+    }
+    if (random() % 4 == 0) {
+      // Put a word right at the end of column 72 or across it.
+      std::size_t at = 60 + random() % 14;
+      record.replace(at, 4, random() % 2 ? "COPY" : "DATA");
+    }
+    record.resize(80);
+    WordSlots quick;
+    WordSlots full;
+    LineKind kind = classify_line(record.data(), quick);
+    split_words(record.data(), full);
+    ASSERT_EQ(kind, classify_words(full)) << "[" << record << "]";
+    if (kind == LineKind::kCopy) {
+      ++copies;
+      ASSERT_EQ(extract_member_name(quick), extract_member_name(full)) << "[" << record << "]";
+    }
+    if (kind == LineKind::kDataDivision) ++data_divisions;
+  }
+  // Both kinds of line must have come up often enough to mean something.
+  EXPECT_GT(copies, 1000);
+  EXPECT_GT(data_divisions, 100);
+}
+
+}  // namespace
+}  // namespace mbrgrid

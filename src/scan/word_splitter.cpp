@@ -1,0 +1,41 @@
+#include "scan/word_splitter.h"
+
+#include <cstring>
+
+namespace mbrgrid {
+
+namespace {
+
+void store_word(WordSlots& slots, std::size_t count, const char* word, std::size_t length) {
+  if (count == 1) {
+    slots.first = length > 0 ? word[0] : ' ';
+    return;
+  }
+  WordSlot& slot = slots.slot(count < 7 ? count : 7);
+  slot.fill(' ');
+  std::memcpy(slot.data(), word, length < kWordSlotWidth ? length : kWordSlotWidth);
+}
+
+}  // namespace
+
+void split_words(const char* record, WordSlots& slots) {
+  for (WordSlot& slot : slots.words) slot.fill(' ');
+  const char* area = record + kScannedAreaStart;
+  std::size_t count = 0;
+  std::size_t p = 0;
+  while (p < kScannedAreaWidth) {
+    std::size_t start = p;
+    while (p < kScannedAreaWidth && area[p] != ' ' && area[p] != '.') ++p;
+    std::size_t length = p - start;
+    if (p < kScannedAreaWidth) {
+      if (area[p] == '.') {
+        ++p;
+      } else {
+        while (p < kScannedAreaWidth && area[p] == ' ') ++p;
+      }
+    }
+    store_word(slots, ++count, area + start, length);
+  }
+}
+
+}  // namespace mbrgrid

@@ -1,0 +1,40 @@
+// Splitting the program text of a fixed-form line into words.
+//
+// Only columns 7 to 72 are looked at. Words are separated by runs of spaces
+// and by periods (a period belongs to no word); every other character,
+// quotes and commas included, is part of a word, and words keep their case.
+// A word can be empty: the first word is empty when column 7 is a space, so
+// the first word of the program text lands in slot 2.
+#ifndef MBRGRID_SCAN_WORD_SPLITTER_H_
+#define MBRGRID_SCAN_WORD_SPLITTER_H_
+
+#include <array>
+#include <cstddef>
+
+namespace mbrgrid {
+
+// Columns 7 to 72 of a record: the indicator column and the program text.
+inline constexpr std::size_t kScannedAreaStart = 6;
+inline constexpr std::size_t kScannedAreaWidth = 66;
+
+inline constexpr std::size_t kWordSlotWidth = 32;
+using WordSlot = std::array<char, kWordSlotWidth>;
+
+// Slot 1 holds the first character of the first word (the indicator column);
+// slots 2 to 7 hold the next words, 32 characters each, cut or padded with
+// spaces. Slot 7 holds the sixth word of the program text and every later
+// one, each overwriting the one before.
+struct WordSlots {
+  char first = ' ';
+  std::array<WordSlot, 6> words{};
+
+  WordSlot& slot(std::size_t k) { return words[k - 2]; }
+  const WordSlot& slot(std::size_t k) const { return words[k - 2]; }
+};
+
+// Fills `slots` from columns 7 to 72 of the 80-column `record`.
+void split_words(const char* record, WordSlots& slots);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_SCAN_WORD_SPLITTER_H_
