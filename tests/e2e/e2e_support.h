@@ -1,0 +1,65 @@
+// Support for the end-to-end tests: a temporary tree of files, and a run of
+// the built binary in it. The binary under test is the one named by the
+// environment variable MBRGRID_COMMAND (a command line, e.g. "wine
+// /path/mbrgrid.exe"), or else the one this build made.
+#ifndef MBRGRID_TESTS_E2E_E2E_SUPPORT_H_
+#define MBRGRID_TESTS_E2E_E2E_SUPPORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mbrgrid::e2e {
+
+struct RunResult {
+  int status = -1;
+  std::string out;  // standard output, line ends as on Linux
+  std::string err;
+};
+
+class Tree {
+ public:
+  Tree();
+  ~Tree();
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string path(std::string_view relative) const { return root_ + "/" + std::string(relative); }
+
+  // Writes a file, making its directories.
+  void write(std::string_view relative, std::string_view content) const;
+  void make_directory(std::string_view relative) const;
+  std::string read(std::string_view relative) const;
+  bool exists(std::string_view relative) const;
+  // The names in a directory, sorted.
+  std::vector<std::string> list(std::string_view relative) const;
+
+  // Runs the binary with `arguments` (each passed as one word) in the tree.
+  RunResult run(const std::vector<std::string>& arguments) const;
+  // The same as an unprivileged user, so that permission bits hold even when
+  // the tests run as root. Returns false when no such user can be had.
+  bool run_unprivileged(const std::vector<std::string>& arguments, RunResult* result) const;
+
+ private:
+  RunResult run_command(const std::string& prefix, const std::vector<std::string>& arguments) const;
+  std::string root_;
+};
+
+// A fixed-form source line: `text` starting in column 8.
+std::string line(std::string_view text);
+// Fixed-form lines, each ended with LF.
+std::string source(std::initializer_list<std::string_view> lines);
+
+// The current date as yymmdd, as the run reads it.
+std::string today();
+
+// The banner the run shows first.
+std::string banner();
+// A progress line for a file that opened: ">> NAME ... is processing. << complete."
+std::string progress(std::string_view name);
+std::string closing(std::string_view output_name);
+
+}  // namespace mbrgrid::e2e
+
+#endif  // MBRGRID_TESTS_E2E_E2E_SUPPORT_H_
