@@ -8,6 +8,7 @@
 #include "run/run_state.h"
 
 int main(int argc, char** argv) {
+  mbrgrid::install_interrupt_cleanup();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   // The run's state is large and lives for the whole run: set aside once.
   auto state = std::make_unique<mbrgrid::RunState>();

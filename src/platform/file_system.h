@@ -41,7 +41,8 @@ class FileSystem {
   virtual bool input_is_open() const = 0;
   virtual void close_input() = 0;
 
-  // The output file. open_output creates a temporary file beside `path`;
+  // The output file. open_output fails when a file at `path` may not be
+  // written by the user; otherwise it creates a temporary file beside `path`;
   // commit_output closes it and renames it over `path`, so the previous file
   // at `path` survives every failure. abandon_output closes and removes the
   // temporary file. On failure the functions fill *error with the reason.
@@ -54,6 +55,12 @@ class FileSystem {
 
 // The operating system's files.
 FileSystem& system_file_system();
+
+// Makes an interrupt (Ctrl-C, a kill, a closed terminal) remove the temporary
+// matrix file before the process ends as the interrupt would end it, so the
+// previous matrix stays as it was and nothing is left behind. Called once at
+// start by the program, never by tests.
+void install_interrupt_cleanup();
 
 }  // namespace mbrgrid
 

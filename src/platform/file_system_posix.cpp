@@ -1,9 +1,11 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -11,6 +13,53 @@
 namespace mbrgrid {
 
 namespace {
+
+// The temporary matrix file while it exists, for the interrupt handler, which
+// may call nothing that allocates: its path in a fixed buffer and a flag.
+char interrupt_temp_path[PATH_MAX];
+volatile sig_atomic_t interrupt_temp_noted = 0;
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_temp_and_end(int signal_number) {
+  if (interrupt_temp_noted) ::unlink(interrupt_temp_path);
+  // The signal is held while this handler runs: raised again with the
+  // default action, it ends the process as soon as the handler returns, and
+  // the caller sees the process killed by it.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(signal_number, &default_action, nullptr);
+  ::raise(signal_number);
+}
+
+// Holds the interrupt signals back while the temporary file and its note
+// change together, so the handler never finds one without the other.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t held;
+    ::sigemptyset(&held);
+    for (int signal_number : kInterruptSignals) ::sigaddset(&held, signal_number);
+    ::sigprocmask(SIG_BLOCK, &held, &saved_);
+  }
+  ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void note_temp_path(const std::string& path) {
+  // A longer path cannot have been created: open refuses it.
+  if (path.size() >= sizeof interrupt_temp_path) return;
+  std::memcpy(interrupt_temp_path, path.c_str(), path.size() + 1);
+  interrupt_temp_noted = 1;
+}
+
+void forget_temp_path() {
+  interrupt_temp_noted = 0;
+}
 
 std::string join(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -82,12 +131,20 @@ class PosixFileSystem : public FileSystem {
 
   bool open_output(const std::string& path, std::string* error) override {
     abandon_output();
+    // A matrix the user may not write is not replaced, though the rename
+    // below could replace it: read-only protects it, as on other systems.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+      *error = std::strerror(errno);
+      return false;
+    }
     final_path_ = path;
     // A short hidden name in the same directory: rename stays within one
     // file system, a final name near the length limit still gets a
     // temporary one, and a leftover is not found by a later search.
     temp_path_ = path.substr(0, path.rfind('/') + 1) + ".mbrgrid-XXXXXX";
+    InterruptsHeld held;
     output_fd_ = ::mkstemp(temp_path_.data());
+    if (output_fd_ >= 0) note_temp_path(temp_path_);
     if (output_fd_ < 0) {
       *error = std::strerror(errno);
       temp_path_.clear();
@@ -128,11 +185,13 @@ class PosixFileSystem : public FileSystem {
       remove_temp();
       return false;
     }
+    InterruptsHeld held;
     if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
       *error = std::strerror(errno);
       remove_temp();
       return false;
     }
+    forget_temp_path();
     temp_path_.clear();
     return true;
   }
@@ -147,7 +206,9 @@ class PosixFileSystem : public FileSystem {
 
  private:
   void remove_temp() {
+    InterruptsHeld held;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    forget_temp_path();
     temp_path_.clear();
   }
 
@@ -158,6 +219,25 @@ class PosixFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+void install_interrupt_cleanup() {
+  for (int signal_number : kInterruptSignals) {
+    struct sigaction previous {};
+    ::sigaction(signal_number, nullptr, &previous);
+    // A signal the caller chose to ignore (nohup, a background job) stays
+    // ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    struct sigaction cleanup {};
+    cleanup.sa_handler = remove_temp_and_end;
+    ::sigemptyset(&cleanup.sa_mask);
+    for (int held : kInterruptSignals) ::sigaddset(&cleanup.sa_mask, held);
+    ::sigaction(signal_number, &cleanup, nullptr);
+  }
+  // Past a file size limit a write then fails with EFBIG, which is reported
+  // like a full disk, instead of the signal ending the run with the
+  // temporary file left behind.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 FileSystem& system_file_system() {
   static PosixFileSystem files;

@@ -15,6 +15,39 @@ namespace mbrgrid {
 
 namespace {
 
+// The temporary matrix file while it exists, for the console control
+// handler, which runs on a thread of its own. The handler keeps the lock once
+// it has taken it: the run cannot put the matrix in place after the handler
+// removed it, and the process ends with the handler.
+struct InterruptNote {
+  InterruptNote() { ::InitializeCriticalSection(&lock); }
+  CRITICAL_SECTION lock;
+  std::string temp_path;
+};
+
+InterruptNote& interrupt_note() {
+  static InterruptNote note;
+  return note;
+}
+
+// Holds the note while the temporary file and the note change together.
+class NoteHeld {
+ public:
+  NoteHeld() { ::EnterCriticalSection(&interrupt_note().lock); }
+  ~NoteHeld() { ::LeaveCriticalSection(&interrupt_note().lock); }
+  NoteHeld(const NoteHeld&) = delete;
+  NoteHeld& operator=(const NoteHeld&) = delete;
+};
+
+BOOL WINAPI remove_temp_on_interrupt(DWORD /*event*/) {
+  InterruptNote& note = interrupt_note();
+  ::EnterCriticalSection(&note.lock);
+  // The file is open for writing with delete sharing: it goes when the
+  // process ends, which the next handler, the system's, does now.
+  if (!note.temp_path.empty()) ::DeleteFileA(note.temp_path.c_str());
+  return FALSE;
+}
+
 bool is_separator(char c) {
   return c == '/' || c == '\\';
 }
@@ -156,10 +189,13 @@ class Win32FileSystem : public FileSystem {
       std::snprintf(name, sizeof name, ".mbrgrid-%lu-%u", static_cast<unsigned long>(process),
                     attempt);
       std::string temp = directory + name;
-      output_ = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      NoteHeld held;
+      // Delete sharing lets an interrupt remove the file while it is open.
+      output_ = ::CreateFileA(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_HIDDEN, nullptr);
       if (output_ != INVALID_HANDLE_VALUE) {
         temp_path_ = temp;
+        interrupt_note().temp_path = temp;
         return true;
       }
       DWORD code = ::GetLastError();
@@ -197,6 +233,7 @@ class Win32FileSystem : public FileSystem {
       remove_temp();
       return false;
     }
+    NoteHeld held;
     // The matrix is an ordinary file once in place; the move keeps the
     // attributes of the temporary file.
     if (!::SetFileAttributesA(temp_path_.c_str(), FILE_ATTRIBUTE_NORMAL) ||
@@ -206,6 +243,7 @@ class Win32FileSystem : public FileSystem {
       remove_temp();
       return false;
     }
+    interrupt_note().temp_path.clear();
     temp_path_.clear();
     return true;
   }
@@ -220,7 +258,9 @@ class Win32FileSystem : public FileSystem {
 
  private:
   void remove_temp() {
+    NoteHeld held;
     if (!temp_path_.empty()) ::DeleteFileA(temp_path_.c_str());
+    interrupt_note().temp_path.clear();
     temp_path_.clear();
   }
 
@@ -253,6 +293,11 @@ bool is_device_name(std::string_view name) {
   }
   return word.size() == 4 && (word.compare(0, 3, "COM") == 0 || word.compare(0, 3, "LPT") == 0) &&
          word[3] >= '1' && word[3] <= '9';
+}
+
+void install_interrupt_cleanup() {
+  interrupt_note();
+  ::SetConsoleCtrlHandler(remove_temp_on_interrupt, TRUE);
 }
 
 FileSystem& system_file_system() {
