@@ -160,19 +160,19 @@ TEST(BadInput, BinaryFilesAndNulBytesAreReadAsText) {
   // NUL is an ordinary character: in the sequence area, as the indicator, and
   // inside a member name.
   const std::string nul6(6, '\0');
-  tree.write("S/NUL.CBL", nul6 + " DATA DIVISION.\n" + nul6 + " COPY A" + std::string(1, '\0') +
-                              "B.\n" + nul6 + std::string(1, '\0') + " COPY CC.\n" + nul6 +
-                              std::string(1, '\0') + "COPY NOTSEEN.\n");
+  tree.write("S/ZERO.CBL", nul6 + " DATA DIVISION.\n" + nul6 + " COPY A" + std::string(1, '\0') +
+                               "B.\n" + nul6 + std::string(1, '\0') + " COPY CC.\n" + nul6 +
+                               std::string(1, '\0') + "COPY NOTSEEN.\n");
   tree.write("C/CC.CPY", noise.substr(0, 4096));
 
   RunResult run = tree.run({"S/*.CBL", "C/*.CPY"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, banner() + progress("BIN.CBL") + progress("NUL.CBL") + progress("CC.CPY") +
+  EXPECT_EQ(run.out, banner() + progress("BIN.CBL") + progress("ZERO.CBL") + progress("CC.CPY") +
                          closing(matrix_name()));
   EXPECT_EQ(tree.read(matrix_name()), title("003,002") + ",A" + std::string(1, '\0') +
                                           "B     ,CC\r\n"
                                           "BIN     , ,\r\n"
-                                          "NUL     ,D,D\r\n");
+                                          "ZERO    ,D,D\r\n");
   expect_own_lines(run.err);
 }
 
