@@ -9,14 +9,14 @@ namespace mbrgrid {
 
 namespace {
 
-// Banner line 1 is the copyright notice; lines 2 and 3 are contact lines of
-// 79 characters: 44 spaces, 32 characters of text and 3 spaces; 33 spaces and
-// 46 characters of text.
+// The banner's three lines are 79 characters wide, to fit an 80-column
+// console: the copyright notice, then two contact lines of 44 spaces, 32
+// characters of text and 3 spaces, and of 33 spaces and 46 characters.
 constexpr std::string_view kCopyrightLine =
-    "MBRGRID - COBOL copy member usage matrix    Copyright (C) 2026 the "
-    "MBRGRID authors";
+    "MBRGRID  COBOL copy member usage matrix  Copyright (C) 2026 the MBRGRID authors";
 constexpr std::string_view kContactText = "Contact: the MBRGRID maintainers";
 constexpr std::string_view kSecondContactText = "Source, manual and problem reports: see README";
+static_assert(kCopyrightLine.size() == 79);
 static_assert(kContactText.size() == 32 && kSecondContactText.size() == 46);
 
 constexpr std::string_view kClosingLabel = ">>>>> Output File Name :";

@@ -165,7 +165,7 @@ std::string today() {
 }
 
 std::string banner() {
-  return "MBRGRID - COBOL copy member usage matrix    Copyright (C) 2026 the MBRGRID authors\n" +
+  return "MBRGRID  COBOL copy member usage matrix  Copyright (C) 2026 the MBRGRID authors\n" +
          std::string(44, ' ') + "Contact: the MBRGRID maintainers" + std::string(3, ' ') + "\n" +
          std::string(33, ' ') + "Source, manual and problem reports: see README\n";
 }
