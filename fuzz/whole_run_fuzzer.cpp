@@ -1,0 +1,478 @@
+// A whole run over a small tree of files made from the fuzz input: programs,
+// copy members copying one another to any depth, cycles among them.
+//
+// The input is text. A line "@P NAME" starts a program file S/NAME, "@C NAME"
+// a copy-member file C/NAME; the lines after it are the file's content.
+// "@MANY N" adds N COPY statements of distinct members (300 at most) to the
+// current file,
+// "@SAME" makes both patterns S/*, so that every file is read in both passes,
+// and "@FAIL N" makes the matrix file fail once N bytes are written.
+//
+// From the file and member tables the run leaves, a plain model works out
+// which entries programs reach and the marks of every row; the matrix must be
+// that model's, byte for byte: every column has its heading name (up to the
+// heading's own cut), a mark is "B" only where the program copies the member
+// and reaches it through another, "D" only where it copies it, every marked
+// member is reached, and the counts of the title line are right. The console
+// lines must be those of the tree, and a cycle of COPY statements must be
+// named on stderr.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/memory_file_system.h"
+#include "platform/platform.h"
+#include "run/run_driver.h"
+#include "run/run_state.h"
+#include "scan/name.h"
+#include "scan/tables.h"
+
+namespace mbrgrid::fuzz {
+namespace {
+
+constexpr std::string_view kDate = "240305";
+constexpr std::string_view kMatrix = "S/240305.MUG";
+constexpr std::size_t kMostFiles = 40;
+// Enough for a heading longer than its 2300 characters, and few enough that
+// runs stay fast: the scan walks a file's entries for every COPY. A full
+// member table is left to the unit and end-to-end tests.
+constexpr std::size_t kMostManyCopies = 600;
+constexpr std::size_t kMostManyAtOnce = 300;
+constexpr std::size_t kHeadingWidth = 2300;
+constexpr std::string_view kOverflowLine = ">>>>> Internal Table Overflow\n";
+constexpr std::string_view kRecursivePrefix = "mbrgrid: recursive COPY: ";
+
+struct FuzzTree {
+  std::map<std::string, std::string> files;  // path to content
+  bool same_patterns = false;
+  bool output_fails = false;
+  std::size_t output_limit = 0;
+};
+
+// A file name the search reports as it is: capitals, digits and a few
+// marks, at most 12 characters, not hidden.
+std::string clean_name(std::string_view raw) {
+  std::string name;
+  for (char c : raw) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                c == '$' || c == '#';
+    if (kept && name.size() < 12) name += c;
+  }
+  if (name.empty() || name[0] == '.') name.insert(0, "X");
+  return name.substr(0, 12);
+}
+
+std::size_t number(std::string_view digits) {
+  std::size_t value = 0;
+  for (std::size_t i = 0; i < digits.size() && i < 6 && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<std::size_t>(digits[i] - '0');
+  }
+  return value;
+}
+
+FuzzTree parse_tree(std::string_view input) {
+  FuzzTree tree;
+  std::vector<std::pair<std::string, bool>> headers;  // name, copy member
+  std::vector<std::string> contents;
+  std::size_t many = 0;
+  std::string* current = nullptr;
+  std::size_t start = 0;
+  while (start < input.size()) {
+    std::size_t end = input.find('\n', start);
+    const bool ended = end != std::string_view::npos;
+    std::string_view line = input.substr(start, (ended ? end : input.size()) - start);
+    start = ended ? end + 1 : input.size();
+    if (line.rfind("@P ", 0) == 0 || line.rfind("@C ", 0) == 0) {
+      current = nullptr;
+      if (headers.size() == kMostFiles) continue;
+      headers.emplace_back(clean_name(line.substr(3)), line[1] == 'C');
+      contents.emplace_back();
+      current = &contents.back();
+    } else if (line == "@SAME") {
+      tree.same_patterns = true;
+    } else if (line.rfind("@FAIL ", 0) == 0) {
+      tree.output_fails = true;
+      tree.output_limit = number(line.substr(6));
+    } else if (line.rfind("@MANY ", 0) == 0 && current != nullptr) {
+      std::size_t count =
+          std::min({number(line.substr(6)), kMostManyAtOnce, kMostManyCopies - many});
+      for (std::size_t i = 0; i < count; ++i, ++many) {
+        *current += "       COPY M" + std::to_string(1000 + many) + ".\n";
+      }
+    } else if (current != nullptr) {
+      *current += line;
+      if (ended) *current += '\n';
+    }
+  }
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    const bool in_copy_directory = headers[i].second && !tree.same_patterns;
+    tree.files[(in_copy_directory ? "C/" : "S/") + headers[i].first] += contents[i];
+  }
+  if (tree.output_fails) tree.files.emplace(kMatrix, "the previous matrix\r\n");
+  return tree;
+}
+
+// The names the search delivers in a directory, in their order.
+std::vector<std::string> names_in(const FuzzTree& tree, std::string_view directory) {
+  std::vector<std::string> names;
+  for (const auto& [path, content] : tree.files) {
+    if (path.compare(0, directory.size(), directory) == 0) {
+      names.push_back(path.substr(directory.size()));
+    }
+  }
+  return names;  // a std::map keeps them in ascending byte order
+}
+
+std::string progress(std::string_view name) {
+  std::string field(name);
+  field.resize(std::max<std::size_t>(field.size(), 32), ' ');
+  return ">> " + field + "  is processing. << complete.\n";
+}
+
+std::string three_digits(std::size_t value) {
+  std::string text = std::to_string(1000 + value % 1000);
+  return text.substr(1);
+}
+
+std::string trim_right(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string name_text(const Name& name) {
+  return std::string(view(name));
+}
+
+// A run of member entries, first to last; empty when first is 0.
+struct Run {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+// The plain model of reach and marks, over the tables the run left.
+class Model {
+ public:
+  Model(const Tables& tables, std::vector<std::string> copy_names)
+      : tables_(tables), copy_names_(std::move(copy_names)) {}
+
+  // The copy-member file a COPY of `member` brings in: the first, in the
+  // order of the copy pass, whose base name is the member's name; it leads on
+  // only when it has member entries.
+  std::optional<std::size_t> file_of(const Name& member) const {
+    for (const std::string& name : copy_names_) {
+      if (make_name(name.substr(0, name.find('.'))) != member) continue;
+      std::size_t entry = copy_entry(name);
+      if (tables_.files.at(entry).first_member == 0) return std::nullopt;
+      return entry;
+    }
+    return std::nullopt;
+  }
+
+  // A copy-member file covers its run, or only its first entry when its
+  // scan was stopped.
+  Run copy_run(std::size_t file) const {
+    const FileEntry& entry = tables_.files.at(file);
+    return {entry.first_member, std::max(entry.first_member, entry.last_member)};
+  }
+
+  // A program's own entries; none when its scan was stopped.
+  Run program_run(std::size_t file) const {
+    const FileEntry& entry = tables_.files.at(file);
+    if (entry.first_member == 0 || entry.last_member < entry.first_member) return {};
+    return {entry.first_member, entry.last_member};
+  }
+
+  // The entries of the files a program reaches through its COPY statements,
+  // each file entered once.
+  std::set<std::size_t> indirect_entries(std::size_t program) const {
+    std::set<std::size_t> reached;
+    std::set<std::size_t> entered;
+    std::vector<std::size_t> pending;
+    Run own = program_run(program);
+    for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) pending.push_back(k);
+    while (!pending.empty()) {
+      std::size_t entry = pending.back();
+      pending.pop_back();
+      std::optional<std::size_t> file = file_of(tables_.members.at(entry).member_name);
+      if (!file || !entered.insert(*file).second) continue;
+      Run run = copy_run(*file);
+      for (std::size_t j = run.first; j <= run.last; ++j) {
+        reached.insert(j);
+        pending.push_back(j);
+      }
+    }
+    return reached;
+  }
+
+  // Whether a COPY cycle can be met from a program: depth first over the
+  // files, a file met again while it is still being walked.
+  bool has_cycle() const {
+    std::map<std::size_t, int> state;  // 1 on the path, 2 done
+    for (std::size_t i = 1; i <= tables_.file_count; ++i) {
+      if (tables_.files.at(i).kind == 'C') continue;
+      Run own = program_run(i);
+      for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) {
+        if (cycle_from(k, state)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::size_t copy_entry(const std::string& name) const {
+    for (std::size_t i = 1; i <= tables_.file_count; ++i) {
+      const FileEntry& entry = tables_.files.at(i);
+      if (entry.kind == 'C' && trimmed(entry.file_name) == name) return i;
+    }
+    fail("every copy-member file has its entry", name);
+  }
+
+  bool cycle_from(std::size_t entry, std::map<std::size_t, int>& state) const {
+    std::optional<std::size_t> file = file_of(tables_.members.at(entry).member_name);
+    if (!file) return false;
+    int& mark = state[*file];
+    if (mark == 1) return true;
+    if (mark == 2) return false;
+    mark = 1;
+    Run run = copy_run(*file);
+    for (std::size_t j = run.first; j <= run.last; ++j) {
+      if (cycle_from(j, state)) return true;
+    }
+    state[*file] = 2;
+    return false;
+  }
+
+  const Tables& tables_;
+  std::vector<std::string> copy_names_;
+};
+
+struct ExpectedMatrix {
+  std::string text;
+  std::vector<Name> columns;
+};
+
+ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
+  std::vector<std::set<std::size_t>> indirect(tables.file_count + 1);
+  std::set<std::size_t> reached;
+  for (std::size_t i = 1; i <= tables.file_count; ++i) {
+    if (tables.files.at(i).kind == 'C') continue;
+    indirect[i] = model.indirect_entries(i);
+    reached.insert(indirect[i].begin(), indirect[i].end());
+    Run own = model.program_run(i);
+    for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) reached.insert(k);
+  }
+  for (std::size_t i = 1; i <= tables.member_count; ++i) {
+    check((tables.members.at(i).reached == 'P') == (reached.count(i) != 0),
+          "an entry is marked reached exactly when a program reaches it", std::to_string(i));
+  }
+
+  ExpectedMatrix matrix;
+  for (std::size_t entry : reached) matrix.columns.push_back(tables.members.at(entry).member_name);
+  std::sort(matrix.columns.begin(), matrix.columns.end(), name_less);
+  matrix.columns.erase(std::unique(matrix.columns.begin(), matrix.columns.end()),
+                       matrix.columns.end());
+  for (std::size_t i = 1; i <= tables.member_count; ++i) {
+    const Name& name = tables.members.at(i).member_name;
+    auto column = std::lower_bound(matrix.columns.begin(), matrix.columns.end(), name, name_less);
+    const bool has_column = column != matrix.columns.end() && *column == name;
+    const std::uint32_t number =
+        has_column ? static_cast<std::uint32_t>(column - matrix.columns.begin() + 1) : kNoColumn;
+    check(tables.members.at(i).column_no == number,
+          "an entry's column is its name's place among the reached names", name_text(name));
+  }
+
+  std::string text = std::string(kMatrix) + "," + std::string(kDate) + "," +
+                     three_digits(tables.file_count) + "," + three_digits(matrix.columns.size()) +
+                     "\r\n";
+  std::string heading;
+  for (const Name& column : matrix.columns) heading += "," + name_text(column);
+  heading.resize(std::min(heading.size(), kHeadingWidth));
+  text += trim_right(heading) + "\r\n";
+  for (std::size_t i = 1; i <= tables.file_count; ++i) {
+    const FileEntry& file = tables.files.at(i);
+    if (file.kind == 'C') continue;
+    std::set<std::string> direct_names;
+    std::set<std::string> indirect_names;
+    Run own = model.program_run(i);
+    for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) {
+      direct_names.insert(name_text(tables.members.at(k).member_name));
+    }
+    for (std::size_t j : indirect[i])
+      indirect_names.insert(name_text(tables.members.at(j).member_name));
+    std::string row = name_text(file.base_name);
+    for (const Name& column : matrix.columns) {
+      const bool direct = direct_names.count(name_text(column)) != 0;
+      const bool through = indirect_names.count(name_text(column)) != 0;
+      row += ',';
+      row += direct ? (through ? 'B' : 'D') : (through ? 'I' : ' ');
+    }
+    text += trim_right(row) + "\r\n";
+  }
+  matrix.text = text;
+  return matrix;
+}
+
+// The properties of the matrix as written, read back from its text.
+void check_matrix_properties(std::string_view text, const Tables& tables,
+                             const ExpectedMatrix& expected, const Model& model) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    check(end != std::string_view::npos, "every line ends with CR LF", text);
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  check(lines.size() >= 2, "a title line and a heading line", text);
+  const std::size_t columns = expected.columns.size();
+  check_equal(lines[0].substr(lines[0].size() - 7),
+              three_digits(tables.file_count) + "," + three_digits(columns),
+              "the title line counts the files read and the columns");
+
+  std::string heading = lines[1];
+  heading.resize(std::min(9 * columns, kHeadingWidth), ' ');
+  for (std::size_t c = 1; c <= columns; ++c) {
+    const std::size_t at = 9 * (c - 1);
+    if (at >= kHeadingWidth) break;
+    const std::string piece = "," + name_text(expected.columns[c - 1]);
+    check_equal(heading.substr(at, 9), piece.substr(0, kHeadingWidth - at),
+                "every column has its heading name, up to the heading's cut");
+  }
+
+  std::set<std::string> reached_names;
+  for (std::size_t e = 1; e <= tables.member_count; ++e) {
+    if (tables.members.at(e).reached == 'P') {
+      reached_names.insert(name_text(tables.members.at(e).member_name));
+    }
+  }
+  std::size_t row = 2;
+  for (std::size_t i = 1; i <= tables.file_count; ++i) {
+    if (tables.files.at(i).kind == 'C') continue;
+    check(row < lines.size(), "a line for every program", text);
+    std::string cells = lines[row++];
+    check(cells.size() <= 8 + 2 * columns, "a cell for every column and no more", cells);
+    cells.resize(8 + 2 * columns, ' ');
+    std::set<std::string> direct;
+    Run own = model.program_run(i);
+    for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) {
+      direct.insert(name_text(tables.members.at(k).member_name));
+    }
+    std::set<std::string> through;
+    for (std::size_t j : model.indirect_entries(i)) {
+      through.insert(name_text(tables.members.at(j).member_name));
+    }
+    for (std::size_t c = 1; c <= columns; ++c) {
+      const std::string name = name_text(expected.columns[c - 1]);
+      const char mark = cells[8 + 2 * c - 1];
+      check(cells[8 + 2 * c - 2] == ',', "cells are separated by commas", cells);
+      const bool copies = direct.count(name) != 0;
+      const bool reaches = through.count(name) != 0;
+      if (mark == 'B')
+        check(copies && reaches, "B: copied directly and reached through another", name);
+      if (mark == 'D') check(copies && !reaches, "D: copied directly only", name);
+      if (mark == 'I') check(!copies && reaches, "I: reached through another only", name);
+      if (mark == ' ') check(!copies && !reaches, "blank: not used", name);
+      check(mark == 'B' || mark == 'D' || mark == 'I' || mark == ' ', "marks are B, D, I or blank",
+            cells);
+      if (mark != ' ') {
+        check(reached_names.count(name) != 0, "every marked member is reached", name);
+      }
+    }
+  }
+  check(row == lines.size(), "no line but the programs' after the heading", text);
+}
+
+void check_cycle_lines(const std::string& err, bool cycle) {
+  bool named = false;
+  for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
+    std::string line = err.substr(at, err.find('\n', at) - at);
+    check(line.rfind("mbrgrid: ", 0) == 0, "our own lines name the tool", err);
+    if (line.rfind(kRecursivePrefix, 0) != 0) continue;
+    named = true;
+    std::string path = line.substr(kRecursivePrefix.size());
+    std::string first = path.substr(0, path.find(" -> "));
+    std::string last = path.substr(path.rfind(" -> ") + 4);
+    check(path.find(" -> ") != std::string::npos && first == last,
+          "a cycle is named from a member back to it", line);
+  }
+  check(named == cycle, "a COPY cycle met from a program is named, and only then", err);
+}
+
+}  // namespace
+}  // namespace mbrgrid::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace mbrgrid;
+  using namespace mbrgrid::fuzz;
+  const FuzzTree tree = parse_tree(std::string_view(reinterpret_cast<const char*>(data), size));
+  MemoryFileSystem files;
+  for (const auto& [path, content] : tree.files) files.add_file(path, content);
+  if (tree.output_fails) files.fail_output_after(tree.output_limit);
+  const std::string copy_pattern = tree.same_patterns ? "S/*" : "C/*";
+  CapturingConsole console;
+  FixedClock clock{std::string(kDate)};
+  Platform platform{console, clock, files};
+  auto state = std::make_unique<RunState>();
+  const int status = run_driver(*state, platform, {"S/*", copy_pattern});
+
+  const std::vector<std::string> programs = names_in(tree, "S/");
+  const std::vector<std::string> copies = names_in(tree, tree.same_patterns ? "S/" : "C/");
+  CapturingConsole banner;
+  show_banner(banner);
+  std::string expected_out = banner.out;
+  for (const std::string& name : programs) expected_out += progress(name);
+  if (programs.empty() || copies.empty()) {
+    std::string shown = console.out;
+    expected_out += ">>>>> Tirget File(Source or Copy) not Found\n";
+    for (std::size_t at; (at = shown.find(kOverflowLine)) != std::string::npos;) {
+      shown.erase(at, kOverflowLine.size());
+    }
+    check_equal(shown, expected_out, "a pass that finds nothing ends the run");
+    check(status == 0, "a run that ends early ends with status 0");
+    const auto before = tree.files.find(std::string(kMatrix));
+    check(before == tree.files.end() ? !files.has_file(std::string(kMatrix))
+                                     : files.file(std::string(kMatrix)) == before->second,
+          "a run that ends early writes no matrix");
+    return 0;
+  }
+  for (const std::string& name : copies) expected_out += progress(name);
+
+  const Tables& tables = state->tables;
+  check(tables.file_count == programs.size() + copies.size(), "every file is read once a pass");
+  const Model model(tables, copies);
+  const ExpectedMatrix expected = expected_matrix(tables, model);
+  const bool fails = tree.output_fails && expected.text.size() > tree.output_limit;
+  if (!fails)
+    expected_out += ">>>>> Output File Name :" + std::string(kMatrix) +
+                    std::string(32 - kMatrix.size(), ' ') + "\n";
+  std::string shown = console.out;
+  for (std::size_t at; (at = shown.find(kOverflowLine)) != std::string::npos;) {
+    shown.erase(at, kOverflowLine.size());
+  }
+  check_equal(shown, expected_out, "the console lines of the tree");
+  check_cycle_lines(console.err, model.has_cycle());
+
+  if (fails) {
+    check(status == 1, "a matrix that cannot be written ends with status 1");
+    check_equal(files.file(std::string(kMatrix)), tree.files.at(std::string(kMatrix)),
+                "the previous matrix stays as it was");
+    check(console.err.find("mbrgrid: cannot write S/240305.MUG: ") != std::string::npos,
+          "the failure is named", console.err);
+    return 0;
+  }
+  check(status == 0, "a complete run ends with status 0");
+  const std::string& written = files.file(std::string(kMatrix));
+  check_matrix_properties(written, tables, expected, model);
+  check_equal(written, expected.text, "the matrix is the model's, byte for byte");
+  return 0;
+}
