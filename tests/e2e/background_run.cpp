@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace mbrgrid::e2e {
@@ -21,37 +19,6 @@ namespace {
 
 constexpr uid_t kUnprivilegedId = 65534;
 constexpr unsigned kTimeLimitSeconds = 300;
-
-std::string shell_word(std::string_view word) {
-  std::string text = "'";
-  for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
-}
-
-std::string binary_command() {
-  const char* command = std::getenv("MBRGRID_COMMAND");
-  if (command != nullptr && *command != '\0') return command;
-  return shell_word(MBRGRID_BINARY);
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Console lines as the tests compare them, with LF line ends; see
-// MBRGRID_CONSOLE_CRLF in e2e_support.cpp.
-std::string console_text(std::string text) {
-  if (std::getenv("MBRGRID_CONSOLE_CRLF") == nullptr) return text;
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    plain += text[i];
-  }
-  return plain;
-}
 
 bool have_setpriv() {
   return std::system("command -v setpriv >/dev/null 2>&1") == 0;
@@ -84,8 +51,8 @@ BackgroundRun::BackgroundRun(const Tree& tree, const std::vector<std::string>& a
   if (options.unprivileged && ::geteuid() == 0) {
     command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
-  command += binary_command();
-  for (const std::string& argument : arguments) command += " " + shell_word(argument);
+  command += command_under_test();
+  for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
   // Everything the child needs is made before the fork.
   const std::string directory = tree.root();
   pid_ = ::fork();

@@ -15,8 +15,6 @@ namespace mbrgrid::e2e {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string shell_quoted(std::string_view word) {
   std::string text = "'";
   for (char c : word) {
@@ -53,8 +51,6 @@ std::string console_text(std::string text) {
   }
   return plain;
 }
-
-}  // namespace
 
 Tree::Tree() {
   std::string templ = (fs::temp_directory_path() / "mbrgrid-e2e-XXXXXX").string();

@@ -46,6 +46,16 @@ class Tree {
   std::string root_;
 };
 
+// `word` in single quotes for the shell.
+std::string shell_quoted(std::string_view word);
+// The command line that starts the binary under test.
+std::string command_under_test();
+// The whole content of a file; empty when it cannot be read.
+std::string slurp(const std::string& path);
+// Console text with LF line ends, whatever the binary under test ends its
+// lines with (MBRGRID_CONSOLE_CRLF tells).
+std::string console_text(std::string text);
+
 // A fixed-form source line: `text` starting in column 8.
 std::string line(std::string_view text);
 // Fixed-form lines, each ended with LF.
