@@ -142,15 +142,16 @@ bool write_matrix(RunState& state, Platform& platform) {
   // The guard lines are shown whether or not the file could be created.
   HeadingCut cut;
   file.add_line(heading_line(state.tables, state.column_count, platform.console, cut));
-  if (file.ok() && cut.column != 0) {
-    platform.console.warn(heading_cut_warning(cut, state.column_count));
-  }
   for (std::size_t i = 1; i <= state.tables.file_count && file.ok(); ++i) {
     if (state.tables.files.at(i).kind == 'C') continue;
     build_matrix_row(state.tables, state.column_count, i, state.row);
     file.add_line(state.row.view());
   }
-  if (file.finish()) return true;
+  if (file.finish()) {
+    // Said only of a matrix that was written.
+    if (cut.column != 0) platform.console.warn(heading_cut_warning(cut, state.column_count));
+    return true;
+  }
   platform.console.warn("mbrgrid: cannot write " + file.path() + ": " + file.error());
   return false;
 }

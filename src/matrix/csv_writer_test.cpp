@@ -183,10 +183,8 @@ TEST_F(WriteMatrixTest, AFailedLaterWriteOfALargeMatrixLeavesThePreviousFile) {
   state->output_file_name = "AA.MUG";
   EXPECT_FALSE(write_matrix(*state, platform));
   EXPECT_EQ(files.file("AA.MUG"), "previous matrix\r\n");
-  EXPECT_EQ(console.err,
-            "mbrgrid: the heading line is cut at 2300 characters: column 256 keeps 4 characters "
-            "of its member name, and from column 257 on the member names are missing\n"
-            "mbrgrid: cannot write AA.MUG: No space left on device\n");
+  // The heading was cut, but no note speaks of a matrix that was not written.
+  EXPECT_EQ(console.err, "mbrgrid: cannot write AA.MUG: No space left on device\n");
 }
 
 TEST_F(WriteMatrixTest, AFileThatCannotBeCreatedIsReported) {

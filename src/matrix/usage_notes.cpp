@@ -65,7 +65,7 @@ void report_usage_notes(const Tables& tables, Console& console) {
   if (missing.count() > 0) {
     console.warn("mbrgrid: " + std::to_string(missing.count()) +
                  (missing.count() == 1 ? " member is" : " members are") +
-                 " copied but found in no copy-member file: " + missing.text());
+                 " copied but not among the copy-member files read: " + missing.text());
   }
 
   NameList unreached;

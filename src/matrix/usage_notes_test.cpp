@@ -39,7 +39,7 @@ TEST_F(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
   report_usage_notes(*tables_, console_);
   EXPECT_EQ(console_.out, "");
   EXPECT_EQ(console_.err,
-            "mbrgrid: 1 member is copied but found in no copy-member file: SQLCA\n"
+            "mbrgrid: 1 member is copied but not among the copy-member files read: SQLCA\n"
             "mbrgrid: 1 copy-member file is used by no program: OLDREC.CPY\n");
 }
 
@@ -55,9 +55,10 @@ TEST_F(UsageNotesTest, LongListsShowTheFirstTenAndACount) {
   file("PGA.CBL", false);
   for (int i = 1; i <= 12; ++i) member("M" + std::to_string(100 + i), i);
   report_usage_notes(*tables_, console_);
-  EXPECT_EQ(console_.err,
-            "mbrgrid: 12 members are copied but found in no copy-member file: M101, M102, M103, "
-            "M104, M105, M106, M107, M108, M109, M110 and 2 more\n");
+  EXPECT_EQ(
+      console_.err,
+      "mbrgrid: 12 members are copied but not among the copy-member files read: M101, M102, M103, "
+      "M104, M105, M106, M107, M108, M109, M110 and 2 more\n");
 }
 
 }  // namespace
