@@ -28,6 +28,29 @@ void read_every_record(benchmark::State& state, const std::string& source) {
   state.counters["records"] = static_cast<double>(records / state.iterations());
 }
 
+// As the scanner reads: the plain lines in runs, where they stand in the
+// buffer, and every other record through next().
+void take_every_line(benchmark::State& state, const std::string& source) {
+  auto reader = std::make_unique<RecordReader>();
+  std::size_t records = 0;
+  for (auto _ : state) {
+    MemoryByteSource input(source);
+    reader->start(input);
+    for (;;) {
+      reader->take_plain_lines([&](const char* line, std::size_t) {
+        benchmark::DoNotOptimize(line[7]);
+        ++records;
+        return true;
+      });
+      if (reader->next() != ReadOutcome::kRecord) break;
+      benchmark::DoNotOptimize(reader->record()[7]);
+      ++records;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+  state.counters["records"] = static_cast<double>(records / state.iterations());
+}
+
 // The common case: lines of 80 columns or fewer ended by LF.
 void BM_ReadPlainLines(benchmark::State& state) {
   static const std::string source = fixed_form_source(kLines);
@@ -54,6 +77,25 @@ void BM_ReadOneEndlessLine(benchmark::State& state) {
   read_every_record(state, source);
 }
 BENCHMARK(BM_ReadOneEndlessLine);
+
+void BM_TakePlainLines(benchmark::State& state) {
+  static const std::string source = fixed_form_source(kLines);
+  take_every_line(state, source);
+}
+BENCHMARK(BM_TakePlainLines);
+
+void BM_TakeCrLfLines(benchmark::State& state) {
+  static const std::string source = fixed_form_source(kLines, LineEnd::kCarriageReturnLineFeed);
+  take_every_line(state, source);
+}
+BENCHMARK(BM_TakeCrLfLines);
+
+// Lines that the runs of plain lines leave to next(), one by one.
+void BM_TakeTabbedLines(benchmark::State& state) {
+  static const std::string source = fixed_form_source(kLines, LineEnd::kLineFeed, true);
+  take_every_line(state, source);
+}
+BENCHMARK(BM_TakeTabbedLines);
 
 // NUL bytes without a line end, as in a file of zeros: control bytes that
 // are ordinary characters.

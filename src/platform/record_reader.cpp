@@ -1,7 +1,6 @@
 #include "platform/record_reader.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,34 +17,6 @@ constexpr std::array<char, kRecordWidth> kSpaces = [] {
   spaces.fill(' ');
   return spaces;
 }();
-
-// The 8 bytes at `bytes` as a number, the first byte lowest, on any machine.
-std::uint64_t load_little_endian(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    std::uint64_t swapped = 0;
-    for (std::size_t i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
-    word = swapped;
-  }
-  return word;
-}
-
-// The offset of the first control byte (below 0x20) among the 80 bytes at
-// `bytes`, or 80 when there is none. Eight bytes at a time: in w - 0x2020...
-// the lowest byte below 0x20 whose top bit is clear is the first to borrow,
-// so its top bit is set in (w - 0x2020...) & ~w; bytes above it may be
-// flagged wrongly, bytes below it never are.
-std::size_t first_control_byte(const char* bytes) {
-  constexpr std::uint64_t kLow = 0x2020202020202020;
-  constexpr std::uint64_t kTopBits = 0x8080808080808080;
-  for (std::size_t i = 0; i < kRecordWidth; i += 8) {
-    std::uint64_t word = load_little_endian(bytes + i);
-    std::uint64_t flagged = (word - kLow) & ~word & kTopBits;
-    if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-  }
-  return kRecordWidth;
-}
 
 // True when the 80 bytes at `bytes` hold a line feed, tab, CR or 0x1A: the
 // exact test, for records that hold other control bytes (NUL, say), which

@@ -19,11 +19,19 @@
 // a tab, CR or 0x1A are handed out where they stand in the buffer, a shorter
 // such line is copied and padded in moves of fixed length; lines with a tab,
 // a CR inside, or a 0x1A are built byte by byte.
+//
+// A caller that needs only a few of the lines can take the plain ones a run
+// at a time with take_plain_lines(): each is handed over as it stands in the
+// buffer, with its length, and nothing is copied or padded. Its record is
+// those bytes padded with spaces, as next() would have built it.
 #ifndef MBRGRID_PLATFORM_RECORD_READER_H_
 #define MBRGRID_PLATFORM_RECORD_READER_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/byte_source.h"
@@ -54,6 +62,18 @@ class RecordReader {
     return next_otherwise();
   }
 
+  // Hands the plain lines that follow, one at a time and in order, to
+  // `visit(const char* line, std::size_t length)`: lines of at most 80
+  // columns ended by LF or CR LF that hold no other byte below 0x20. `line`
+  // points at the line's first byte in the buffer, valid during the call; its
+  // record is the `length` bytes padded with spaces, and the 80 bytes from
+  // `line` on can be read whatever its length. Each line handed over counts
+  // as read. Stops before the first line that is not plain, or when the data
+  // ends, and next() then goes on with that line; returns false at once,
+  // with the line counted as read, when `visit` returns false.
+  template <typename Visit>
+  bool take_plain_lines(Visit&& visit);
+
   // The 80 columns of the last record; column 1 is record()[0]. Valid until
   // the next call of next() or start().
   const char* record() const { return record_start_; }
@@ -64,18 +84,52 @@ class RecordReader {
   // Bytes kept ahead of position_ when the source has more: enough to tell a
   // whole line of 80 columns ended by CR LF.
   static constexpr std::size_t kLookahead = kRecordWidth + 2;
+  static constexpr std::uint64_t kSpaceBytes = 0x2020202020202020;
+  static constexpr std::uint64_t kTopBits = 0x8080808080808080;
 
   // True when none of the 80 bytes at `bytes` is a control byte (below
   // 0x20): no line feed, tab, CR or 0x1A, so they are a record as they stand.
   // The rarer other control bytes, ordinary as they are, take the other
-  // paths. A minimum over a fixed length becomes a few vector operations.
+  // paths. The least byte of each of 16 columns over the 5 rows of 16 is a
+  // few vector operations; those 16 are then tested as two numbers, since
+  // only a byte below 0x20 sets its top bit in (w - 0x2020...) & ~w.
   static bool is_plain_record(const char* bytes) {
-    unsigned char lowest = 0xFF;
-    for (std::size_t i = 0; i < kRecordWidth; ++i) {
-      auto c = static_cast<unsigned char>(bytes[i]);
-      lowest = c < lowest ? c : lowest;
+    std::array<unsigned char, 16> least;
+    std::memcpy(least.data(), bytes, least.size());
+    for (std::size_t row = 1; row < kRecordWidth / 16; ++row) {
+      for (std::size_t j = 0; j < 16; ++j) {
+        auto c = static_cast<unsigned char>(bytes[16 * row + j]);
+        least[j] = c < least[j] ? c : least[j];
+      }
     }
-    return lowest >= 0x20;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, least.data(), sizeof low);
+    std::memcpy(&high, least.data() + 8, sizeof high);
+    std::uint64_t borrows = ((low - kSpaceBytes) & ~low) | ((high - kSpaceBytes) & ~high);
+    return (borrows & kTopBits) == 0;
+  }
+
+  // The offset of the first byte below 0x20 among the 80 at `bytes`, or 80
+  // when there is none. Eight bytes at a time: in w - 0x2020... the lowest
+  // byte below 0x20 whose top bit is clear is the first to borrow, so its top
+  // bit is set in (w - 0x2020...) & ~w; bytes above it may be flagged
+  // wrongly, bytes below it never are.
+  static std::size_t first_control_byte(const char* bytes) {
+    for (std::size_t i = 0; i < kRecordWidth; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if constexpr (std::endian::native == std::endian::big) word = byte_swapped(word);
+      std::uint64_t flagged = (word - kSpaceBytes) & ~word & kTopBits;
+      if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+    }
+    return kRecordWidth;
+  }
+
+  static std::uint64_t byte_swapped(std::uint64_t word) {
+    std::uint64_t swapped = 0;
+    for (std::size_t i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+    return swapped;
   }
 
   // Hands out the plain 80 columns at position_, with the line end that
@@ -116,6 +170,50 @@ class RecordReader {
   const char* record_start_ = record_.data();
   std::string error_;
 };
+
+// The loop over the lines of the buffer is here, not in the .cpp file, so
+// that `visit` is compiled into it: it runs for most lines of a file, and a
+// call per line would cost as much as the rest of the loop.
+template <typename Visit>
+bool RecordReader::take_plain_lines(Visit&& visit) {
+  // In the middle of a cut line the next bytes do not start a line.
+  if (source_ == nullptr || in_line_) return true;
+  for (;;) {
+    if (end_ - position_ < kLookahead) {
+      if (source_done_) return true;
+      top_up();
+      if (end_ - position_ < kLookahead) return true;
+    }
+    const char* const start = buffer_.data();
+    const char* const last = start + (end_ - kLookahead);
+    const char* line = start + position_;
+    while (line <= last) {
+      // The commonest line, 80 columns and a line feed, needs one test of
+      // its 80 bytes. The line feed is looked at first: a shorter line is
+      // then told by one byte, so that the jump to its path, which cannot be
+      // foreseen, is settled early, and it skips the test of 80 bytes.
+      std::size_t length = kRecordWidth;
+      std::size_t step = kRecordWidth + 1;
+      if (line[kRecordWidth] != '\n' || !is_plain_record(line)) {
+        length = first_control_byte(line);
+        if (line[length] == '\n') {
+          step = length + 1;
+        } else if (line[length] == '\r' && line[length + 1] == '\n') {
+          step = length + 2;
+        } else {
+          position_ = static_cast<std::size_t>(line - start);
+          return true;  // a tab, a lone CR, 0x1A, another control byte or a long line
+        }
+      }
+      if (!visit(line, length)) {
+        position_ = static_cast<std::size_t>(line - start) + step;
+        return false;
+      }
+      line += step;
+    }
+    position_ = static_cast<std::size_t>(line - start);
+  }
+}
 
 }  // namespace mbrgrid
 

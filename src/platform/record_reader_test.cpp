@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/plain_records_for_test.h"
+
 namespace mbrgrid {
 namespace {
-
-std::string padded(std::string_view text) {
-  std::string record(text);
-  record.resize(kRecordWidth, ' ');
-  return record;
-}
 
 struct Outcome {
   std::vector<std::string> records;
@@ -38,30 +34,43 @@ Outcome read_all(std::string_view bytes, std::size_t chunk) {
   return read_all(*reader, source);
 }
 
-// The reader's rules written the plain way, over the whole file at once.
-std::vector<std::string> reference_records(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1A'));
-  std::vector<std::string> records;
-  std::string line;
-  auto end_line = [&] {
-    if (line.empty()) records.push_back(padded(""));
-    for (std::size_t i = 0; i < line.size(); i += kRecordWidth) {
-      records.push_back(padded(line.substr(i, kRecordWidth)));
-    }
-    line.clear();
-  };
-  for (char c : bytes) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      end_line();
-    } else if (c == '\t') {
-      line.append(8 - line.size() % 8, ' ');
-    } else {
-      line.push_back(c);
-    }
+// Reads as the scanner does: the plain lines that follow through
+// take_plain_lines, then one record through next(), and so on. With `stops`,
+// the visit asks now and then to stop, and the reading goes on all the same.
+struct RunOutcome {
+  Outcome outcome;
+  std::vector<bool> plain;  // for each record, whether it came as a plain line
+  bool lines_plain = true;  // every plain line had at most 80 bytes, none below 0x20
+};
+
+RunOutcome read_in_runs(RecordReader& reader, ByteSource& source, std::mt19937* stops = nullptr) {
+  RunOutcome run;
+  reader.start(source);
+  for (;;) {
+    reader.take_plain_lines([&](const char* line, std::size_t length) {
+      if (length > kRecordWidth) {
+        run.lines_plain = false;
+        length = kRecordWidth;
+      }
+      std::string_view text(line, length);
+      for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) run.lines_plain = false;
+      }
+      run.outcome.records.push_back(padded(text));
+      run.plain.push_back(true);
+      return stops == nullptr || (*stops)() % 16 != 0;
+    });
+    run.outcome.last = reader.next();
+    if (run.outcome.last != ReadOutcome::kRecord) return run;
+    run.outcome.records.emplace_back(reader.record(), kRecordWidth);
+    run.plain.push_back(false);
   }
-  if (!line.empty()) end_line();
-  return records;
+}
+
+RunOutcome read_in_runs(std::string_view bytes, std::size_t chunk, std::mt19937* stops = nullptr) {
+  auto reader = std::make_unique<RecordReader>();
+  MemoryByteSource source(bytes, chunk);
+  return read_in_runs(*reader, source, stops);
 }
 
 std::string repeat(char c, std::size_t count) {
@@ -114,6 +123,9 @@ TEST(RecordReaderTest, FollowsTheLineRules) {
       {"80 columns then 0x1A", a80 + "\x1A", {a80}},
       {"80 columns then an empty line", a80 + "\n\n", {a80, ""}},
   };
+  // Lines of 80 columns after each case, so that the case is read where a
+  // run of plain lines can take it, not only in the last 81 bytes.
+  const std::string filler = repeat('F', 80) + "\n" + repeat('F', 80) + "\n";
   for (const Case& c : cases) {
     for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{3}}) {
       Outcome outcome = read_all(c.input, chunk);
@@ -121,6 +133,48 @@ TEST(RecordReaderTest, FollowsTheLineRules) {
       for (const std::string& record : c.records) expected.push_back(padded(record));
       EXPECT_EQ(outcome.records, expected) << c.rule << ", chunk " << chunk;
       EXPECT_EQ(outcome.last, ReadOutcome::kEnd) << c.rule;
+      for (const std::string& input : {c.input, c.input + filler}) {
+        RunOutcome run = read_in_runs(input, chunk);
+        std::vector<std::string> all = expected;
+        if (input.size() > c.input.size()) all.insert(all.end(), 2, filler.substr(0, 80));
+        // A case without its last line feed runs into the filler.
+        if (input.size() > c.input.size() && reference_records(input) != all) continue;
+        EXPECT_EQ(run.outcome.records, all) << c.rule << ", in runs, chunk " << chunk;
+        EXPECT_EQ(run.outcome.last, ReadOutcome::kEnd) << c.rule;
+        EXPECT_TRUE(run.lines_plain) << c.rule;
+      }
+    }
+  }
+}
+
+// Which lines take_plain_lines hands over: every line of at most 80 columns
+// ended by LF or CR LF without another control byte, up to the last 81
+// bytes of the data, which next() reads; next() takes each other line.
+TEST(RecordReaderTest, PlainLinesComeInRunsUpToALineThatIsNot) {
+  const std::string f80 = repeat('F', 80);
+  const std::string tail = f80 + "\n" + f80 + "\n" + f80 + "\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* how;  // P: a plain line, N: a record from next(), for each record
+  } cases[] = {
+      {"plain lines", "ABC\n\nDEF\n", "PPP"},
+      {"CR LF line ends", "ABC\r\n" + f80 + "\r\nD\r\n", "PPP"},
+      {"a tab", "ABC\n\tX\nDEF\n", "PNP"},
+      {"a CR inside", "ABC\nA\rB\nDEF\n", "PNP"},
+      {"CRs before the line feed", "ABC\nAB\r\r\nDEF\n", "PNP"},
+      {"a NUL byte", std::string("ABC\nA\0B\nDEF\n", 12), "PNP"},
+      {"a line of 81 columns", "ABC\n" + f80 + "G\nDEF\n", "PNNP"},
+      {"a line of 80 columns then a tab", "ABC\n" + f80 + "\tG\nDEF\n", "PNNP"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{7}}) {
+      RunOutcome run = read_in_runs(c.input + tail, chunk);
+      std::string how;
+      for (bool plain : run.plain) how += plain ? 'P' : 'N';
+      // The tail: two plain lines, then the last, inside the last 81 bytes.
+      EXPECT_EQ(how, std::string(c.how) + "PPN") << c.what << ", chunk " << chunk;
+      EXPECT_EQ(run.outcome.records, reference_records(c.input + tail)) << c.what;
     }
   }
 }
@@ -167,6 +221,17 @@ TEST(RecordReaderTest, FailedReadDeliversWhatWasReadThenError) {
       EXPECT_EQ(outcome.last, ReadOutcome::kError) << c.what;
       EXPECT_EQ(reader->error(), "Input/output error") << c.what;
       EXPECT_EQ(reader->next(), ReadOutcome::kError) << c.what;
+      // Read in runs of plain lines, after three of them that the runs
+      // take: the same records, the same failure.
+      const std::string plain = repeat('F', 80) + "\n";
+      const std::string longer = plain + plain + plain + "ABC\nDEF\n" + repeat('G', 200);
+      MemoryByteSource again(longer, chunk);
+      again.fail_after(3 * plain.size() + c.fail_after);
+      RunOutcome run = read_in_runs(*reader, again);
+      expected.insert(expected.begin(), 3, repeat('F', 80));
+      EXPECT_EQ(run.outcome.records, expected) << c.what << ", in runs";
+      EXPECT_EQ(run.outcome.last, ReadOutcome::kError) << c.what << ", in runs";
+      EXPECT_TRUE(run.plain.at(0)) << c.what;
     }
   }
 }
@@ -239,7 +304,53 @@ TEST(RecordReaderTest, AgreesWithThePlainRulesOnRandomFiles) {
     ASSERT_EQ(outcome.records, reference_records(bytes))
         << "round " << round << ", chunk " << chunk;
     ASSERT_EQ(outcome.last, ReadOutcome::kEnd);
+    RunOutcome run = read_in_runs(bytes, chunk, &random);
+    ASSERT_EQ(run.outcome.records, outcome.records) << "round " << round << ", in runs";
+    ASSERT_EQ(run.outcome.last, ReadOutcome::kEnd);
+    ASSERT_TRUE(run.lines_plain);
   }
+}
+
+// Files larger than the reader's buffer, mostly of plain lines, with every
+// kind of line that is not plain among them, read in runs of plain lines
+// that stop now and then: lines straddle reads of every size and the refills
+// of the buffer, and every run must end exactly where the plain rules say.
+TEST(RecordReaderTest, RunsOfPlainLinesAgreeWithThePlainRulesOnLargeFiles) {
+  std::mt19937 random(77);
+  std::size_t records = 0;
+  std::size_t plain = 0;
+  for (int round = 0; round < 24; ++round) {
+    std::string bytes;
+    while (bytes.size() < 300 * 1000) {
+      unsigned kind = random() % 100;
+      std::size_t length = kind < 60 ? 80 : kind < 90 ? random() % 80 : random() % 250;
+      std::string line(length, 'A');
+      for (char& c : line) c = static_cast<char>(' ' + random() % 95);
+      if (kind >= 93 && length > 0) {
+        const char specials[] = {'\t', '\r', '\0', '\x01', '\x1B'};
+        line[random() % length] = specials[random() % sizeof specials];
+      }
+      if (random() % 8 == 0) line += '\r';
+      bytes += line;
+      bytes += '\n';
+    }
+    if (round % 6 == 5) bytes.insert(bytes.size() - random() % 50000, 1, '\x1A');
+    if (round % 4 == 3) bytes.pop_back();  // no line feed at the end
+    const std::size_t chunks[] = {1 + random() % 300, 4096 + random() % 3, std::size_t{1} << 20};
+    std::size_t chunk = chunks[round % 3];
+    RunOutcome run = read_in_runs(bytes, chunk, &random);
+    std::vector<std::string> expected = reference_records(bytes);
+    ASSERT_EQ(run.outcome.records.size(), expected.size()) << "round " << round;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(run.outcome.records[i], expected[i]) << "round " << round << ", record " << i;
+    }
+    ASSERT_EQ(run.outcome.last, ReadOutcome::kEnd);
+    ASSERT_TRUE(run.lines_plain) << "round " << round;
+    records += expected.size();
+    for (bool p : run.plain) plain += p;
+  }
+  // Most lines are plain, and so must most records have come.
+  EXPECT_GT(plain, records * 7 / 10);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scan/source_scanner.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -66,6 +67,33 @@ inline bool starts_with_copy_or_data(const char* record) {
   return p + 4 == kScannedAreaWidth || word[4] == ' ' || word[4] == '.';
 }
 
+// The body of may_be_copy_or_data, kept apart so that the line loop of
+// scan_file can have it inline. Bytes past the line's end are read as they
+// stand in the buffer, not as the spaces of its record: a line shorter than 7
+// columns is never a COPY or DATA DIVISION line, so whatever is found for it
+// is right or is settled by the exact test; in a longer line, the first word
+// after a blank column 7 starts within the line if it is COPY or DATA, so
+// the bytes before it and its first four are the line's own.
+//
+// A comment line is never taken; one with another indicator than a space
+// always, the exact test deciding. The tests are combined without jumps:
+// comment lines come at random, and a mispredicted jump costs more than
+// looking at the first word of a line that does not need it.
+inline bool may_start_with_copy_or_data(const char* line) {
+  const char indicator = line[kScannedAreaStart];
+  const char* text = line + kScannedAreaStart + 1;
+  std::size_t spaces = leading_spaces(text);
+  if (spaces == 8) {
+    spaces += leading_spaces(text + 8);
+    if (spaces == 16) return indicator != '*';
+  }
+  const char* word = text + spaces;
+  unsigned named = (std::memcmp(word, "COPY", 4) == 0) | (std::memcmp(word, "DATA", 4) == 0);
+  unsigned blank = indicator == ' ';
+  unsigned comment = indicator == '*';
+  return ((named & blank) | ((blank | comment) ^ 1)) != 0;
+}
+
 void warn_read_error(const RunState& state, Console& console) {
   std::string_view name = state.input_file_name;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -80,7 +108,7 @@ void warn_read_error(const RunState& state, Console& console) {
 // have it inline: most lines are rejected here without a call.
 inline LineKind classify_record(const char* record, WordSlots& slots) {
   if (!starts_with_copy_or_data(record)) return LineKind::kOther;
-  split_words(record, slots);
+  split_leading_words(record, slots);
   return classify_words(slots);
 }
 
@@ -99,6 +127,39 @@ inline void read_next_source_line(RecordReader& reader, FileScan& scan) {
   }
 }
 
+// Acts on one line of program text, given as its record. Returns false when
+// the member table is full and the scan must stop.
+bool take_record(RunState& state, Console& console, FileScan& scan, WordSlots& slots,
+                 const char* record) {
+  switch (classify_record(record, slots)) {
+    case LineKind::kDataDivision:
+      scan.copy_scan_on = true;
+      break;
+    case LineKind::kCopy:
+      if (!scan.copy_scan_on) break;
+      ++scan.copies_in_file;
+      if (record_member(state.tables, console, view(extract_member_name(slots)), scan.line_no)) {
+        return false;
+      }
+      break;
+    case LineKind::kOther:
+      break;
+  }
+  return true;
+}
+
+// The same for a plain line as it stands in the reader's buffer: its record
+// is built first, the line padded with spaces, and a comment line is skipped
+// as read_source_line would skip it.
+bool take_plain_line(RunState& state, Console& console, FileScan& scan, WordSlots& slots,
+                     const char* line, std::size_t length) {
+  std::array<char, kRecordWidth> record;
+  std::memcpy(record.data(), line, kRecordWidth);
+  std::memset(record.data() + length, ' ', kRecordWidth - length);
+  if (record[kScannedAreaStart] == '*') return true;
+  return take_record(state, console, scan, slots, record.data());
+}
+
 }  // namespace
 
 LineKind classify_words(const WordSlots& slots) {
@@ -111,32 +172,38 @@ LineKind classify_line(const char* record, WordSlots& slots) {
   return classify_record(record, slots);
 }
 
+bool may_be_copy_or_data(const char* line) {
+  return may_start_with_copy_or_data(line);
+}
+
 void read_source_line(RecordReader& reader, FileScan& scan) {
   read_next_source_line(reader, scan);
 }
 
 void scan_file(RunState& state, Console& console, ByteSource& input) {
-  state.reader.start(input);
+  RecordReader& reader = state.reader;
+  reader.start(input);
   FileScan scan;
   scan.copy_scan_on = state.pass_pattern == state.copy_pattern;
   WordSlots slots;
   for (;;) {
-    read_next_source_line(state.reader, scan);
+    // The plain lines, straight from the reader's buffer: most are counted
+    // and no more. The count is kept apart from `scan` so that it can stay
+    // in a register.
+    std::uint32_t line_no = scan.line_no;
+    bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
+      ++line_no;
+      if (!may_start_with_copy_or_data(line)) return true;
+      scan.line_no = line_no;
+      return take_plain_line(state, console, scan, slots, line, length);
+    });
+    scan.line_no = line_no;
+    if (!go_on) return;  // the member table is full: the file's run is not closed
+    // A line the plain path does not take, with its tabs, CRs or 0x1A, or
+    // longer than 80 columns; or the end.
+    read_next_source_line(reader, scan);
     if (scan.at_end) break;
-    switch (classify_record(state.reader.record(), slots)) {
-      case LineKind::kDataDivision:
-        scan.copy_scan_on = true;
-        break;
-      case LineKind::kCopy:
-        if (!scan.copy_scan_on) break;
-        ++scan.copies_in_file;
-        if (record_member(state.tables, console, view(extract_member_name(slots)), scan.line_no)) {
-          return;  // the member table is full: the file's run is not closed
-        }
-        break;
-      case LineKind::kOther:
-        break;
-    }
+    if (!take_record(state, console, scan, slots, reader.record())) return;
   }
   if (scan.read_failed) warn_read_error(state, console);
   if (scan.copies_in_file >= 1) {

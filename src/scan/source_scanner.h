@@ -50,8 +50,16 @@ LineKind classify_words(const WordSlots& slots);
 
 // Classifies an 80-column record exactly as split_words and classify_words
 // would, but splits only the lines whose first word of program text is COPY
-// or DATA. For kCopy, `slots` holds the split line.
+// or DATA, and those only up to their third word. For kCopy, `slots` holds
+// slots 1 to 3 of the split line, the member name among them.
 LineKind classify_line(const char* record, WordSlots& slots);
+
+// False when the line at `line`, whose record is its bytes up to its line end
+// padded with spaces, is surely neither a COPY nor a DATA DIVISION line: a
+// comment line, or one whose first word of program text does not begin with
+// COPY or DATA. True asks for the exact test of classify_line. Reads the 80
+// bytes from `line` on as they stand, past the line's end too.
+bool may_be_copy_or_data(const char* line);
 
 }  // namespace mbrgrid
 

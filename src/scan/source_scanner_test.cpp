@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plain_records_for_test.h"
 #include "scan/member_name.h"
 #include "scan/name.h"
 #include "scan/table_ops.h"
@@ -183,6 +184,119 @@ TEST_F(ScanFileTest, CopyCountWrapsAtSixteenBits) {
   EXPECT_EQ(state_->tables.files.at(1).last_member, 0);
 }
 
+// The scan written the plain way: every record as the plain rules give it,
+// the full split of each line that is not a comment, the member table.
+void reference_scan(Tables& tables, Console& console, std::string_view bytes, bool copy_scan_on) {
+  std::uint32_t line_no = 0;
+  std::uint16_t copies = 0;
+  for (const std::string& record : reference_records(bytes)) {
+    ++line_no;
+    if (record[kScannedAreaStart] == '*') continue;
+    WordSlots slots;
+    split_words(record.data(), slots);
+    LineKind kind = classify_words(slots);
+    if (kind == LineKind::kDataDivision) {
+      copy_scan_on = true;
+    } else if (kind == LineKind::kCopy && copy_scan_on) {
+      ++copies;
+      if (record_member(tables, console, view(extract_member_name(slots)), line_no)) return;
+    }
+  }
+  if (copies >= 1) tables.files.at(tables.file_count).last_member = tables.member_count;
+}
+
+// A random fixed-form source of `lines` lines: COPY statements in every
+// spelling, DATA DIVISION headers, comments and other indicators, lines
+// short, of 80 columns and longer, tabs, CR LF, NUL and now and then 0x1A.
+std::string random_source(std::mt19937& random, std::size_t lines) {
+  const char* words[] = {"COPY",       "COPY", "DATA", "DIVISION", "DIVISION.",  "'AB'",
+                         "\"AB.CPY\"", "ABC",  "ABC.", "XYZ",      "ABCDEFGHIJ", "OF",
+                         "REPLACING",  "copy", "MOVE", "COPYX",    "DAT",        "''"};
+  const char* separators[] = {" ", " ", "  ", ".", ". ", "     "};
+  const char indicators[] = {' ', ' ', ' ', ' ', ' ', '*', '/', 'D', '-'};
+  std::string source;
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string line = "000100";
+    line.push_back(indicators[random() % sizeof indicators]);
+    line.append(random() % 5 == 0 ? random() % 30 : random() % 5, ' ');
+    std::size_t words_on_line = random() % 5;
+    for (std::size_t w = 0; w < words_on_line; ++w) {
+      line.append(words[random() % std::size(words)]);
+      line.append(separators[random() % std::size(separators)]);
+    }
+    unsigned shape = random() % 100;
+    if (shape < 50) {
+      line.resize(72, ' ');
+      line += "CHG0412 ";  // 80 columns
+    } else if (shape < 60) {
+      line.resize(80 + random() % 90, 'X');  // longer than 80
+    } else if (shape < 64) {
+      line.clear();
+    } else if (shape < 70) {
+      line.insert(random() % (line.size() + 1), 1, "\t\r\0"[random() % 3]);
+    }
+    if (random() % 10 == 0) line += '\r';
+    source += line;
+    source += '\n';
+  }
+  if (random() % 10 == 0) source.insert(random() % (source.size() + 1), 1, '\x1A');
+  return source;
+}
+
+// The scan with its plain path must leave the tables exactly as the plain
+// scan does, on files read in chunks of every size and larger than the
+// reader's buffer, also when the member table fills up in the middle.
+TEST(ScanFileRandomTest, AgreesWithThePlainScan) {
+  std::mt19937 random(31);
+  auto state = std::make_unique<RunState>();
+  auto reference = std::make_unique<Tables>();
+  std::uint16_t most_members = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::size_t lines = round % 25 == 0 ? 4000 : random() % 60;
+    const std::string source = random_source(random, lines);
+    bool copy_pass = random() % 3 == 0;
+    // Now and then a table that is nearly full when the file begins.
+    std::uint16_t members = round % 7 == 0 ? kMemberTableSize - random() % 20 : random() % 100;
+    std::size_t chunk = random() % 2 == 0 ? 1 + random() % 200 : std::size_t{1} << 20;
+
+    CapturingConsole console;
+    clear_tables(state->tables);
+    state->tables.file_count = 0;
+    state->tables.member_count = members;
+    state->pass_pattern = copy_pass ? "*.CPY" : "*.CBL";
+    state->copy_pattern = "*.CPY";
+    ASSERT_TRUE(add_file_entry(state->tables, "PGA.CBL", copy_pass));
+    MemoryByteSource input(source, chunk);
+    scan_file(*state, console, input);
+
+    CapturingConsole reference_console;
+    clear_tables(*reference);
+    reference->file_count = 0;
+    reference->member_count = members;
+    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", copy_pass));
+    reference_scan(*reference, reference_console, source, copy_pass);
+
+    SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+    ASSERT_EQ(state->tables.member_count, reference->member_count);
+    const FileEntry& file = state->tables.files.at(1);
+    ASSERT_EQ(file.first_member, reference->files.at(1).first_member);
+    ASSERT_EQ(file.last_member, reference->files.at(1).last_member);
+    for (std::size_t i = members + 1; i <= reference->member_count; ++i) {
+      const MemberEntry& got = state->tables.members.at(i);
+      const MemberEntry& want = reference->members.at(i);
+      ASSERT_EQ(view(got.member_name), view(want.member_name)) << "entry " << i;
+      ASSERT_EQ(got.first_line, want.first_line) << "entry " << i;
+      ASSERT_EQ(got.use_count, want.use_count) << "entry " << i;
+    }
+    ASSERT_EQ(console.out, reference_console.out);
+    if (reference->member_count - members > most_members) {
+      most_members = static_cast<std::uint16_t>(reference->member_count - members);
+    }
+  }
+  // The sources must have given member entries worth comparing.
+  EXPECT_GT(most_members, 5);
+}
+
 TEST(ReadSourceLineTest, SkipsCommentLinesAndCountsEveryRead) {
   const std::string source = line("ONE") + line("TWO", '*') + line("THREE", '*') + line("FOUR");
   auto reader = std::make_unique<RecordReader>();
@@ -242,6 +356,43 @@ TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
   // Both kinds of line must have come up often enough to mean something.
   EXPECT_GT(copies, 1000);
   EXPECT_GT(data_divisions, 100);
+}
+
+// The quick test of the plain path looks at a line as it stands in the
+// buffer, its line feed and the next line's bytes after it. It may take any
+// line, but it must take every COPY and DATA DIVISION line, whatever its
+// length and whatever follows it.
+TEST(ClassifyLineTest, QuickTestOfPlainLinesMissesNoCopyOrDataLine) {
+  std::mt19937 random(8);
+  const char* words[] = {"COPY", "DATA", "DIVISION", "COPYX", "DAT", "ABC", "*", "", "'AB'"};
+  const char* separators[] = {" ", "  ", ".", ". ", "        "};
+  const char indicators[] = {' ', ' ', ' ', '*', '/', 'D', '-'};
+  auto random_text = [&](std::size_t size) {
+    std::string text = "000100";
+    text.push_back(indicators[random() % sizeof indicators]);
+    text.append(random() % 4 == 0 ? random() % 40 : random() % 6, ' ');
+    while (text.size() < size) {
+      text.append(words[random() % std::size(words)]);
+      text.append(separators[random() % std::size(separators)]);
+    }
+    text.resize(size);
+    return text;
+  };
+  int taken = 0;
+  for (int round = 0; round < 200000; ++round) {
+    std::size_t length = random() % 3 == 0 ? random() % 12 : random() % 81;
+    std::string line = random_text(length);
+    std::string record = line;
+    record.resize(kRecordWidth, ' ');
+    // The buffer: the line, its line feed, then another line.
+    std::string buffer = line + "\n" + random_text(kRecordWidth);
+    WordSlots slots;
+    LineKind kind = classify_line(record.data(), slots);
+    if (record[kScannedAreaStart] == '*' || kind == LineKind::kOther) continue;
+    ++taken;
+    ASSERT_TRUE(may_be_copy_or_data(buffer.data())) << "[" << line << "]";
+  }
+  EXPECT_GT(taken, 5000);
 }
 
 }  // namespace

@@ -2,17 +2,6 @@
 
 namespace mbrgrid {
 
-namespace {
-
-// The stored name equals `name` only when `name`, padded, is its 8
-// characters: a longer name never equals a stored one.
-bool stored_name_equals(const Name& stored, std::string_view name) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return name.size() <= kNameWidth && make_name(name) == stored;
-}
-
-}  // namespace
-
 void clear_tables(Tables& tables) {
   tables.files.clear();
   tables.members.clear();
@@ -31,11 +20,18 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, bool copy_p
 
 bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no) {
   FileEntry& file = tables.files.at(tables.file_count);
-  if (file.first_member != 0) {
+  // A stored name equals `name` only when `name`, padded, is its 8
+  // characters: a longer name never equals a stored one, and the walk could
+  // only end at a blank entry or past the table. The name is stripped once
+  // here, not at every entry walked.
+  std::string_view bare = name;
+  while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
+  if (file.first_member != 0 && bare.size() <= kNameWidth) {
+    const Name wanted = make_name(bare);
     for (std::size_t i = file.first_member; i <= MemberTable::capacity(); ++i) {
       MemberEntry& entry = tables.members.at(i);
       if (is_blank(entry.member_name)) break;
-      if (stored_name_equals(entry.member_name, name)) {
+      if (entry.member_name == wanted) {
         ++entry.use_count;
         return false;
       }

@@ -16,14 +16,13 @@ void store_word(WordSlots& slots, std::size_t count, const char* word, std::size
   std::memcpy(slot.data(), word, length < kWordSlotWidth ? length : kWordSlotWidth);
 }
 
-}  // namespace
-
-void split_words(const char* record, WordSlots& slots) {
+// Splits up to `last_word` words; the slots of the rest stay blank.
+void split_up_to(const char* record, WordSlots& slots, std::size_t last_word) {
   for (WordSlot& slot : slots.words) slot.fill(' ');
   const char* area = record + kScannedAreaStart;
   std::size_t count = 0;
   std::size_t p = 0;
-  while (p < kScannedAreaWidth) {
+  while (p < kScannedAreaWidth && count < last_word) {
     std::size_t start = p;
     while (p < kScannedAreaWidth && area[p] != ' ' && area[p] != '.') ++p;
     std::size_t length = p - start;
@@ -36,6 +35,17 @@ void split_words(const char* record, WordSlots& slots) {
     }
     store_word(slots, ++count, area + start, length);
   }
+}
+
+}  // namespace
+
+void split_words(const char* record, WordSlots& slots) {
+  // Every word takes at least one column, so no line has more words.
+  split_up_to(record, slots, kScannedAreaWidth);
+}
+
+void split_leading_words(const char* record, WordSlots& slots) {
+  split_up_to(record, slots, 3);
 }
 
 }  // namespace mbrgrid

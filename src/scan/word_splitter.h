@@ -35,6 +35,11 @@ struct WordSlots {
 // Fills `slots` from columns 7 to 72 of the 80-column `record`.
 void split_words(const char* record, WordSlots& slots);
 
+// Fills slot 1 and slots 2 and 3 as split_words would and leaves slots 4 to
+// 7 blank: the split stops after the third word, the last one a COPY
+// statement or a DATA DIVISION header is told by.
+void split_leading_words(const char* record, WordSlots& slots);
+
 }  // namespace mbrgrid
 
 #endif  // MBRGRID_SCAN_WORD_SPLITTER_H_

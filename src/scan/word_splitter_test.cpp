@@ -60,6 +60,17 @@ TEST(SplitWordsTest, FillsTheSlotsFromColumnsSevenToSeventyTwo) {
     EXPECT_EQ(slot_text(slots, 2), c.slot2) << c.line;
     EXPECT_EQ(slot_text(slots, 3), c.slot3) << c.line;
     EXPECT_EQ(slot_text(slots, 7), c.slot7) << c.line;
+    // The split that stops after the third word agrees on the first three
+    // and leaves the later slots blank.
+    WordSlots leading;
+    leading.slot(4) = fixed_text<kWordSlotWidth>("LEFT OVER");
+    split_leading_words(record.data(), leading);
+    EXPECT_EQ(leading.first, slots.first) << c.line;
+    EXPECT_EQ(leading.slot(2), slots.slot(2)) << c.line;
+    EXPECT_EQ(leading.slot(3), slots.slot(3)) << c.line;
+    for (std::size_t k = 4; k <= 7; ++k) {
+      EXPECT_EQ(slot_text(leading, k), "") << c.line << ", slot " << k;
+    }
   }
 }
 
