@@ -1,20 +1,14 @@
+// The console over the C standard streams, the same on every platform: on
+// Windows they stay in text mode, so every "\n" reaches the console as CR LF,
+// the line end of that platform.
 #include <cstdio>
 
 #include "platform/console.h"
-
-// The C runtime of MinGW can expand wildcards in the arguments before main
-// runs (builds that link its globbing startup code do). The patterns are ours
-// to read: they must arrive as typed, as cmd passes them.
-extern "C" {
-int _dowildcard = 0;
-}
 
 namespace mbrgrid {
 
 namespace {
 
-// Standard output and standard error stay in text mode, so every "\n" reaches
-// the console as CR LF, the line end of this platform.
 class StandardConsole : public Console {
  public:
   void show(std::string_view text) override {
@@ -31,7 +25,7 @@ class StandardConsole : public Console {
   }
   void warn(std::string_view line) override {
     // An open progress line is shown first, so the two streams stay in step
-    // on a console.
+    // on a terminal.
     if (open_line_) std::fflush(stdout);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
