@@ -137,7 +137,9 @@ bool take_record(RunState& state, Console& console, FileScan& scan, WordSlots& s
       break;
     case LineKind::kCopy:
       if (!scan.copy_scan_on) break;
-      ++scan.copies_in_file;
+      // The count only tells whether the file has COPY statements: it stops
+      // at its largest value instead of wrapping to none.
+      if (scan.copies_in_file < UINT16_MAX) ++scan.copies_in_file;
       if (record_member(state.tables, console, view(extract_member_name(slots)), scan.line_no)) {
         return false;
       }

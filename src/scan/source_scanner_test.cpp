@@ -174,21 +174,22 @@ TEST_F(ScanFileTest, FailedReadEndsTheFileWithAWarning) {
   EXPECT_EQ(console_.out, "");
 }
 
-// The number of COPY statements of a file is a 16-bit count: 65536 of them
-// count as none, and the file's run is then not closed.
-TEST_F(ScanFileTest, CopyCountWrapsAtSixteenBits) {
+// The number of COPY statements of a file is a 16-bit count; 65536 of them
+// must not wrap it to none, which would leave the file's run open and its
+// members out of the matrix.
+TEST_F(ScanFileTest, CopyCountDoesNotWrapAtSixteenBits) {
   std::string source = kDataDivision;
   for (int i = 0; i < 65536; ++i) source += line("COPY ABC.");
   scan(source);
   EXPECT_EQ(state_->tables.members.at(1).use_count, 65536u);
-  EXPECT_EQ(state_->tables.files.at(1).last_member, 0);
+  EXPECT_EQ(state_->tables.files.at(1).last_member, 1);
 }
 
 // The scan written the plain way: every record as the plain rules give it,
 // the full split of each line that is not a comment, the member table.
 void reference_scan(Tables& tables, Console& console, std::string_view bytes, bool copy_scan_on) {
   std::uint32_t line_no = 0;
-  std::uint16_t copies = 0;
+  std::size_t copies = 0;
   for (const std::string& record : reference_records(bytes)) {
     ++line_no;
     if (record[kScannedAreaStart] == '*') continue;
