@@ -1,13 +1,7 @@
 // The wildcard search over the Windows file system: patterns with a drive
 // letter and either separator, names that the system's own matching would
 // find through their short alias, and the attributes that keep a file out.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,7 @@
 // The Windows file system over a real temporary directory: drive letters,
 // both separators, file attributes, devices, and the output file put in place
 // with MoveFileEx.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <gtest/gtest.h>
 

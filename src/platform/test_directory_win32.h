@@ -3,13 +3,7 @@
 #ifndef MBRGRID_PLATFORM_TEST_DIRECTORY_WIN32_H_
 #define MBRGRID_PLATFORM_TEST_DIRECTORY_WIN32_H_
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <string>
 #include <string_view>
