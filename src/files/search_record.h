@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace mbrgrid {
 
 struct FoundFile {
@@ -20,12 +22,7 @@ struct SearchRecord {
   std::size_t last = 0;            // index of the match delivered last
 
   // The path under which the file delivered last is opened.
-  std::string found_path() const {
-    const std::string& name = matches[last].disk_name;
-    if (directory.empty()) return name;
-    if (directory.back() == '/') return directory + name;
-    return directory + "/" + name;
-  }
+  std::string found_path() const { return path_in_directory(directory, matches[last].disk_name); }
 };
 
 }  // namespace mbrgrid

@@ -129,15 +129,7 @@ TEST_F(MatrixRowTest, CyclesAreCut) {
 
 TEST_F(MatrixRowTest, LayeredMembersGetTheirMarks) {
   // Twenty levels of three members, each copying all three of the next.
-  std::string copies;
-  for (int level = 1; level <= 20; ++level) {
-    for (char file : {'A', 'B', 'C'}) {
-      if (!copies.empty()) copies += "; ";
-      copies += "L" + std::to_string(level) + file + ".CPY:";
-      if (level == 20) continue;
-      for (char next : {'A', 'B', 'C'}) copies += " L" + std::to_string(level + 1) + next;
-    }
-  }
+  const std::string copies = layered_copy_members_for_test(20);
   prepare("P.CBL: L1A L5B; Q.CBL: L1B L1C", copies);
   std::map<std::string, char> expected_p;
   std::map<std::string, char> expected_q;

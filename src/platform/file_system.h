@@ -56,6 +56,14 @@ class FileSystem {
 // The operating system's files.
 FileSystem& system_file_system();
 
+// `name` in `directory`, a path with "/" separators; an empty directory is
+// the current one.
+inline std::string path_in_directory(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
 // Makes an interrupt (Ctrl-C, a kill, a closed terminal) remove the temporary
 // matrix file before the process ends as the interrupt would end it, so the
 // previous matrix stays as it was and nothing is left behind. Called once at

@@ -61,12 +61,6 @@ void forget_temp_path() {
   interrupt_temp_noted = 0;
 }
 
-std::string join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
-
 class PosixInput : public ByteSource {
  public:
   long read(char* buffer, std::size_t capacity, std::string* error) override {
@@ -98,7 +92,7 @@ class PosixFileSystem : public FileSystem {
     // A name that begins with a period is this platform's hidden file.
     if (name.empty() || name[0] == '.') return false;
     struct stat info;
-    if (::stat(join(directory, name).c_str(), &info) != 0) return false;
+    if (::stat(path_in_directory(directory, name).c_str(), &info) != 0) return false;
     return S_ISREG(info.st_mode);
   }
 

@@ -4,12 +4,6 @@ namespace mbrgrid {
 
 namespace {
 
-std::string join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
-
 std::string directory_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -39,7 +33,8 @@ bool MemoryFileSystem::list_directory(const std::string& directory,
 
 bool MemoryFileSystem::is_ordinary_file(const std::string& directory, const std::string& name) {
   if (name.empty() || name[0] == '.') return false;
-  std::string path = join(without_trailing_slash(directory == "." ? "" : directory), name);
+  std::string path =
+      path_in_directory(without_trailing_slash(directory == "." ? "" : directory), name);
   return files_.count(path) != 0 && special_.count(path) == 0;
 }
 

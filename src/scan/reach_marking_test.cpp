@@ -136,15 +136,7 @@ TEST_F(ReachMarkingTest, RingThroughTheWholeFileTableIsNamedOnce) {
 // Twenty levels of three members, each copying all three of the next level:
 // 3^20 paths lead from a program to the last level.
 TEST_F(ReachMarkingTest, LayeredMembersAreMarkedWithoutWalkingEveryPath) {
-  std::string copies;
-  for (int level = 1; level <= 20; ++level) {
-    for (char file : {'A', 'B', 'C'}) {
-      if (!copies.empty()) copies += "; ";
-      copies += "L" + std::to_string(level) + file + ".CPY:";
-      if (level == 20) continue;
-      for (char next : {'A', 'B', 'C'}) copies += " L" + std::to_string(level + 1) + next;
-    }
-  }
+  std::string copies = layered_copy_members_for_test(20);
   copies += "; UNUSED.CPY: L1A";
   scan_for_test(*tables_, console_, "P.CBL: L1A L1C", copies);
   mark_reached_members(*tables_, console_);

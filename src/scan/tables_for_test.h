@@ -47,6 +47,22 @@ inline void scan_pass_for_test(Tables& tables, Console& console, std::string_vie
   }
 }
 
+// Copy members in `levels` levels of three, L1A to L1C and so on, each
+// copying all three of the next level: 3^levels paths from the first level
+// to the last.
+inline std::string layered_copy_members_for_test(int levels) {
+  std::string copies;
+  for (int level = 1; level <= levels; ++level) {
+    for (char file : {'A', 'B', 'C'}) {
+      if (!copies.empty()) copies += "; ";
+      copies += "L" + std::to_string(level) + file + ".CPY:";
+      if (level == levels) continue;
+      for (char next : {'A', 'B', 'C'}) copies += " L" + std::to_string(level + 1) + next;
+    }
+  }
+  return copies;
+}
+
 // Starts from clear tables, as the processing loop does.
 inline void scan_for_test(Tables& tables, Console& console, std::string_view programs,
                           std::string_view copies) {
