@@ -13,6 +13,8 @@
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
 #include "scan/word_splitter.h"
+#include "support/capturing_console.h"
+#include "support/memory_byte_source.h"
 
 namespace mbrgrid {
 namespace {

@@ -27,6 +27,7 @@
 #include "platform/console.h"
 #include "scan/reach_marking.h"
 #include "scan/table_ops.h"
+#include "support/capturing_console.h"
 
 namespace mbrgrid {
 namespace {

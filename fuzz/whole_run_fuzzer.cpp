@@ -30,12 +30,14 @@
 #include "fuzz_check.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/memory_file_system.h"
 #include "platform/platform.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
 #include "scan/name.h"
 #include "scan/tables.h"
+#include "support/capturing_console.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 
 namespace mbrgrid::fuzz {
 namespace {

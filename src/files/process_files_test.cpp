@@ -4,8 +4,10 @@
 
 #include <memory>
 
-#include "platform/memory_file_system.h"
 #include "scan/table_ops.h"
+#include "support/capturing_console.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 
 namespace mbrgrid {
 namespace {

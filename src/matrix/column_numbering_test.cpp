@@ -7,7 +7,8 @@
 #include <string>
 
 #include "scan/reach_marking.h"
-#include "scan/tables_for_test.h"
+#include "support/capturing_console.h"
+#include "support/tables_for_test.h"
 
 namespace mbrgrid {
 namespace {

@@ -8,9 +8,11 @@
 
 #include "matrix/column_numbering.h"
 #include "matrix/file_order.h"
-#include "platform/memory_file_system.h"
 #include "scan/reach_marking.h"
-#include "scan/tables_for_test.h"
+#include "support/capturing_console.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
+#include "support/tables_for_test.h"
 
 namespace mbrgrid {
 namespace {

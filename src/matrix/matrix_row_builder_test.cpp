@@ -10,7 +10,8 @@
 #include "matrix/column_numbering.h"
 #include "matrix/file_order.h"
 #include "scan/reach_marking.h"
-#include "scan/tables_for_test.h"
+#include "support/capturing_console.h"
+#include "support/tables_for_test.h"
 
 namespace mbrgrid {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scan/table_ops.h"
+#include "support/capturing_console.h"
 
 namespace mbrgrid {
 namespace {

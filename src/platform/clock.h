@@ -15,16 +15,6 @@ class Clock {
 
 Clock& system_clock();
 
-// A clock that always tells the same date, for tests.
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(std::string yymmdd) : date_(std::move(yymmdd)) {}
-  std::string date_yymmdd() override { return date_; }
-
- private:
-  std::string date_;
-};
-
 }  // namespace mbrgrid
 
 #endif  // MBRGRID_PLATFORM_CLOCK_H_

@@ -30,20 +30,6 @@ class Console {
 // The process's standard output and standard error.
 Console& standard_console();
 
-// Captures what a run shows, for tests. Lines end with "\n".
-class CapturingConsole : public Console {
- public:
-  void show(std::string_view text) override { out.append(text); }
-  void end_line() override { out.push_back('\n'); }
-  void warn(std::string_view line) override {
-    err.append(line);
-    err.push_back('\n');
-  }
-
-  std::string out;
-  std::string err;
-};
-
 }  // namespace mbrgrid
 
 #endif  // MBRGRID_PLATFORM_CONSOLE_H_

@@ -22,6 +22,8 @@
 #include "matrix/csv_writer.h"
 #include "platform/file_system.h"
 #include "scan/table_ops.h"
+#include "support/capturing_console.h"
+#include "support/fixed_clock.h"
 
 namespace mbrgrid {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/file_system.h"
 #include "platform/file_system_win32.h"
-#include "platform/test_directory_win32.h"
+#include "support/test_directory_win32.h"
 
 namespace mbrgrid {
 namespace {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/plain_records_for_test.h"
+#include "support/memory_byte_source.h"
+#include "support/plain_records.h"
 
 namespace mbrgrid {
 namespace {

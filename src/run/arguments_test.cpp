@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "support/capturing_console.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 
 namespace mbrgrid {
 namespace {

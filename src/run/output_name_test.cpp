@@ -1,4 +1,5 @@
 #include "run/output_name.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 

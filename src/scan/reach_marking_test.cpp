@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "scan/tables_for_test.h"
+#include "support/capturing_console.h"
+#include "support/tables_for_test.h"
 
 namespace mbrgrid {
 namespace {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/plain_records_for_test.h"
 #include "scan/member_name.h"
 #include "scan/name.h"
 #include "scan/table_ops.h"
+#include "support/capturing_console.h"
+#include "support/memory_byte_source.h"
+#include "support/plain_records.h"
 
 namespace mbrgrid {
 namespace {

@@ -1,4 +1,5 @@
 #include "scan/table_ops.h"
+#include "support/capturing_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Files held in memory, for tests: a map from path to content, with ways to
 // make a file unreadable, not ordinary, or the output fail.
-#ifndef MBRGRID_PLATFORM_MEMORY_FILE_SYSTEM_H_
-#define MBRGRID_PLATFORM_MEMORY_FILE_SYSTEM_H_
+#ifndef MBRGRID_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#define MBRGRID_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
 #include <map>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "support/memory_byte_source.h"
 
 namespace mbrgrid {
 
@@ -58,4 +59,4 @@ class MemoryFileSystem : public FileSystem {
 
 }  // namespace mbrgrid
 
-#endif  // MBRGRID_PLATFORM_MEMORY_FILE_SYSTEM_H_
+#endif  // MBRGRID_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_

@@ -5,8 +5,8 @@
 //   "P.CBL: A B; Q.CBL:"    P copies A and B, Q copies nothing
 //   "A.CPY: B _"            _ is a blank member name
 //   "B.CPY: C D ..."        ... : the scan stopped (last_member stays 0)
-#ifndef MBRGRID_SCAN_TABLES_FOR_TEST_H_
-#define MBRGRID_SCAN_TABLES_FOR_TEST_H_
+#ifndef MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
+#define MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
 
 #include <gtest/gtest.h>
 
@@ -104,4 +104,4 @@ inline std::string reach_marks_for_test(const Tables& tables) {
 
 }  // namespace mbrgrid
 
-#endif  // MBRGRID_SCAN_TABLES_FOR_TEST_H_
+#endif  // MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_

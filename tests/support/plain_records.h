@@ -1,8 +1,8 @@
 // The line reader's rules written the plain way, for tests: what a
 // RecordReader must deliver for the bytes of a whole file, worked out with no
 // buffer, no fast path and no care for speed.
-#ifndef MBRGRID_PLATFORM_PLAIN_RECORDS_FOR_TEST_H_
-#define MBRGRID_PLATFORM_PLAIN_RECORDS_FOR_TEST_H_
+#ifndef MBRGRID_TESTS_SUPPORT_PLAIN_RECORDS_H_
+#define MBRGRID_TESTS_SUPPORT_PLAIN_RECORDS_H_
 
 #include <string>
 #include <string_view>
@@ -47,4 +47,4 @@ inline std::vector<std::string> reference_records(std::string_view bytes) {
 
 }  // namespace mbrgrid
 
-#endif  // MBRGRID_PLATFORM_PLAIN_RECORDS_FOR_TEST_H_
+#endif  // MBRGRID_TESTS_SUPPORT_PLAIN_RECORDS_H_

@@ -1,7 +1,7 @@
 // For the Windows tests: a fresh directory under the user's temporary
 // directory, removed with everything in it at the end.
-#ifndef MBRGRID_PLATFORM_TEST_DIRECTORY_WIN32_H_
-#define MBRGRID_PLATFORM_TEST_DIRECTORY_WIN32_H_
+#ifndef MBRGRID_TESTS_SUPPORT_TEST_DIRECTORY_WIN32_H_
+#define MBRGRID_TESTS_SUPPORT_TEST_DIRECTORY_WIN32_H_
 
 #include "platform/windows_api.h"
 
@@ -99,4 +99,4 @@ class TestDirectory {
 
 }  // namespace mbrgrid
 
-#endif  // MBRGRID_PLATFORM_TEST_DIRECTORY_WIN32_H_
+#endif  // MBRGRID_TESTS_SUPPORT_TEST_DIRECTORY_WIN32_H_
