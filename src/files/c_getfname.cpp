@@ -54,21 +54,21 @@ std::string reported_name(std::string_view disk_name) {
 }
 
 void c_GETFNAME(FileSystem& files, SearchRecord& search, std::string_view search_pattern,
-                char search_mode, std::string& found_name, char& search_status) {
-  if (search_mode == '0') {
+                SearchMode search_mode, std::string& found_name, SearchStatus& search_status) {
+  if (search_mode == SearchMode::kFirst) {
     search = SearchRecord{};
     if (!start_search(files, search, search_pattern)) {
       search.matches.clear();
-      search_status = '9';
+      search_status = SearchStatus::kNotFound;
       return;
     }
   } else if (search.next >= search.matches.size()) {
-    search_status = '1';
+    search_status = SearchStatus::kNoMore;
     return;
   }
   search.last = search.next++;
   found_name = search.matches[search.last].reported_name;
-  search_status = '0';
+  search_status = SearchStatus::kFound;
 }
 
 }  // namespace mbrgrid

@@ -28,18 +28,18 @@ class GetFileNameTest : public testing::Test {
     bool operator==(const Delivered&) const = default;
   };
 
-  char first(std::string_view pattern) {
-    c_GETFNAME(files, search, pattern, '0', found_name, status);
+  SearchStatus first(std::string_view pattern) {
+    c_GETFNAME(files, search, pattern, SearchMode::kFirst, found_name, status);
     return status;
   }
-  char next() {
-    c_GETFNAME(files, search, "ignored", '1', found_name, status);
+  SearchStatus next() {
+    c_GETFNAME(files, search, "ignored", SearchMode::kNext, found_name, status);
     return status;
   }
   // Every name of one enumeration, with the path each is opened by.
   std::vector<Delivered> all(std::string_view pattern) {
     std::vector<Delivered> delivered;
-    for (char s = first(pattern); s == '0'; s = next()) {
+    for (SearchStatus s = first(pattern); s == SearchStatus::kFound; s = next()) {
       delivered.push_back({found_name, search.found_path()});
     }
     return delivered;
@@ -48,17 +48,17 @@ class GetFileNameTest : public testing::Test {
   CountingFileSystem files;
   SearchRecord search;
   std::string found_name = "BEFORE";
-  char status = ' ';
+  SearchStatus status = SearchStatus::kNotFound;
 };
 
 TEST_F(GetFileNameTest, OneFileWithoutWildcardsThenNoMore) {
   files.add_file("src/AA1.CBL", "");
-  EXPECT_EQ(first("src/AA1.CBL"), '0');
+  EXPECT_EQ(first("src/AA1.CBL"), SearchStatus::kFound);
   EXPECT_EQ(found_name, "AA1.CBL");
   EXPECT_EQ(search.found_path(), "src/AA1.CBL");
-  EXPECT_EQ(next(), '1');
+  EXPECT_EQ(next(), SearchStatus::kNoMore);
   EXPECT_EQ(found_name, "AA1.CBL");
-  EXPECT_EQ(next(), '1');
+  EXPECT_EQ(next(), SearchStatus::kNoMore);
 }
 
 TEST_F(GetFileNameTest, NamesAreBareAndBackslashesReadAsSlashes) {
@@ -94,7 +94,7 @@ TEST_F(GetFileNameTest, ReportsCapitalsOpensTheDiskNameInFixedOrder) {
 TEST_F(GetFileNameTest, LongNamesComeWhole) {
   std::string name = "a_program_name_much_longer_than_thirty_one_characters.cbl";
   files.add_file("src/" + name, "");
-  ASSERT_EQ(first("src/*.cbl"), '0');
+  ASSERT_EQ(first("src/*.cbl"), SearchStatus::kFound);
   EXPECT_EQ(found_name, "A_PROGRAM_NAME_MUCH_LONGER_THAN_THIRTY_ONE_CHARACTERS.CBL");
   EXPECT_EQ(search.found_path(), "src/" + name);
 }
@@ -102,9 +102,9 @@ TEST_F(GetFileNameTest, LongNamesComeWhole) {
 TEST_F(GetFileNameTest, AShorterNameAfterALongerOneLeavesNothingOver) {
   files.add_file("src/LONGNAME.CBL", "");
   files.add_file("src/S.CBL", "");
-  ASSERT_EQ(first("src/*.CBL"), '0');
+  ASSERT_EQ(first("src/*.CBL"), SearchStatus::kFound);
   EXPECT_EQ(found_name, "LONGNAME.CBL");
-  ASSERT_EQ(next(), '0');
+  ASSERT_EQ(next(), SearchStatus::kFound);
   EXPECT_EQ(found_name, "S.CBL");
 }
 
@@ -112,7 +112,7 @@ TEST_F(GetFileNameTest, DirectoriesSpecialAndHiddenFilesNeverComeBack) {
   files.add_special("src/DIR.CBL");
   files.add_special("src/FIFO.CBL");
   files.add_file("src/.HIDDEN.CBL", "");
-  EXPECT_EQ(first("src/*.CBL"), '9');
+  EXPECT_EQ(first("src/*.CBL"), SearchStatus::kNotFound);
   EXPECT_EQ(found_name, "BEFORE");
   files.add_file("src/REAL.CBL", "");
   EXPECT_EQ(all("src/*.CBL"), (std::vector<Delivered>{{"REAL.CBL", "src/REAL.CBL"}}));
@@ -121,30 +121,30 @@ TEST_F(GetFileNameTest, DirectoriesSpecialAndHiddenFilesNeverComeBack) {
 TEST_F(GetFileNameTest, FirstRequestFindsNothing) {
   files.add_file("src/AA.CBL", "");
   for (std::string_view pattern : {"", "src/", "src\\", "nodir/*.CBL", "src/*.COB", "SRC/*.CBL"}) {
-    EXPECT_EQ(first(pattern), '9') << pattern;
+    EXPECT_EQ(first(pattern), SearchStatus::kNotFound) << pattern;
     EXPECT_EQ(found_name, "BEFORE") << pattern;
   }
 }
 
 TEST_F(GetFileNameTest, PatternEndsAtANulByte) {
   files.add_file("src/AA.CBL", "");
-  EXPECT_EQ(first(std::string_view("src/AA.CBL\0XYZ", 14)), '0');
-  EXPECT_EQ(first(std::string_view("\0src/AA.CBL", 11)), '9');
+  EXPECT_EQ(first(std::string_view("src/AA.CBL\0XYZ", 14)), SearchStatus::kFound);
+  EXPECT_EQ(first(std::string_view("\0src/AA.CBL", 11)), SearchStatus::kNotFound);
 }
 
 TEST_F(GetFileNameTest, AFirstRequestAbandonsTheSearchInProgress) {
   files.add_file("p/A.CBL", "");
   files.add_file("p/B.CBL", "");
   files.add_file("c/X.CPY", "");
-  ASSERT_EQ(first("p/*.CBL"), '0');
-  ASSERT_EQ(first("c/*.CPY"), '0');
+  ASSERT_EQ(first("p/*.CBL"), SearchStatus::kFound);
+  ASSERT_EQ(first("c/*.CPY"), SearchStatus::kFound);
   EXPECT_EQ(found_name, "X.CPY");
   EXPECT_EQ(search.found_path(), "c/X.CPY");
-  EXPECT_EQ(next(), '1');
+  EXPECT_EQ(next(), SearchStatus::kNoMore);
   // A failed first request leaves nothing to continue.
-  ASSERT_EQ(first("p/*.CBL"), '0');
-  EXPECT_EQ(first("p/*.COB"), '9');
-  EXPECT_EQ(next(), '1');
+  ASSERT_EQ(first("p/*.CBL"), SearchStatus::kFound);
+  EXPECT_EQ(first("p/*.COB"), SearchStatus::kNotFound);
+  EXPECT_EQ(next(), SearchStatus::kNoMore);
   EXPECT_EQ(found_name, "A.CBL");
 }
 

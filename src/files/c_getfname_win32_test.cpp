@@ -28,17 +28,18 @@ class Win32SearchTest : public ::testing::Test {
 
   // Every name a search delivers, first request then next requests, and the
   // content of each file opened by the path the search gives for it.
-  std::vector<std::string> search(const std::string& pattern, char* first_status = nullptr) {
+  std::vector<std::string> search(const std::string& pattern,
+                                  SearchStatus* first_status = nullptr) {
     std::vector<std::string> names;
     std::string found;
-    char status = ' ';
-    c_GETFNAME(files_, record_, pattern, '0', found, status);
+    SearchStatus status = SearchStatus::kNotFound;
+    c_GETFNAME(files_, record_, pattern, SearchMode::kFirst, found, status);
     if (first_status != nullptr) *first_status = status;
-    while (status == '0') {
+    while (status == SearchStatus::kFound) {
       names.push_back(found);
       EXPECT_EQ(files_.open_input(record_.found_path()), OpenResult::kOk) << record_.found_path();
       files_.close_input();
-      c_GETFNAME(files_, record_, pattern, '1', found, status);
+      c_GETFNAME(files_, record_, pattern, SearchMode::kNext, found, status);
     }
     return names;
   }
@@ -65,9 +66,9 @@ TEST_F(Win32SearchTest, ShortAliasesDoNotMatch) {
   // form LONGPR~1.CBL: neither is a name of the file here.
   EXPECT_EQ(search(tree_.root() + "\\*.CBL"),
             (std::vector<std::string>{"AA1.CBL", "AA2.CBL", "AB.CBL", "LONGPROGRAM.CBL"}));
-  char status = ' ';
+  SearchStatus status = SearchStatus::kNotFound;
   EXPECT_TRUE(search(tree_.root() + "\\LONGPR~1.CBL", &status).empty());
-  EXPECT_EQ(status, '9');
+  EXPECT_EQ(status, SearchStatus::kNotFound);
 }
 
 TEST_F(Win32SearchTest, HiddenAndSystemFilesAndDirectoriesNeverComeBack) {
@@ -77,17 +78,17 @@ TEST_F(Win32SearchTest, HiddenAndSystemFilesAndDirectoriesNeverComeBack) {
   }
   ASSERT_TRUE(tree_.set_attribute("aa2.cbl", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
   EXPECT_EQ(search(tree_.root() + "\\A*.CBL"), (std::vector<std::string>{"AA2.CBL"}));
-  char status = ' ';
+  SearchStatus status = SearchStatus::kNotFound;
   EXPECT_TRUE(search(tree_.root() + "\\AASUB.*", &status).empty());
-  EXPECT_EQ(status, '9');
+  EXPECT_EQ(status, SearchStatus::kNotFound);
 }
 
 TEST_F(Win32SearchTest, MissingDirectoryOrDriveFindsNothing) {
   for (const std::string& pattern :
        {tree_.root() + "\\NOSUCH\\*.CBL", std::string("NOSUCH:\\*.CBL")}) {
-    char status = ' ';
+    SearchStatus status = SearchStatus::kNotFound;
     EXPECT_TRUE(search(pattern, &status).empty()) << pattern;
-    EXPECT_EQ(status, '9') << pattern;
+    EXPECT_EQ(status, SearchStatus::kNotFound) << pattern;
   }
 }
 

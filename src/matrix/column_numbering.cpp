@@ -1,30 +1,27 @@
 #include "matrix/column_numbering.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace mbrgrid {
 
-void number_member_columns(Tables& tables, std::uint16_t& column_count, Console& console) {
+void number_member_columns(Tables& tables, std::uint32_t& column_count, Console& console) {
   column_count = 0;
-  const std::size_t count = std::min<std::size_t>(tables.member_count, kMemberTableSize);
+  const std::size_t count = tables.member_count();
 
   // The entries in ascending order of name, and of index among equal names:
   // each name's entries then stand together, in the order a forward search
   // through the table would meet them.
-  std::array<std::uint16_t, kMemberTableSize> order;
-  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint16_t>(i + 1);
-  const auto first = order.begin();
-  std::sort(first, first + static_cast<std::ptrdiff_t>(count),
-            [&](std::uint16_t a, std::uint16_t b) {
-              int by_name =
-                  compare_names(tables.members.at(a).member_name, tables.members.at(b).member_name);
-              return by_name != 0 ? by_name < 0 : a < b;
-            });
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i + 1);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    int by_name = compare_names(tables.members.at(a).member_name, tables.members.at(b).member_name);
+    return by_name != 0 ? by_name < 0 : a < b;
+  });
 
   std::size_t begin = 0;
   while (begin < count) {
-    const Name& name = tables.members.at(order[begin]).member_name;
+    const std::string& name = tables.members.at(order[begin]).member_name;
     std::size_t end = begin;
     bool unnumbered = false;
     bool reached = false;
@@ -32,7 +29,7 @@ void number_member_columns(Tables& tables, std::uint16_t& column_count, Console&
       const MemberEntry& entry = tables.members.at(order[end]);
       if (entry.column_no != 0) continue;
       unnumbered = true;
-      if (entry.reached == 'P') reached = true;
+      if (entry.reached) reached = true;
     }
     std::uint32_t number = 0;
     if (unnumbered) number = reached ? ++column_count : kNoColumn;

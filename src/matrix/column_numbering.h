@@ -1,7 +1,6 @@
 // The matrix columns: one for every member name that some program file uses,
-// numbered 1, 2, 3, ... in ascending order of the 8-character names as
-// unsigned bytes (a space before digits, digits before capitals, capitals
-// before small letters).
+// numbered 1, 2, 3, ... in ascending order of the names (a space before
+// digits, digits before capitals, capitals before small letters).
 #ifndef MBRGRID_MATRIX_COLUMN_NUMBERING_H_
 #define MBRGRID_MATRIX_COLUMN_NUMBERING_H_
 
@@ -21,7 +20,7 @@ inline constexpr std::string_view kSearchErrorLine = ">>>>> Internal Error Occur
 // column_count to the number of columns. An entry that already holds a
 // number cannot be placed: it keeps its number and the guard line is shown
 // for it, as the tables are then not what the scan builds.
-void number_member_columns(Tables& tables, std::uint16_t& column_count, Console& console);
+void number_member_columns(Tables& tables, std::uint32_t& column_count, Console& console);
 
 }  // namespace mbrgrid
 

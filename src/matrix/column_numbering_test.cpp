@@ -22,18 +22,19 @@ class ColumnNumberingTest : public ::testing::Test {
     mark_reached_members(*tables_, console_);
     number_member_columns(*tables_, column_count_, console_);
     std::string text;
-    for (std::size_t i = 1; i <= tables_->member_count; ++i) {
+    for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
       const MemberEntry& entry = tables_->members.at(i);
       if (i > 1) text += " ";
-      text += is_blank(entry.member_name) ? std::string_view("_") : trimmed(entry.member_name);
-      text += "=" + std::to_string(entry.column_no);
+      text += entry.member_name.empty() ? std::string_view("_") : trimmed(entry.member_name);
+      text += "=" + (entry.column_no == kNoColumn ? std::string("none")
+                                                  : std::to_string(entry.column_no));
     }
     return text;
   }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   CapturingConsole console_;
-  std::uint16_t column_count_ = 77;
+  std::uint32_t column_count_ = 77;
 };
 
 TEST_F(ColumnNumberingTest, ReachedNamesNumberedInAscendingByteOrder) {
@@ -42,7 +43,7 @@ TEST_F(ColumnNumberingTest, ReachedNamesNumberedInAscendingByteOrder) {
     std::string_view programs;
     std::string_view copies;
     std::string_view numbers;
-    std::uint16_t column_count;
+    std::uint32_t column_count;
   } cases[] = {
       {"whatever the order of the COPY statements", "P.CBL: ZETA ALPHA", "", "ZETA=2 ALPHA=1", 2},
       {"space, digits, capitals, small letters, then bytes above 127",
@@ -50,7 +51,7 @@ TEST_F(ColumnNumberingTest, ReachedNamesNumberedInAscendingByteOrder) {
       {"a name copied by two programs has one column", "P.CBL: B A; Q.CBL: B", "", "B=2 A=1 B=2",
        2},
       {"a name no program reaches has no column", "P.CBL: A", "A.CPY: B; Z.CPY: Q",
-       "A=1 B=2 Q=9999", 2},
+       "A=1 B=2 Q=none", 2},
       {"one reached entry gives the name its column", "P.CBL: A", "Z.CPY: B; A.CPY: B",
        "A=1 B=2 B=2", 2},
       {"no member entries", "P.CBL:", "X.CPY:", "", 0},
@@ -76,33 +77,32 @@ TEST_F(ColumnNumberingTest, EntryNumberedBeforehandShowsGuardLineAndKeepsItsNumb
 }
 
 // The numbering as first designed: one rescan of the table per name.
-void numbering_by_rescans(Tables& tables, std::uint16_t& column_count, Console& console) {
+void numbering_by_rescans(Tables& tables, std::uint32_t& column_count, Console& console) {
   std::size_t numbered = 0;
   column_count = 0;
-  while (numbered < tables.member_count) {
-    Name candidate;
-    candidate.fill('\xFF');
+  while (numbered < tables.member_count()) {
+    std::string candidate(kNameWidth, '\xFF');
     std::size_t first = 0;
     std::size_t n = 0;
     bool reached = false;
-    for (std::size_t i = 1; i <= tables.member_count; ++i) {
+    for (std::size_t i = 1; i <= tables.member_count(); ++i) {
       const MemberEntry& entry = tables.members.at(i);
       if (entry.column_no != 0) continue;
       if (name_less(entry.member_name, candidate)) {
         candidate = entry.member_name;
         first = i;
         n = 1;
-        reached = entry.reached == 'P';
+        reached = entry.reached;
       } else if (entry.member_name == candidate) {
         ++n;
-        reached = reached || entry.reached == 'P';
+        reached = reached || entry.reached;
       }
     }
     const std::uint32_t number = reached ? ++column_count : kNoColumn;
     std::size_t at = first;
     for (std::size_t k = 0; k < n; ++k) {
-      while (at <= kMemberTableSize && tables.members.at(at).member_name != candidate) ++at;
-      if (at > kMemberTableSize) {
+      while (at <= tables.member_count() && tables.members.at(at).member_name != candidate) ++at;
+      if (at > tables.member_count()) {
         console.show_line(kSearchErrorLine);
         continue;
       }
@@ -117,24 +117,26 @@ TEST_F(ColumnNumberingTest, SameNumbersAsOneRescanPerName) {
   const char letters[] = {' ', '0', '9', 'A', 'B', 'Z', 'a', 'z', '\x80', '\xFE'};
   for (int round = 0; round < 200; ++round) {
     auto tables = std::make_unique<Tables>();
-    tables->member_count = static_cast<std::uint16_t>(random() % (round < 190 ? 300 : 4001));
-    for (std::size_t i = 1; i <= tables->member_count; ++i) {
-      MemberEntry& entry = tables->members.at(i);
-      std::size_t length = random() % 4;
-      for (std::size_t k = 0; k < length; ++k) entry.member_name[k] = letters[random() % 10];
-      entry.reached = random() % 3 == 0 ? 'P' : ' ';
+    clear_tables(*tables, false);
+    const std::size_t count = random() % (round < 190 ? 300 : 4001);
+    for (std::size_t i = 1; i <= count; ++i) {
+      MemberEntry& entry = tables->members.add();
+      std::string name(random() % 4, ' ');
+      for (char& c : name) c = letters[random() % 10];
+      entry.member_name = make_name(name);
+      entry.reached = random() % 3 == 0;
     }
     auto reference = std::make_unique<Tables>(*tables);
     CapturingConsole reference_console;
-    std::uint16_t reference_count = 0;
+    std::uint32_t reference_count = 0;
     numbering_by_rescans(*reference, reference_count, reference_console);
 
     CapturingConsole console;
-    std::uint16_t column_count = 0;
+    std::uint32_t column_count = 0;
     number_member_columns(*tables, column_count, console);
     ASSERT_EQ(column_count, reference_count) << round;
     ASSERT_EQ(console.out, reference_console.out) << round;
-    for (std::size_t i = 1; i <= tables->member_count; ++i) {
+    for (std::size_t i = 1; i <= tables->member_count(); ++i) {
       ASSERT_EQ(tables->members.at(i).column_no, reference->members.at(i).column_no)
           << "round " << round << " entry " << i;
     }

@@ -4,10 +4,12 @@
 #define MBRGRID_MATRIX_CSV_WRITER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
-#include "run/run_state.h"
+#include "matrix/output_writer.h"
+#include "platform/console.h"
+#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -18,12 +20,20 @@ inline constexpr std::size_t kHeadingWidth = 2300;
 // Shown when no member entry carries a column number below column_count.
 inline constexpr std::string_view kHeadingGuardLine = "Internal Error Occure at Search";
 
-// Writes the matrix to output_file_name (every "\" read as "/"): lines end in
-// CR LF and lose their trailing spaces. The file is put in place only when
-// complete, replacing any file of that name. On failure the previous file is
-// left as it was, one line on stderr names the file and the reason, and the
-// result is false.
-bool write_matrix(RunState& state, Platform& platform);
+struct CsvLayout {
+  // The counts of the title line in full (at least 3 digits) instead of
+  // modulo 1000, and the heading line never cut.
+  bool without_limits = false;
+};
+
+// Writes the matrix through `out`, opened here and finished here: the title
+// line begins with `title_name` and carries today's date `run_date`; lines
+// end in CR LF and lose their trailing spaces. The tables must be numbered
+// and sorted. On failure the previous file is left as it was, one note names
+// the file and the reason, and the result is false.
+bool write_matrix(const Tables& tables, std::uint32_t column_count, std::string_view title_name,
+                  std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
+                  Console& console);
 
 }  // namespace mbrgrid
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,7 +11,6 @@
 #include "matrix/file_order.h"
 #include "scan/reach_marking.h"
 #include "support/capturing_console.h"
-#include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
 #include "support/tables_for_test.h"
 
@@ -21,10 +21,18 @@ class WriteMatrixTest : public testing::Test {
  protected:
   // The tables as the processing loop leaves them for the writer.
   void scan(std::string_view programs, std::string_view copies) {
-    scan_for_test(state->tables, console, programs, copies);
-    mark_reached_members(state->tables, console);
-    number_member_columns(state->tables, state->column_count, console);
-    sort_file_table(state->tables);
+    scan_for_test(*tables, console, programs, copies);
+    mark_reached_members(*tables, console);
+    number_member_columns(*tables, column_count, console);
+    sort_file_table(*tables);
+  }
+
+  // Writes the matrix under `name`, created with every "\\" read as "/".
+  bool write(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    OutputWriter out(files, path);
+    return write_matrix(*tables, column_count, name, "240305", CsvLayout{}, out, console);
   }
 
   // A program copying the members M0001, M0002, ... in that order, so that
@@ -40,17 +48,15 @@ class WriteMatrixTest : public testing::Test {
     return text;
   }
 
-  std::unique_ptr<RunState> state = std::make_unique<RunState>();
+  std::unique_ptr<Tables> tables = std::make_unique<Tables>();
+  std::uint32_t column_count = 0;
   CapturingConsole console;
-  FixedClock clock{"240305"};
   MemoryFileSystem files;
-  Platform platform{console, clock, files};
 };
 
 TEST_F(WriteMatrixTest, WritesTheMatrixByteForByte) {
   scan("PGB.CBL: CPYY; PGA.CBL: CPYX CPYY", "CPYX.CPY: CPYZ; CPYY.CPY:; CPYZ.CPY:");
-  state->output_file_name = "C:\\SRC\\PG.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("C:\\SRC\\PG.MUG"));
   EXPECT_EQ(files.file("C:/SRC/PG.MUG"),
             "C:\\SRC\\PG.MUG,240305,005,003\r\n"
             ",CPYX    ,CPYY    ,CPYZ\r\n"
@@ -65,8 +71,7 @@ TEST_F(WriteMatrixTest, NamesAndBlankCells) {
   // An 8-character name runs up to its comma; a program without COPY has a
   // blank cell for each column, the last one dropped.
   scan("PROGRAM8.CBL: CPYA; NOCOPY.CBL:; BOTH.CBL: CPYA CPYB", "CPYB.CPY: CPYA; CPYA.CPY:");
-  state->output_file_name = "out/P.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("out/P.MUG"));
   EXPECT_EQ(files.file("out/P.MUG"),
             "out/P.MUG,240305,005,002\r\n"
             ",CPYA    ,CPYB\r\n"
@@ -77,38 +82,33 @@ TEST_F(WriteMatrixTest, NamesAndBlankCells) {
 
 TEST_F(WriteMatrixTest, WithoutColumnsTheHeadingIsEmptyAndRowsHoldOnlyNames) {
   scan("PGA.CBL:; B.CBL:", "CPYX.CPY: CPYY; CPYY.CPY:; C3.CPY:; C4.CPY:; C5.CPY:");
-  state->output_file_name = "AA.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("AA.MUG"));
   EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,007,000\r\n\r\nB\r\nPGA\r\n");
 }
 
 TEST_F(WriteMatrixTest, NoProgramLineWhenNoProgramFileOpened) {
   scan("", "CPYX.CPY: CPYY; CPYY.CPY:");
-  state->output_file_name = "AA.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("AA.MUG"));
   EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,002,000\r\n\r\n");
 }
 
 TEST_F(WriteMatrixTest, AFileOfBothPassesHasOnlyItsProgramLine) {
   scan("PGA.CBL: CPYX", "PGA.CBL: CPYX; CPYX.CPY:");
-  state->output_file_name = "AA.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("AA.MUG"));
   EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,003,001\r\n,CPYX\r\nPGA     ,D\r\n");
 }
 
 TEST_F(WriteMatrixTest, LongNameOnTheTitleLineIsWhole) {
   scan("PGA.CBL:", "X.CPY:");
   std::string directory = "/home/someone/projects/payroll/cobol/sources/";
-  state->output_file_name = directory + "240305.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write(directory + "240305.MUG"));
   EXPECT_EQ(files.file(directory + "240305.MUG"),
             directory + "240305.MUG,240305,002,000\r\n\r\nPGA\r\n");
 }
 
 TEST_F(WriteMatrixTest, ColumnTwoHundredFiftySixKeepsFourCharactersOfItsName) {
   scan_one_program_copying(256);
-  state->output_file_name = "AA.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("AA.MUG"));
   std::string heading;
   for (int i = 1; i <= 255; ++i) heading += "," + member_name(i);
   heading += ",M000";
@@ -124,8 +124,7 @@ TEST_F(WriteMatrixTest, ColumnTwoHundredFiftySixKeepsFourCharactersOfItsName) {
 
 TEST_F(WriteMatrixTest, LaterColumnsLoseTheirHeadingButKeepTheirCells) {
   scan_one_program_copying(1001);
-  state->output_file_name = "AA.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("AA.MUG"));
   std::string heading;
   for (int i = 1; i <= 255; ++i) heading += "," + member_name(i);
   heading += ",M000";
@@ -141,14 +140,14 @@ TEST_F(WriteMatrixTest, LaterColumnsLoseTheirHeadingButKeepTheirCells) {
 TEST_F(WriteMatrixTest, TheFirstEntryOfEachColumnNamesIt) {
   // Tables not as numbering leaves them: column 2 has no entry, column 1
   // two, column 3 only the very last slot.
-  clear_tables(state->tables);
-  add_file_entry(state->tables, "CPY.CPY", true);
-  state->tables.members.at(1) = MemberEntry{make_name("FIRST"), 1, 1, 1, 'P'};
-  state->tables.members.at(2) = MemberEntry{make_name("SECOND"), 1, 1, 1, 'P'};
-  state->tables.members.at(4000) = MemberEntry{make_name("LAST"), 1, 1, 3, 'P'};
-  state->column_count = 3;
-  state->output_file_name = "AA.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  clear_tables(*tables, false);
+  add_file_entry(*tables, "CPY.CPY", "CPY.CPY", FileKind::kCopyMember);
+  for (int i = 0; i < 4000; ++i) tables->members.add();
+  tables->members.at(1) = MemberEntry{make_name("FIRST"), 1, 1, 1, true};
+  tables->members.at(2) = MemberEntry{make_name("SECOND"), 1, 1, 1, true};
+  tables->members.at(4000) = MemberEntry{make_name("LAST"), 1, 1, 3, true};
+  column_count = 3;
+  ASSERT_TRUE(write("AA.MUG"));
   EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,001,003\r\n,FIRST   ,LAST\r\n");
   EXPECT_EQ(console.out, "Internal Error Occure at Search\n");
   EXPECT_EQ(console.err, "");
@@ -157,8 +156,7 @@ TEST_F(WriteMatrixTest, TheFirstEntryOfEachColumnNamesIt) {
 TEST_F(WriteMatrixTest, ReplacesAnExistingFile) {
   files.add_file("out/AA.MUG", std::string(10000, 'x'));
   scan("PGA.CBL: CPYX", "CPYX.CPY:");
-  state->output_file_name = "out\\AA.MUG";
-  ASSERT_TRUE(write_matrix(*state, platform));
+  ASSERT_TRUE(write("out\\AA.MUG"));
   EXPECT_EQ(files.file("out/AA.MUG"), "out\\AA.MUG,240305,002,001\r\n,CPYX\r\nPGA     ,D\r\n");
 }
 
@@ -166,8 +164,7 @@ TEST_F(WriteMatrixTest, AFailedWriteLeavesThePreviousFile) {
   files.add_file("out/AA.MUG", "previous matrix\r\n");
   files.fail_output_after(30);
   scan("PGA.CBL: CPYX", "CPYX.CPY:");
-  state->output_file_name = "out\\AA.MUG";
-  EXPECT_FALSE(write_matrix(*state, platform));
+  EXPECT_FALSE(write("out\\AA.MUG"));
   EXPECT_EQ(files.file("out/AA.MUG"), "previous matrix\r\n");
   EXPECT_FALSE(files.output_is_open());
   EXPECT_EQ(console.err, "mbrgrid: cannot write out/AA.MUG: No space left on device\n");
@@ -182,8 +179,7 @@ TEST_F(WriteMatrixTest, AFailedLaterWriteOfALargeMatrixLeavesThePreviousFile) {
   std::string copies;
   for (int i = 1; i <= 1000; ++i) copies += " " + member_name(i);
   scan(programs + "PGA.CBL:" + copies, "X.CPY:");
-  state->output_file_name = "AA.MUG";
-  EXPECT_FALSE(write_matrix(*state, platform));
+  EXPECT_FALSE(write("AA.MUG"));
   EXPECT_EQ(files.file("AA.MUG"), "previous matrix\r\n");
   // The heading was cut, but no note speaks of a matrix that was not written.
   EXPECT_EQ(console.err, "mbrgrid: cannot write AA.MUG: No space left on device\n");
@@ -192,8 +188,7 @@ TEST_F(WriteMatrixTest, AFailedLaterWriteOfALargeMatrixLeavesThePreviousFile) {
 TEST_F(WriteMatrixTest, AFileThatCannotBeCreatedIsReported) {
   files.fail_output_open();
   scan("PGA.CBL:", "X.CPY:");
-  state->output_file_name = "C:\\SRC\\AA.MUG";
-  EXPECT_FALSE(write_matrix(*state, platform));
+  EXPECT_FALSE(write("C:\\SRC\\AA.MUG"));
   EXPECT_FALSE(files.has_file("C:/SRC/AA.MUG"));
   EXPECT_EQ(console.err, "mbrgrid: cannot write C:/SRC/AA.MUG: No such file or directory\n");
 }

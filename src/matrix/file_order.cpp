@@ -5,13 +5,18 @@
 
 namespace mbrgrid {
 
-void sort_file_table(Tables& tables) {
-  const std::size_t count = std::min<std::size_t>(tables.file_count, kFileTableSize);
-  for (std::size_t i = 1; i <= count; ++i) {
-    for (std::size_t j = i; j <= count; ++j) {
-      if (name_less(tables.files.at(j).base_name, tables.files.at(i).base_name)) {
-        std::swap(tables.files.at(i), tables.files.at(j));
-      }
+void sort_file_table(Tables& tables, bool stable) {
+  std::vector<FileEntry>& files = tables.files.entries();
+  if (stable) {
+    std::stable_sort(files.begin(), files.end(), [](const FileEntry& a, const FileEntry& b) {
+      return name_less(a.base_name, b.base_name);
+    });
+    return;
+  }
+  const std::size_t count = files.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i; j < count; ++j) {
+      if (name_less(files[j].base_name, files[i].base_name)) std::swap(files[i], files[j]);
     }
   }
 }

@@ -7,12 +7,13 @@
 
 namespace mbrgrid {
 
-// Reorders entries 1 to file_count by an exchange sort (for each i, every
-// later j whose name is smaller than i's is swapped into i). Files of equal
+// Reorders entries 1 to file_count. With `stable`, files of equal base_name
+// keep their scan order. Otherwise by an exchange sort (for each i, every
+// later j whose name is smaller than i's is swapped into i): files of equal
 // base_name (X.CBL and X.COB) end in the order this sort gives, which the
-// rows show, so the sort is kept as it is. Entries past file_count are not
-// touched; member entries never move, so the runs stay valid.
-void sort_file_table(Tables& tables);
+// rows show and which earlier matrices have, so it is kept as it is. Member
+// entries never move, so the runs stay valid.
+void sort_file_table(Tables& tables, bool stable = false);
 
 }  // namespace mbrgrid
 

@@ -13,7 +13,7 @@ namespace {
 
 std::string file_names(const Tables& tables) {
   std::string names;
-  for (std::size_t i = 1; i <= tables.file_count; ++i) {
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     if (i > 1) names += " ";
     names += trimmed(tables.files.at(i).file_name);
   }
@@ -44,18 +44,24 @@ TEST(FileOrderTest, ExchangeSortByBaseName) {
   }
 }
 
-TEST(FileOrderTest, WholeEntriesMoveAndUnusedSlotsStay) {
+TEST(FileOrderTest, StableSortKeepsScanOrderOfEqualNames) {
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  scan_for_test(*tables, console, "X.CBL:; X.COB:; A.CBL:; C.CBL:; X.CPY:", "");
+  sort_file_table(*tables, true);
+  EXPECT_EQ(file_names(*tables), "A.CBL C.CBL X.CBL X.COB X.CPY");
+}
+
+TEST(FileOrderTest, WholeEntriesMove) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
   scan_for_test(*tables, console, "P.CBL: A B; O.CBL: C", "N.CPY: D ...");
-  tables->files.at(4).base_name = make_name("AAA");  // past file_count: not sorted in
   sort_file_table(*tables);
   EXPECT_EQ(reach_marks_for_test(*tables), "N.CPY: D; O.CBL: C; P.CBL: A B");
-  EXPECT_EQ(tables->files.at(1).kind, 'C');
+  EXPECT_EQ(tables->files.at(1).kind, FileKind::kCopyMember);
   EXPECT_EQ(tables->files.at(1).last_member, 0);
   EXPECT_EQ(tables->files.at(3).first_member, 1);
   EXPECT_EQ(tables->files.at(3).last_member, 2);
-  EXPECT_EQ(view(tables->files.at(4).base_name), "AAA     ");
 }
 
 }  // namespace

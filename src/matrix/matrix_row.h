@@ -1,24 +1,22 @@
 // One row of the usage matrix in its output form: the program's base name
 // padded to 8 characters, then for each column "," and the mark (" ", "D",
-// "I" or "B"). The row has room for a column for every member entry.
+// "I" or "B"). Its storage is kept from row to row.
 #ifndef MBRGRID_MATRIX_MATRIX_ROW_H_
 #define MBRGRID_MATRIX_MATRIX_ROW_H_
 
-#include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
-
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
 struct MatrixRow {
-  static constexpr std::size_t kCapacity = kNameWidth + 2 * kMemberTableSize;
+  std::string text;
+  std::size_t name_length = 0;  // the row name's part of text, padding included
 
-  std::array<char, kCapacity> text{};
-  std::size_t length = 0;  // row_name plus two characters per column
-
-  std::string_view view() const { return std::string_view(text.data(), length); }
+  std::string_view view() const { return text; }
+  // The mark of column `column`, from 1.
+  char mark(std::size_t column) const { return text[name_length + 2 * column - 1]; }
 };
 
 }  // namespace mbrgrid

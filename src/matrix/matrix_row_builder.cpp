@@ -1,7 +1,6 @@
 #include "matrix/matrix_row_builder.h"
 
 #include <algorithm>
-#include <array>
 
 namespace mbrgrid {
 
@@ -18,7 +17,7 @@ class RowCells {
   // names no cell and is passed over.
   void mark(std::uint32_t column_no, Use use) {
     if (column_no == 0 || column_no > columns_) return;
-    char& cell = row_.text[kNameWidth + 2 * column_no - 1];
+    char& cell = row_.text[row_.name_length + 2 * column_no - 1];
     if (use == Use::kDirect) {
       if (cell == ' ') cell = 'D';
       if (cell == 'I') cell = 'B';
@@ -33,62 +32,52 @@ class RowCells {
   std::size_t columns_;
 };
 
-// The copy-member files reached from one program, each entered once: the
-// marks of a file do not depend on the path that reaches it, and a file
-// already entered, on the current path or not, adds nothing new. A file is
-// named by the first entry of its run.
-class ReachedFiles {
- public:
-  explicit ReachedFiles(const Tables& tables) : tables_(tables) {}
-
-  // Notes the file that a COPY of the entry brings in, unless entered before.
-  void enter_file_of(std::size_t index) {
-    const std::uint16_t file = tables_.members.at(index).nested_first;
-    if (file == 0 || file > kMemberTableSize || entered_[file]) return;
-    entered_[file] = true;
-    pending_[pending_count_++] = static_cast<std::uint16_t>(index);
-  }
-
-  // Gives the entry whose file is next to walk; false when none is left.
-  bool next(const MemberEntry*& entry) {
-    if (pending_count_ == 0) return false;
-    entry = &tables_.members.at(pending_[--pending_count_]);
-    return true;
-  }
-
- private:
-  const Tables& tables_;
-  std::array<bool, kMemberTableSize + 1> entered_{};
-  std::array<std::uint16_t, kMemberTableSize> pending_;  // each file at most once
-  std::size_t pending_count_ = 0;
-};
-
 }  // namespace
 
-void build_matrix_row(const Tables& tables, std::uint16_t column_count, std::size_t file_index,
-                      MatrixRow& row) {
-  const std::size_t columns = std::min<std::size_t>(column_count, kMemberTableSize);
-  const FileEntry& file = tables.files.at(file_index);
-  row.text.fill(' ');
-  std::copy(file.base_name.begin(), file.base_name.end(), row.text.begin());
-  for (std::size_t c = 1; c <= columns; ++c) row.text[kNameWidth + 2 * c - 2] = ',';
-  row.length = kNameWidth + 2 * columns;
+MatrixRowBuilder::MatrixRowBuilder(const Tables& tables)
+    : tables_(tables), entered_for_row_(tables.member_count() + 1, 0) {
+  pending_.reserve(tables.member_count());
+}
+
+void MatrixRowBuilder::enter_file_of(std::size_t index) {
+  const std::uint32_t file = tables_.members.at(index).nested_first;
+  if (file == 0 || file >= entered_for_row_.size() || entered_for_row_[file] == row_number_) {
+    return;
+  }
+  entered_for_row_[file] = row_number_;
+  pending_.push_back(static_cast<std::uint32_t>(index));
+}
+
+void MatrixRowBuilder::build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row) {
+  const FileEntry& file = tables_.files.at(file_index);
+  row.text.assign(file.base_name);
+  if (row.text.size() < kNameWidth) row.text.resize(kNameWidth, ' ');
+  row.name_length = row.text.size();
+  for (std::size_t c = 1; c <= column_count; ++c) row.text.append(", ");
   if (file.first_member == 0) return;
 
-  RowCells cells(row, columns);
-  ReachedFiles reached(tables);
+  ++row_number_;
+  pending_.clear();
+  RowCells cells(row, column_count);
   // A stopped scan left last_member 0: the program marks nothing.
   for (std::size_t k = file.first_member; k <= file.last_member; ++k) {
-    cells.mark(tables.members.at(k).column_no, Use::kDirect);
-    reached.enter_file_of(k);
+    cells.mark(tables_.members.at(k).column_no, Use::kDirect);
+    enter_file_of(k);
   }
-  const MemberEntry* copy = nullptr;
-  while (reached.next(copy)) {
-    for (std::size_t c = copy->nested_first; c <= copy->nested_last; ++c) {
-      cells.mark(tables.members.at(c).column_no, Use::kIndirect);
-      reached.enter_file_of(c);
+  while (!pending_.empty()) {
+    const MemberEntry& copy = tables_.members.at(pending_.back());
+    pending_.pop_back();
+    for (std::size_t c = copy.nested_first; c <= copy.nested_last; ++c) {
+      cells.mark(tables_.members.at(c).column_no, Use::kIndirect);
+      enter_file_of(c);
     }
   }
+}
+
+void build_matrix_row(const Tables& tables, std::uint32_t column_count, std::size_t file_index,
+                      MatrixRow& row) {
+  MatrixRowBuilder builder(tables);
+  builder.build(column_count, file_index, row);
 }
 
 }  // namespace mbrgrid

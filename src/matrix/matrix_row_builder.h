@@ -4,19 +4,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "matrix/matrix_row.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
 
-// Builds the row of the program file at `file_index`: its base name, then
-// "," and a mark for each column 1 to column_count: "D" for a member the
-// program copies, "I" for one it reaches only through copy members (at any
-// depth), "B" for both, a space otherwise. Follows the member files resolved
-// by the reach marking, so it gives the same entries whatever the order of
-// the file table; a file on the walk is entered once. Changes neither table.
-void build_matrix_row(const Tables& tables, std::uint16_t column_count, std::size_t file_index,
+// Builds the rows of the program files: a row holds the file's base name
+// (padded to 8 characters when shorter), then "," and a mark for each column
+// 1 to column_count: "D" for a member the program copies, "I" for one it
+// reaches only through copy members (at any depth), "B" for both, a space
+// otherwise. Follows the member files resolved by the reach marking, so it
+// gives the same entries whatever the order of the file table; a file on the
+// walk is entered once. Changes neither table. Its storage is set aside once
+// for the tables as they are and kept from row to row, so a row costs time
+// in proportion to its columns and to what the program reaches.
+class MatrixRowBuilder {
+ public:
+  explicit MatrixRowBuilder(const Tables& tables);
+
+  void build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row);
+
+ private:
+  // Notes the file that a COPY of the entry brings in, unless entered for
+  // this row before.
+  void enter_file_of(std::size_t index);
+
+  const Tables& tables_;
+  // The row each file (named by the first entry of its run) was last
+  // entered for; rows are counted from 1.
+  std::vector<std::uint32_t> entered_for_row_;
+  std::vector<std::uint32_t> pending_;  // entries whose file is yet to walk
+  std::uint32_t row_number_ = 0;
+};
+
+// One row, with a builder of its own.
+void build_matrix_row(const Tables& tables, std::uint32_t column_count, std::size_t file_index,
                       MatrixRow& row);
 
 }  // namespace mbrgrid

@@ -30,17 +30,17 @@ class MatrixRowTest : public ::testing::Test {
   // The names of the columns in order, "_" for the blank name.
   std::vector<std::string> column_names() const {
     std::vector<std::string> names(column_count_);
-    for (std::size_t i = 1; i <= tables_->member_count; ++i) {
+    for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
       const MemberEntry& entry = tables_->members.at(i);
       if (entry.column_no == kNoColumn) continue;
       names.at(entry.column_no - 1) =
-          is_blank(entry.member_name) ? "_" : std::string(trimmed(entry.member_name));
+          entry.member_name.empty() ? "_" : std::string(trimmed(entry.member_name));
     }
     return names;
   }
 
   std::size_t index_of(const std::string& file_name) const {
-    for (std::size_t i = 1; i <= tables_->file_count; ++i) {
+    for (std::size_t i = 1; i <= tables_->file_count(); ++i) {
       if (trimmed(tables_->files.at(i).file_name) == file_name) return i;
     }
     ADD_FAILURE() << "no file " << file_name;
@@ -52,8 +52,8 @@ class MatrixRowTest : public ::testing::Test {
     std::string text;
     for (const std::string& name : column_names()) text += (text.empty() ? "" : ",") + name;
     text += "\n";
-    for (std::size_t i = 1; i <= tables_->file_count; ++i) {
-      if (tables_->files.at(i).kind == 'C') continue;
+    for (std::size_t i = 1; i <= tables_->file_count(); ++i) {
+      if (tables_->files.at(i).kind == FileKind::kCopyMember) continue;
       build_matrix_row(*tables_, column_count_, i, *row_);
       text += std::string(row_->view()) + "\n";
     }
@@ -63,7 +63,7 @@ class MatrixRowTest : public ::testing::Test {
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   std::unique_ptr<MatrixRow> row_ = std::make_unique<MatrixRow>();
   CapturingConsole console_;
-  std::uint16_t column_count_ = 0;
+  std::uint32_t column_count_ = 0;
 };
 
 struct RowCase {
@@ -149,7 +149,7 @@ TEST_F(MatrixRowTest, LayeredMembersGetTheirMarks) {
   ASSERT_EQ(names.size(), 60u);
   for (auto [file, expected] : {std::pair{"P.CBL", &expected_p}, std::pair{"Q.CBL", &expected_q}}) {
     build_matrix_row(*tables_, column_count_, index_of(file), *row_);
-    ASSERT_EQ(row_->length, 8u + 2 * 60);
+    ASSERT_EQ(row_->view().size(), 8u + 2 * 60);
     for (std::size_t c = 1; c <= names.size(); ++c) {
       EXPECT_EQ(row_->text[8 + 2 * c - 1], expected->at(names[c - 1]))
           << "file " << file << " column " << names[c - 1];
@@ -174,7 +174,7 @@ TEST_F(MatrixRowTest, HoldsAColumnForEveryMemberTableEntry) {
       expected += (column - 1) / 200 + 1 == p ? ",D" : ", ";
     }
     EXPECT_EQ(row_->view(), expected) << p;
-    EXPECT_EQ(row_->length, MatrixRow::kCapacity);
+    EXPECT_EQ(row_->view().size(), 8u + 2 * 4000);
   }
 }
 

@@ -1,7 +1,8 @@
 #include "matrix/usage_notes.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace mbrgrid {
 
@@ -30,53 +31,71 @@ class NameList {
   int count_ = 0;
 };
 
-bool has_copy_file(const Tables& tables, const Name& name) {
-  for (std::size_t i = 1; i <= tables.file_count; ++i) {
-    const FileEntry& file = tables.files.at(i);
-    if (file.kind == 'C' && file.base_name == name) return true;
+// Names sorted once, looked up by binary search.
+class NameSet {
+ public:
+  void add(std::string_view name) { names_.emplace_back(name); }
+  void seal() { std::sort(names_.begin(), names_.end(), name_less); }
+  bool holds(std::string_view name) const {
+    auto found = std::lower_bound(names_.begin(), names_.end(), name, name_less);
+    return found != names_.end() && same_name(*found, name);
   }
-  return false;
-}
 
-bool is_reached_name(const Tables& tables, const Name& name) {
-  for (std::size_t i = 1; i <= tables.member_count; ++i) {
-    const MemberEntry& entry = tables.members.at(i);
-    if (entry.column_no != kNoColumn && entry.member_name == name) return true;
+ private:
+  std::vector<std::string_view> names_;
+};
+
+std::string in_capitals(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return false;
+  return upper;
 }
 
 }  // namespace
 
-void report_usage_notes(const Tables& tables, Console& console) {
-  // The names in column order, each once.
-  std::array<const Name*, kMemberTableSize + 1> column_names{};
-  for (std::size_t i = 1; i <= tables.member_count; ++i) {
-    const MemberEntry& entry = tables.members.at(i);
-    if (entry.column_no >= 1 && entry.column_no <= kMemberTableSize) {
-      column_names[entry.column_no] = &entry.member_name;
-    }
+void report_usage_notes(const Tables& tables, Console& console,
+                        const std::vector<std::string>& uncounted_names) {
+  NameSet copy_files;
+  NameSet reached_names;
+  for (const FileEntry& file : tables.files.entries()) {
+    if (file.kind == FileKind::kCopyMember) copy_files.add(file.base_name);
   }
+  // The names in column order, each once.
+  std::vector<const std::string*> column_names;
+  for (const MemberEntry& entry : tables.members.entries()) {
+    if (entry.column_no == kNoColumn) continue;
+    reached_names.add(entry.member_name);
+    if (entry.column_no == 0) continue;
+    if (entry.column_no > column_names.size()) column_names.resize(entry.column_no, nullptr);
+    column_names[entry.column_no - 1] = &entry.member_name;
+  }
+  copy_files.seal();
+  reached_names.seal();
+
   NameList missing;
-  for (const Name* name : column_names) {
-    if (name == nullptr || is_blank(*name) || has_copy_file(tables, *name)) continue;
-    missing.add(trimmed(*name));
+  for (const std::string* name : column_names) {
+    if (name == nullptr || name->empty() || copy_files.holds(*name)) continue;
+    missing.add(*name);
   }
   if (missing.count() > 0) {
-    console.warn("mbrgrid: " + std::to_string(missing.count()) +
+    console.note(std::to_string(missing.count()) +
                  (missing.count() == 1 ? " member is" : " members are") +
                  " copied but not among the copy-member files read: " + missing.text());
   }
 
+  NameSet uncounted;
+  for (const std::string& name : uncounted_names) uncounted.add(name);
+  uncounted.seal();
   NameList unreached;
-  for (std::size_t i = 1; i <= tables.file_count; ++i) {
-    const FileEntry& file = tables.files.at(i);
-    if (file.kind == 'C' && !is_reached_name(tables, file.base_name)) {
-      unreached.add(trimmed(file.file_name));
-    }
+  for (const FileEntry& file : tables.files.entries()) {
+    if (file.kind != FileKind::kCopyMember || reached_names.holds(file.base_name)) continue;
+    if (uncounted.holds(in_capitals(file.base_name))) continue;
+    unreached.add(file.file_name);
   }
   if (unreached.count() > 0) {
-    console.warn("mbrgrid: " + std::to_string(unreached.count()) +
+    console.note(std::to_string(unreached.count()) +
                  (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +
                  " used by no program: " + unreached.text());
   }

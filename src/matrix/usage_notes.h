@@ -5,14 +5,20 @@
 #ifndef MBRGRID_MATRIX_USAGE_NOTES_H_
 #define MBRGRID_MATRIX_USAGE_NOTES_H_
 
+#include <string>
+#include <vector>
+
 #include "platform/console.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
 
 // Needs the column numbers; at most one line for each kind of note, however
-// long the lists.
-void report_usage_notes(const Tables& tables, Console& console);
+// long the lists. A copy-member file whose name one of `uncounted_names`
+// gives (statements the run did not count, names in capitals) is not said
+// to be used by no program: it may well be.
+void report_usage_notes(const Tables& tables, Console& console,
+                        const std::vector<std::string>& uncounted_names = {});
 
 }  // namespace mbrgrid
 

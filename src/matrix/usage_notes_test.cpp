@@ -15,14 +15,15 @@ namespace {
 // some program uses.
 class UsageNotesTest : public ::testing::Test {
  protected:
-  void SetUp() override { clear_tables(*tables_); }
+  void SetUp() override { clear_tables(*tables_, false); }
 
   void file(std::string_view name, bool copy_pass) {
-    ASSERT_TRUE(add_file_entry(*tables_, name, copy_pass));
+    ASSERT_TRUE(add_file_entry(*tables_, name, name,
+                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
   }
   void member(std::string_view name, std::uint32_t column) {
     record_member(*tables_, console_, name, 1);
-    tables_->members.at(tables_->member_count).column_no = column;
+    tables_->members.at(tables_->member_count()).column_no = column;
   }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();

@@ -25,6 +25,17 @@ class Console {
     show(text);
     end_line();
   }
+
+  // Writes a note of our own to standard error: the message after the
+  // tool's prefix.
+  void note(std::string_view message) {
+    std::string line(kMessagePrefix);
+    line.append(message);
+    warn(line);
+  }
+
+  // Every line of our own begins with it.
+  static constexpr std::string_view kMessagePrefix = "mbrgrid: ";
 };
 
 // The process's standard output and standard error.

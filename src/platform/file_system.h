@@ -6,6 +6,7 @@
 #ifndef MBRGRID_PLATFORM_FILE_SYSTEM_H_
 #define MBRGRID_PLATFORM_FILE_SYSTEM_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@
 #include "platform/byte_source.h"
 
 namespace mbrgrid {
+
+// What tells one file from another, whatever name it is reached by: its
+// device and its number there.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  bool operator==(const FileId&) const = default;
+};
 
 enum class OpenResult {
   kOk,
@@ -34,6 +43,10 @@ class FileSystem {
   // symbolic links, and neither hidden nor a system file by the platform's
   // rules. Directories, devices, FIFOs, sockets and dangling links are not.
   virtual bool is_ordinary_file(const std::string& directory, const std::string& name) = 0;
+
+  // The identity of the file at `path`, links followed; false when there is
+  // no such file.
+  virtual bool file_id(const std::string& path, FileId* id) = 0;
 
   // The input file. At most one is open at a time.
   virtual OpenResult open_input(const std::string& path) = 0;

@@ -96,6 +96,13 @@ class PosixFileSystem : public FileSystem {
     return S_ISREG(info.st_mode);
   }
 
+  bool file_id(const std::string& path, FileId* id) override {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    *id = FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+  }
+
   OpenResult open_input(const std::string& path) override {
     close_input();
     // O_NONBLOCK: a FIFO put in place of a file since the search must not

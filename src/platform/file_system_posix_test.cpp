@@ -20,7 +20,9 @@
 
 #include "files/c_getfname.h"
 #include "matrix/csv_writer.h"
+#include "matrix/output_writer.h"
 #include "platform/file_system.h"
+#include "run/output_name.h"
 #include "scan/table_ops.h"
 #include "support/capturing_console.h"
 #include "support/fixed_clock.h"
@@ -93,14 +95,14 @@ class PosixSearchTest : public testing::Test {
   std::vector<std::string> search(const std::string& pattern) {
     std::vector<std::string> delivered;
     std::string found;
-    char status = ' ';
-    c_GETFNAME(files, record, pattern, '0', found, status);
+    SearchStatus status = SearchStatus::kNotFound;
+    c_GETFNAME(files, record, pattern, SearchMode::kFirst, found, status);
     first_status = status;
-    while (status == '0') {
+    while (status == SearchStatus::kFound) {
       delivered.push_back(found + "=" + content_of(record.found_path()));
-      c_GETFNAME(files, record, pattern, '1', found, status);
+      c_GETFNAME(files, record, pattern, SearchMode::kNext, found, status);
     }
-    EXPECT_TRUE(status == '1' || status == '9') << status;
+    EXPECT_NE(status, SearchStatus::kFound);
     return delivered;
   }
 
@@ -119,7 +121,7 @@ class PosixSearchTest : public testing::Test {
   TempDirectory tree;
   FileSystem& files = system_file_system();
   SearchRecord record;
-  char first_status = ' ';
+  SearchStatus first_status = SearchStatus::kFound;
 };
 
 TEST_F(PosixSearchTest, FindsOrdinaryFilesAndLinksToThemInCapitals) {
@@ -145,15 +147,15 @@ TEST_F(PosixSearchTest, OneNamedFileThenNoMore) {
 TEST_F(PosixSearchTest, NothingButOrdinaryFilesComesBack) {
   for (const char* name : {".*", "AASUB.CBL", "AAFIFO.CBL", "AADEAD.CBL", "*.COB"}) {
     EXPECT_EQ(search(tree.path(name)), std::vector<std::string>{}) << name;
-    EXPECT_EQ(first_status, '9') << name;
+    EXPECT_EQ(first_status, SearchStatus::kNotFound) << name;
   }
 }
 
 TEST_F(PosixSearchTest, AMissingDirectoryFindsNothing) {
   EXPECT_EQ(search(tree.root() + "/nodir/*.*"), std::vector<std::string>{});
-  EXPECT_EQ(first_status, '9');
+  EXPECT_EQ(first_status, SearchStatus::kNotFound);
   EXPECT_EQ(search(tree.path("AB.CBL") + "/*.*"), std::vector<std::string>{});
-  EXPECT_EQ(first_status, '9');
+  EXPECT_EQ(first_status, SearchStatus::kNotFound);
 }
 
 TEST_F(PosixSearchTest, AnEmptyDirectoryPartIsTheCurrentDirectory) {
@@ -266,17 +268,17 @@ TEST_F(PosixOutputTest, AReadOnlyDirectoryKeepsItsFile) {
 }
 
 TEST_F(PosixOutputTest, TheMatrixGoesToItsNameWithSlashes) {
-  auto state = std::make_unique<RunState>();
-  clear_tables(state->tables);
-  add_file_entry(state->tables, "PGA.CBL", false);
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables, false);
+  add_file_entry(*tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram);
   fs::create_directory(tree.path("src"));
   tree.write("src/PG.MUG", "previous\r\n");
-  state->output_file_name = tree.root() + "\\src\\PG.MUG";
+  const std::string output_file_name = tree.root() + "\\src\\PG.MUG";
   CapturingConsole console;
-  FixedClock clock("240305");
-  Platform platform{console, clock, files};
-  ASSERT_TRUE(write_matrix(*state, platform)) << console.err;
-  EXPECT_EQ(tree.read("src/PG.MUG"), state->output_file_name + ",240305,001,000\r\n\r\nPGA\r\n");
+  OutputWriter out(files, output_file_path(output_file_name));
+  ASSERT_TRUE(write_matrix(*tables, 0, output_file_name, "240305", CsvLayout{}, out, console))
+      << console.err;
+  EXPECT_EQ(tree.read("src/PG.MUG"), output_file_name + ",240305,001,000\r\n\r\nPGA\r\n");
 }
 
 }  // namespace

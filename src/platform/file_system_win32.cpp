@@ -125,6 +125,20 @@ class Win32FileSystem : public FileSystem {
     return ordinary;
   }
 
+  bool file_id(const std::string& path, FileId* id) override {
+    HANDLE file =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool ok = ::GetFileInformationByHandle(file, &info) != 0;
+    ::CloseHandle(file);
+    if (!ok) return false;
+    *id = FileId{info.dwVolumeSerialNumber,
+                 (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return true;
+  }
+
   OpenResult open_input(const std::string& path) override {
     close_input();
     HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,

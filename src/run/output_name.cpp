@@ -5,7 +5,7 @@
 namespace mbrgrid {
 
 std::string make_output_file_name(std::string_view source_pattern, Clock& clock) {
-  std::string_view pattern = source_pattern.substr(0, source_pattern.find(' '));
+  std::string_view pattern = source_pattern;
   std::size_t separator = pattern.find_last_of(":\\/");
   std::string_view directory_part;
   std::string_view name_part = pattern;

@@ -12,8 +12,8 @@ namespace mbrgrid {
 // The directory part of `source_pattern` (up to and including its last ":",
 // "\" or "/"), then the base, then ".MUG". The base is the name part up to
 // its first "." or "*", or the date yymmdd from `clock` when the name part
-// begins with "*". Nothing is cut, whatever the length. The pattern ends at
-// its first space.
+// begins with "*". Nothing is cut, whatever the length; a space is a
+// character like any other.
 std::string make_output_file_name(std::string_view source_pattern, Clock& clock);
 
 // The path the file is created at: the name with every "\" read as "/".

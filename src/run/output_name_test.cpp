@@ -46,8 +46,10 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, OutputNameTest,
                              NameCase{"C:\\A\\B\\C*.*", "C:\\A\\B\\C.MUG"},
                              // Patterns that are not the help request.
                              NameCase{"/?X", "/?X.MUG"}, NameCase{"/h", "/h.MUG"},
-                             // The pattern ends at its first space.
-                             NameCase{"AB.CBL CPY\\*.*", "AB.MUG"}, NameCase{"", ".MUG"}));
+                             // A space is a character of the pattern like any other.
+                             NameCase{"AB.CBL CPY\\*.*", "AB.CBL CPY\\240305.MUG"},
+                             NameCase{"my progs/*.CBL", "my progs/240305.MUG"},
+                             NameCase{" L*.CBL", " L.MUG"}, NameCase{"", ".MUG"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Slashes, OutputNameTest,

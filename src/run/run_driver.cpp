@@ -1,9 +1,19 @@
 #include "run/run_driver.h"
 
-#include <string_view>
+#include <memory>
+#include <optional>
 
 #include "files/process_files.h"
-#include "run/arguments.h"
+#include "matrix/column_numbering.h"
+#include "matrix/csv_writer.h"
+#include "matrix/file_order.h"
+#include "matrix/output_writer.h"
+#include "matrix/usage_notes.h"
+#include "run/options.h"
+#include "run/output_name.h"
+#include "run/usage.h"
+#include "scan/reach_marking.h"
+#include "scan/table_ops.h"
 
 namespace mbrgrid {
 
@@ -21,14 +31,19 @@ static_assert(kContactText.size() == 32 && kSecondContactText.size() == 46);
 
 constexpr std::string_view kClosingLabel = ">>>>> Output File Name :";
 
-// The first word of the command line, as the splitting would find it.
-std::string_view first_word(const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments) {
-    std::string_view word = argument;
-    word.remove_prefix(std::min(word.find_first_not_of(' '), word.size()));
-    if (!word.empty()) return word.substr(0, word.find(' '));
-  }
-  return {};
+// Marks, numbers, orders and writes: everything after the two passes.
+bool write_output(Tables& tables, const Options& options, std::string_view output_file_name,
+                  Platform& platform) {
+  Console& console = platform.console;
+  mark_reached_members(tables, console);
+  std::uint32_t column_count = 0;
+  number_member_columns(tables, column_count, console);
+  sort_file_table(tables, options.no_limits);
+  OutputWriter out(platform.files, output_file_path(output_file_name));
+  CsvLayout layout;
+  layout.without_limits = options.no_limits;
+  return write_matrix(tables, column_count, output_file_name, platform.clock.date_yymmdd(), layout,
+                      out, console);
 }
 
 }  // namespace
@@ -39,9 +54,9 @@ void show_banner(Console& console) {
   console.show_line(std::string(33, ' ') + std::string(kSecondContactText));
 }
 
-void show_output_file_name(const RunState& state, Console& console) {
+void show_output_file_name(std::string_view output_file_name, Console& console) {
   console.show(kClosingLabel);
-  std::string name = state.output_file_name;
+  std::string name(output_file_name);
   if (name.size() < 32) name.resize(32, ' ');
   console.show_line(name);
 }
@@ -56,32 +71,57 @@ int end_run(Platform& platform, int status) {
   return status;
 }
 
-int run_driver(RunState& state, Platform& platform, const std::vector<std::string>& arguments) {
+int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   Console& console = platform.console;
-  if (first_word(arguments) == "--version") {
+  Options options;
+  std::string error;
+  if (!read_arguments(arguments, &options, &error)) {
+    console.note(error);
+    return end_run(platform, kExitNoOutput);
+  }
+  // --help wins over --version, and --version over a missing pattern.
+  if (options.version && !options.asks_for_help()) {
     console.show_line("mbrgrid " MBRGRID_VERSION);
-    return end_run(platform, 0);
+    return end_run(platform, kExitComplete);
   }
   show_banner(console);
-  read_arguments(state, platform, arguments);
-  if (state.usage_shown != '0') return end_run(platform, 0);
-  if (state.word_count > 2) {
-    console.warn(
-        "mbrgrid: only the first two patterns are used; quote each "
-        "pattern, as in "
-        "mbrgrid 'src/*.cbl' 'cpy/*.cpy', so that the shell does not "
-        "expand it");
+  if (options.asks_for_usage()) {
+    show_usage(console);
+    show_option_help(console);
+    return end_run(platform, kExitComplete);
   }
-  switch (process_files(state, platform)) {
-    case ProcessOutcome::kEndedEarly:
-      return end_run(platform, 0);
-    case ProcessOutcome::kOutputFailed:
-      return end_run(platform, 1);
-    case ProcessOutcome::kCompleted:
-      break;
+  if (options.words.size() > 2) {
+    console.note(
+        "only the first two patterns are used; quote each pattern, as in "
+        "mbrgrid 'src/*.cbl' 'cpy/*.cpy', so that the shell does not expand it");
   }
-  show_output_file_name(state, console);
-  return end_run(platform, 0);
+
+  const std::string output_file_name =
+      options.output ? *options.output
+                     : make_output_file_name(options.source_pattern(), platform.clock);
+  // The tables are large and live for the whole run: set aside once.
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables, options.no_limits);
+  ProcessRequest request;
+  request.source_pattern = options.source_pattern();
+  request.copy_pattern = options.copy_pattern();
+  request.any_case = options.any_case;
+  request.sql_include = options.sql_include;
+  FileId output_id;
+  if (platform.files.file_id(output_file_path(output_file_name), &output_id)) {
+    request.output_id = output_id;
+  }
+  ProcessReport report;
+  if (process_files(request, *tables, platform.files, console, &report) ==
+      ProcessOutcome::kNotFound) {
+    return end_run(platform, kExitNoOutput);
+  }
+  if (!write_output(*tables, options, output_file_name, platform)) {
+    return end_run(platform, kExitNoOutput);
+  }
+  report_usage_notes(*tables, console, report.uncounted_names);
+  show_output_file_name(output_file_name, console);
+  return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
 }
 
 }  // namespace mbrgrid

@@ -1,27 +1,32 @@
-// The run from start to end: banner, command line, the two passes, the
-// matrix, the closing line. The run ends in one way only, end_run, whose
-// status run_driver returns to main.
+// The run from start to end: the command line, the banner, the two passes,
+// the reach marking and the matrix, the output, the closing line. The run
+// ends in one way only, end_run, whose status run_driver returns to main.
 #ifndef MBRGRID_RUN_RUN_DRIVER_H_
 #define MBRGRID_RUN_RUN_DRIVER_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
-#include "run/run_state.h"
 
 namespace mbrgrid {
 
-// Runs the tool over the command-line words after the program name and
-// returns the exit status: 0, or 1 when the matrix file could not be written.
-int run_driver(RunState& state, Platform& platform, const std::vector<std::string>& arguments);
+// Exit statuses.
+inline constexpr int kExitComplete = 0;    // output complete, or usage or version shown
+inline constexpr int kExitNoOutput = 1;    // nothing written, or a wrong command line
+inline constexpr int kExitIncomplete = 2;  // written, but something could not be read or held
+
+// Runs the tool over the command-line arguments after the program name and
+// returns the exit status.
+int run_driver(Platform& platform, const std::vector<std::string>& arguments);
 
 void show_banner(Console& console);
-void show_output_file_name(const RunState& state, Console& console);
+void show_output_file_name(std::string_view output_file_name, Console& console);
 
 // Closes whatever file is still open and gives the exit status back. An
 // output file still open is incomplete: it is removed, and the previous
-// matrix stays as it was.
+// output stays as it was.
 int end_run(Platform& platform, int status);
 void close_open_files(Platform& platform);
 

@@ -12,8 +12,8 @@ bool is_quote(char c) {
 
 }  // namespace
 
-WordSlot extract_member_name(const WordSlots& slots) {
-  const WordSlot& word = slots.slot(3);
+WordSlot extract_member_name(const WordSlots& slots, std::size_t k) {
+  const WordSlot& word = slots.slot(k);
   if (!is_quote(word[0])) return word;
   WordSlot name = blank_text<kWordSlotWidth>();
   // A word holds no space, so the first space is the end of the word.
@@ -21,6 +21,14 @@ WordSlot extract_member_name(const WordSlots& slots) {
     name[i - 1] = word[i];
   }
   return name;
+}
+
+std::string_view extract_whole_member_name(const WordSlots& slots, std::size_t k) {
+  std::string_view word = slots.whole_word(k);
+  if (word.empty() || !is_quote(word[0])) return word;
+  std::size_t end = 1;
+  while (end < word.size() && !is_quote(word[end])) ++end;
+  return word.substr(1, end - 1);
 }
 
 }  // namespace mbrgrid

@@ -1,16 +1,24 @@
-// The member name of a COPY statement: the word after COPY on its line.
+// The member name of a COPY statement: the word after COPY on its line (or
+// after INCLUDE in an SQL INCLUDE statement).
 #ifndef MBRGRID_SCAN_MEMBER_NAME_H_
 #define MBRGRID_SCAN_MEMBER_NAME_H_
+
+#include <string_view>
 
 #include "scan/word_splitter.h"
 
 namespace mbrgrid {
 
-// The name taken from slot 3, 32 characters padded with spaces. A word that
-// starts with a quotation mark or an apostrophe gives what follows it up to
-// the next quote of either kind or the end of the word; two quotes in a row
-// give a blank name. The name keeps its case.
-WordSlot extract_member_name(const WordSlots& slots);
+// The name taken from slot `k` (3, the word after COPY, unless told), 32
+// characters padded with spaces. A word that starts with a quotation mark or
+// an apostrophe gives what follows it up to the next quote of either kind or
+// the end of the word; two quotes in a row give a blank name. The name keeps
+// its case.
+WordSlot extract_member_name(const WordSlots& slots, std::size_t k = 3);
+
+// The same name taken from the whole word, not cut to the slot: at most the
+// 66 columns of the scanned area. Valid while the record is.
+std::string_view extract_whole_member_name(const WordSlots& slots, std::size_t k = 3);
 
 }  // namespace mbrgrid
 

@@ -4,24 +4,29 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mbrgrid {
 
 namespace {
 
 std::size_t files_in_use(const Tables& tables) {
-  return std::min<std::size_t>(tables.file_count, kFileTableSize);
+  return tables.file_count();
 }
 
 std::size_t members_in_use(const Tables& tables) {
-  return std::min<std::size_t>(tables.member_count, kMemberTableSize);
+  return tables.member_count();
 }
 
 // The walk over copy-member files, depth first, on an explicit stack. A file
 // is named by the first entry of its run, which no other file shares.
 class ReachWalk {
  public:
-  ReachWalk(Tables& tables, Console& console) : tables_(tables), console_(console) {}
+  ReachWalk(Tables& tables, Console& console)
+      : tables_(tables),
+        console_(console),
+        state_(tables.member_count() + 1, kNotEntered),
+        path_(tables.file_count() + 1) {}
 
   // Marks `entry` of a program file and everything reached through it.
   void walk_from(std::size_t entry) {
@@ -39,20 +44,20 @@ class ReachWalk {
 
  private:
   // Marks of a file in state_: not yet entered, on the path at a depth, done.
-  static constexpr std::uint16_t kNotEntered = 0;
-  static constexpr std::uint16_t kWalked = 0xFFFF;
+  static constexpr std::uint32_t kNotEntered = 0;
+  static constexpr std::uint32_t kWalked = 0xFFFFFFFF;
 
   struct Frame {
-    std::uint16_t entered_by;  // the entry whose COPY entered the file
-    std::uint16_t next;        // the next entry of the file's run to mark
-    std::uint16_t last;
+    std::uint32_t entered_by;  // the entry whose COPY entered the file
+    std::uint32_t next;        // the next entry of the file's run to mark
+    std::uint32_t last;
   };
 
   void mark_and_follow(std::size_t index) {
     MemberEntry& entry = tables_.members.at(index);
-    entry.reached = 'P';
+    entry.reached = true;
     if (entry.nested_first == 0) return;
-    std::uint16_t& state = state_[entry.nested_first];
+    std::uint32_t& state = state_[entry.nested_first];
     if (state == kWalked) return;  // its marks are all set already
     if (state != kNotEntered) {
       report_cycle(state, index);
@@ -62,25 +67,25 @@ class ReachWalk {
     // table; the test only keeps the storage safe.
     if (depth_ == path_.size()) return;
     path_[depth_++] =
-        Frame{static_cast<std::uint16_t>(index), entry.nested_first, entry.nested_last};
-    state = static_cast<std::uint16_t>(depth_);
+        Frame{static_cast<std::uint32_t>(index), entry.nested_first, entry.nested_last};
+    state = static_cast<std::uint32_t>(depth_);
   }
 
   // The path from the file at `depth` on, and the entry that copies it again.
   void report_cycle(std::size_t depth, std::size_t index) {
     std::string line(kRecursiveCopyPrefix);
     for (std::size_t i = depth - 1; i < depth_; ++i) {
-      line += trimmed(tables_.members.at(path_[i].entered_by).member_name);
+      line += tables_.members.at(path_[i].entered_by).member_name;
       line += " -> ";
     }
-    line += trimmed(tables_.members.at(index).member_name);
-    console_.warn(line);
+    line += tables_.members.at(index).member_name;
+    console_.note(line);
   }
 
   Tables& tables_;
   Console& console_;
-  std::array<std::uint16_t, kMemberTableSize + 1> state_{};
-  std::array<Frame, kFileTableSize> path_{};
+  std::vector<std::uint32_t> state_;
+  std::vector<Frame> path_;
   std::size_t depth_ = 0;
 };
 
@@ -89,14 +94,15 @@ class ReachWalk {
 void resolve_member_files(Tables& tables) {
   // The copy-member files by base name, the first in scan order first among
   // equal names, so that a binary search finds the file a COPY means.
-  std::array<std::uint16_t, kFileTableSize> copy_files;
-  std::size_t copy_count = 0;
+  std::vector<std::uint32_t> copy_files;
   for (std::size_t i = 1; i <= files_in_use(tables); ++i) {
-    if (tables.files.at(i).kind == 'C') copy_files[copy_count++] = static_cast<std::uint16_t>(i);
+    if (tables.files.at(i).kind == FileKind::kCopyMember) {
+      copy_files.push_back(static_cast<std::uint32_t>(i));
+    }
   }
   const auto first = copy_files.begin();
-  const auto last = first + static_cast<std::ptrdiff_t>(copy_count);
-  std::sort(first, last, [&](std::uint16_t a, std::uint16_t b) {
+  const auto last = copy_files.end();
+  std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) {
     int order = compare_names(tables.files.at(a).base_name, tables.files.at(b).base_name);
     return order != 0 ? order < 0 : a < b;
   });
@@ -105,13 +111,13 @@ void resolve_member_files(Tables& tables) {
     MemberEntry& entry = tables.members.at(i);
     entry.nested_first = 0;
     entry.nested_last = 0;
-    auto found =
-        std::lower_bound(first, last, entry.member_name, [&](std::uint16_t file, const Name& name) {
-          return name_less(tables.files.at(file).base_name, name);
-        });
+    auto found = std::lower_bound(first, last, entry.member_name,
+                                  [&](std::uint32_t file, const std::string& name) {
+                                    return name_less(tables.files.at(file).base_name, name);
+                                  });
     if (found == last) continue;
     const FileEntry& file = tables.files.at(*found);
-    if (file.base_name != entry.member_name || file.first_member == 0) continue;
+    if (!same_name(file.base_name, entry.member_name) || file.first_member == 0) continue;
     entry.nested_first = file.first_member;
     entry.nested_last = std::max(file.first_member, file.last_member);
   }
@@ -122,7 +128,7 @@ void mark_reached_members(Tables& tables, Console& console) {
   ReachWalk walk(tables, console);
   for (std::size_t i = 1; i <= files_in_use(tables); ++i) {
     const FileEntry& file = tables.files.at(i);
-    if (file.kind == 'C' || file.first_member == 0) continue;
+    if (file.kind == FileKind::kCopyMember || file.first_member == 0) continue;
     // A program whose scan was stopped has last_member 0 and marks nothing.
     for (std::size_t j = file.first_member; j <= file.last_member; ++j) walk.walk_from(j);
   }

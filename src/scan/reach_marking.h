@@ -16,8 +16,8 @@
 
 namespace mbrgrid {
 
-// Starts the stderr line that names the members along a recursive COPY.
-inline constexpr std::string_view kRecursiveCopyPrefix = "mbrgrid: recursive COPY: ";
+// Starts the note that names the members along a recursive COPY.
+inline constexpr std::string_view kRecursiveCopyPrefix = "recursive COPY: ";
 
 // Sets nested_first and nested_last of entries 1 to member_count from the
 // file table as it stands. Run it before the file table is sorted.

@@ -114,9 +114,9 @@ TEST_F(ReachMarkingTest, ChainsAreFollowedWithoutDepthLimit) {
     console_ = CapturingConsole();
     scan_for_test(*tables_, console_, "P.CBL: L1", chain_of(depth, false));
     mark_reached_members(*tables_, console_);
-    ASSERT_EQ(tables_->member_count, depth + 1);
-    for (std::size_t i = 1; i <= tables_->member_count; ++i) {
-      EXPECT_EQ(tables_->members.at(i).reached, 'P') << "depth " << depth << " entry " << i;
+    ASSERT_EQ(tables_->member_count(), depth + 1);
+    for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
+      EXPECT_EQ(tables_->members.at(i).reached, true) << "depth " << depth << " entry " << i;
     }
     EXPECT_EQ(console_.err, "") << depth;
   }
@@ -125,10 +125,10 @@ TEST_F(ReachMarkingTest, ChainsAreFollowedWithoutDepthLimit) {
 TEST_F(ReachMarkingTest, RingThroughTheWholeFileTableIsNamedOnce) {
   scan_for_test(*tables_, console_, "P.CBL: L1", chain_of(299, true));
   mark_reached_members(*tables_, console_);
-  for (std::size_t i = 1; i <= tables_->member_count; ++i) {
-    EXPECT_EQ(tables_->members.at(i).reached, 'P') << i;
+  for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
+    EXPECT_EQ(tables_->members.at(i).reached, true) << i;
   }
-  std::string expected = std::string(kRecursiveCopyPrefix);
+  std::string expected = "mbrgrid: " + std::string(kRecursiveCopyPrefix);
   for (int level = 1; level <= 299; ++level) expected += "L" + std::to_string(level) + " -> ";
   expected += "L1\n";
   EXPECT_EQ(console_.err, expected);
@@ -144,11 +144,11 @@ TEST_F(ReachMarkingTest, LayeredMembersAreMarkedWithoutWalkingEveryPath) {
 
   // Only the program copies level 1, so L1B's entries stay blank; every
   // other level is copied from the level above.
-  for (std::size_t f = 1; f <= tables_->file_count; ++f) {
+  for (std::size_t f = 1; f <= tables_->file_count(); ++f) {
     const FileEntry& file = tables_->files.at(f);
     const bool reached = trimmed(file.base_name) != "L1B" && trimmed(file.base_name) != "UNUSED";
     for (std::size_t i = file.first_member; file.first_member != 0 && i <= file.last_member; ++i) {
-      EXPECT_EQ(tables_->members.at(i).reached, reached ? 'P' : ' ')
+      EXPECT_EQ(tables_->members.at(i).reached, reached)
           << trimmed(file.file_name) << " entry " << i;
     }
   }

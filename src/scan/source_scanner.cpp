@@ -4,22 +4,51 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
 
+#include "scan/fixed_form.h"
 #include "scan/member_name.h"
 #include "scan/name.h"
-#include "scan/table_ops.h"
 
 namespace mbrgrid {
 
 namespace {
 
-constexpr WordSlot kCopyWord = fixed_text<kWordSlotWidth>("COPY");
-constexpr WordSlot kDataWord = fixed_text<kWordSlotWidth>("DATA");
-constexpr WordSlot kDivisionWord = fixed_text<kWordSlotWidth>("DIVISION");
-
 constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+
+// exec_sql_before values.
+constexpr std::uint8_t kNoExecSql = 0;
+constexpr std::uint8_t kExecSqlInCapitals = 1;
+constexpr std::uint8_t kExecSqlInOtherCase = 2;
+
+// An ASCII letter and the same letter in the other case differ in 0x20
+// alone; no other byte becomes a small letter by setting that bit.
+constexpr bool same_letter(char c, char capital) {
+  return (static_cast<unsigned char>(c) | 0x20) == (static_cast<unsigned char>(capital) | 0x20);
+}
+
+enum class WordMatch { kNo, kCapitals, kOtherCase };
+
+// Whether `slot` holds exactly `word` (in capitals), in some case.
+WordMatch match_word(const WordSlot& slot, std::string_view word) {
+  bool capitals = true;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (slot[i] == word[i]) continue;
+    if (!same_letter(slot[i], word[i])) return WordMatch::kNo;
+    capitals = false;
+  }
+  for (std::size_t i = word.size(); i < kWordSlotWidth; ++i) {
+    if (slot[i] != ' ') return WordMatch::kNo;
+  }
+  return capitals ? WordMatch::kCapitals : WordMatch::kOtherCase;
+}
+
+bool is_blank_slot(const WordSlot& slot) {
+  for (char c : slot) {
+    if (c != ' ') return false;
+  }
+  return true;
+}
 
 // The number of spaces at the start of the 8 bytes at `bytes`.
 std::size_t leading_spaces(const char* bytes) {
@@ -34,10 +63,20 @@ std::size_t leading_spaces(const char* bytes) {
   }
 }
 
-// True when the second word of the split (the first word of the program
-// text) would be exactly COPY or DATA. It follows the split's own steps up to
-// that word, so no line it rejects could have been classified otherwise.
-inline bool starts_with_copy_or_data(const char* record) {
+// True when the `length` bytes at `word` are `keyword` in some case.
+bool is_keyword(const char* word, std::size_t length, std::string_view keyword) {
+  if (length != keyword.size()) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!same_letter(word[i], keyword[i])) return false;
+  }
+  return true;
+}
+
+// How many words the split must take to tell the kind of a line whose first
+// word of program text would be COPY, DATA, EXEC or INCLUDE in some case, or
+// 0 for any other line. It follows the split's own steps up to that word, so
+// no line it rejects could have been classified otherwise.
+inline std::size_t words_to_split(const char* record) {
   const char* area = record + kScannedAreaStart;
   std::size_t p = 0;
   if (area[0] == ' ') {
@@ -53,62 +92,73 @@ inline bool starts_with_copy_or_data(const char* record) {
   } else {
     // A first word in column 7: up to its space run or its period.
     while (p < kScannedAreaWidth && area[p] != ' ' && area[p] != '.') ++p;
-    if (p >= kScannedAreaWidth) return false;
+    if (p >= kScannedAreaWidth) return 0;
     if (area[p] == '.') {
       ++p;
     } else {
       while (p < kScannedAreaWidth && area[p] == ' ') ++p;
     }
   }
-  // The second word must be four characters followed by its end.
-  if (p + 4 > kScannedAreaWidth) return false;
+  if (p + 4 > kScannedAreaWidth) return 0;
   const char* word = area + p;
-  if (std::memcmp(word, "COPY", 4) != 0 && std::memcmp(word, "DATA", 4) != 0) return false;
-  return p + 4 == kScannedAreaWidth || word[4] == ' ' || word[4] == '.';
+  std::size_t length = 0;
+  while (p + length < kScannedAreaWidth && length < 8 && word[length] != ' ' &&
+         word[length] != '.') {
+    ++length;
+  }
+  if (is_keyword(word, length, "COPY") || is_keyword(word, length, "DATA") ||
+      is_keyword(word, length, "INCLUDE")) {
+    return 3;
+  }
+  // EXEC SQL alone on its line is told by the words after it as well.
+  if (is_keyword(word, length, "EXEC")) return kScannedAreaWidth;
+  return 0;
 }
 
-// The body of may_be_copy_or_data, kept apart so that the line loop of
+// The body of may_be_statement, kept apart so that the line loop of
 // scan_file can have it inline. Bytes past the line's end are read as they
 // stand in the buffer, not as the spaces of its record: a line shorter than 7
-// columns is never a COPY or DATA DIVISION line, so whatever is found for it
-// is right or is settled by the exact test; in a longer line, the first word
-// after a blank column 7 starts within the line if it is COPY or DATA, so
-// the bytes before it and its first four are the line's own.
+// columns is never a statement, so whatever is found for it is right or is
+// settled by the exact test; in a longer line, the first word after a blank
+// column 7 starts within the line if it is a keyword, so the bytes before it
+// and its first four are the line's own.
 //
 // A comment line is never taken; one with another indicator than a space
 // always, the exact test deciding. The tests are combined without jumps:
 // comment lines come at random, and a mispredicted jump costs more than
 // looking at the first word of a line that does not need it.
-inline bool may_start_with_copy_or_data(const char* line) {
-  const char indicator = line[kScannedAreaStart];
-  const char* text = line + kScannedAreaStart + 1;
+inline bool may_start_with_statement(const char* line) {
+  const char indicator = line[kIndicatorColumn];
+  const char* text = line + kProgramTextStart;
   std::size_t spaces = leading_spaces(text);
   if (spaces == 8) {
     spaces += leading_spaces(text + 8);
-    if (spaces == 16) return indicator != '*';
+    if (spaces == 16) return indicator != kCommentIndicator;
   }
-  const char* word = text + spaces;
-  unsigned named = (std::memcmp(word, "COPY", 4) == 0) | (std::memcmp(word, "DATA", 4) == 0);
+  // Four bytes with the bit that tells small letters from capitals set: the
+  // keywords then compare in any case. Bytes that only look alike pass too,
+  // and the exact test settles them.
+  std::uint32_t word;
+  std::memcpy(&word, text + spaces, sizeof word);
+  word |= 0x20202020;
+  auto as_word = [](const char* text) {
+    std::uint32_t value;
+    std::memcpy(&value, text, sizeof value);
+    return value;
+  };
+  unsigned named = (word == as_word("copy")) | (word == as_word("data")) |
+                   (word == as_word("exec")) | (word == as_word("incl"));
   unsigned blank = indicator == ' ';
-  unsigned comment = indicator == '*';
+  unsigned comment = indicator == kCommentIndicator;
   return ((named & blank) | ((blank | comment) ^ 1)) != 0;
-}
-
-void warn_read_error(const RunState& state, Console& console) {
-  std::string_view name = state.input_file_name;
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string line = "mbrgrid: error reading ";
-  line.append(name);
-  line.append(": ");
-  line.append(state.reader.error());
-  console.warn(line);
 }
 
 // The body of classify_line, kept apart so that the loop of scan_file can
 // have it inline: most lines are rejected here without a call.
-inline LineKind classify_record(const char* record, WordSlots& slots) {
-  if (!starts_with_copy_or_data(record)) return LineKind::kOther;
-  split_leading_words(record, slots);
+inline LineClass classify_record(const char* record, WordSlots& slots) {
+  std::size_t words = words_to_split(record);
+  if (words == 0) return LineClass{};
+  split_leading_words(record, slots, words);
   return classify_words(slots);
 }
 
@@ -123,71 +173,164 @@ inline void read_next_source_line(RecordReader& reader, FileScan& scan) {
       scan.read_failed = outcome == ReadOutcome::kError;
       return;
     }
-    if (reader.record()[kScannedAreaStart] != '*') return;
+    if (!is_comment_line(reader.record())) return;
   }
 }
 
-// Acts on one line of program text, given as its record. Returns false when
-// the member table is full and the scan must stop.
-bool take_record(RunState& state, Console& console, FileScan& scan, WordSlots& slots,
-                 const char* record) {
-  switch (classify_record(record, slots)) {
-    case LineKind::kDataDivision:
-      scan.copy_scan_on = true;
-      break;
-    case LineKind::kCopy:
-      if (!scan.copy_scan_on) break;
-      // The count only tells whether the file has COPY statements: it stops
-      // at its largest value instead of wrapping to none.
-      if (scan.copies_in_file < UINT16_MAX) ++scan.copies_in_file;
-      if (record_member(state.tables, console, view(extract_member_name(slots)), scan.line_no)) {
-        return false;
+// Acts on the lines of one file.
+class LineTaker {
+ public:
+  LineTaker(const ScanRules& rules, StatementSink& sink, FileScan& scan)
+      : rules_(rules), sink_(sink), scan_(scan) {}
+
+  // Acts on one line of program text, given as its record. Returns false
+  // when the scan must stop.
+  bool take_record(const char* record) {
+    LineClass line = classify_record(record, slots_);
+    const std::uint8_t exec_sql_before = scan_.exec_sql_before;
+    if (line.kind == LineKind::kExecSql) {
+      scan_.exec_sql_before = line.capitals ? kExecSqlInCapitals : kExecSqlInOtherCase;
+    } else if (line.kind != LineKind::kOther || !is_blank_program_text(record)) {
+      scan_.exec_sql_before = kNoExecSql;
+    }
+    const bool in_case = line.capitals || rules_.any_case;
+    switch (line.kind) {
+      case LineKind::kDataDivision:
+        if (in_case) scan_.copy_scan_on = true;
+        scan_.any_case_scan_on = true;
+        return true;
+      case LineKind::kCopy:
+        return take_statement(false, in_case, 3);
+      case LineKind::kExecSqlInclude:
+        return take_statement(true, in_case, 5);
+      case LineKind::kInclude:
+        if (exec_sql_before == kNoExecSql) return true;
+        return take_statement(
+            true, in_case && (exec_sql_before == kExecSqlInCapitals || rules_.any_case), 3);
+      case LineKind::kExecSql:
+      case LineKind::kOther:
+        break;
+    }
+    return true;
+  }
+
+  // The same for a plain line as it stands in the reader's buffer: its record
+  // is built first, the line padded with spaces, and a comment line is
+  // skipped as read_source_line would skip it.
+  bool take_plain_line(const char* line, std::size_t length) {
+    std::array<char, kRecordWidth> record;
+    std::memcpy(record.data(), line, kRecordWidth);
+    std::memset(record.data() + length, ' ', kRecordWidth - length);
+    if (is_comment_line(record.data())) return true;
+    return take_record(record.data());
+  }
+
+ private:
+  // A COPY statement, or an SQL INCLUDE (`sql`), whose words are in the case
+  // the rules ask for (`in_case`); its name in slot `k`.
+  bool take_statement(bool sql, bool in_case, std::size_t k) {
+    if ((sql && !rules_.sql_include) || !in_case) {
+      if (scan_.any_case_scan_on) {
+        sink_.uncounted(
+            sql && !rules_.sql_include ? Uncounted::kSqlInclude : Uncounted::kNotInCapitals,
+            in_capitals(whole_name(k)), scan_.line_no);
       }
-      break;
-    case LineKind::kOther:
-      break;
+      return true;
+    }
+    if (!scan_.copy_scan_on) return true;
+    // The count only tells whether the file has COPY statements: it stops at
+    // its largest value instead of wrapping to none.
+    if (scan_.copies_in_file < UINT16_MAX) ++scan_.copies_in_file;
+    std::string_view name;
+    if (rules_.whole_names) {
+      name = whole_name(k);
+    } else {
+      slot_name_ = extract_member_name(slots_, k);
+      name = view(slot_name_);
+    }
+    if (rules_.any_case) name = in_capitals(name);
+    return sink_.member(name, scan_.line_no);
   }
-  return true;
-}
 
-// The same for a plain line as it stands in the reader's buffer: its record
-// is built first, the line padded with spaces, and a comment line is skipped
-// as read_source_line would skip it.
-bool take_plain_line(RunState& state, Console& console, FileScan& scan, WordSlots& slots,
-                     const char* line, std::size_t length) {
-  std::array<char, kRecordWidth> record;
-  std::memcpy(record.data(), line, kRecordWidth);
-  std::memset(record.data() + length, ' ', kRecordWidth - length);
-  if (record[kScannedAreaStart] == '*') return true;
-  return take_record(state, console, scan, slots, record.data());
-}
+  std::string_view whole_name(std::size_t k) const { return extract_whole_member_name(slots_, k); }
+
+  // `name` with ASCII letters in capitals, in a buffer of the taker's.
+  std::string_view in_capitals(std::string_view name) {
+    std::size_t length = name.size() < folded_.size() ? name.size() : folded_.size();
+    for (std::size_t i = 0; i < length; ++i) {
+      char c = name[i];
+      folded_[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return std::string_view(folded_.data(), length);
+  }
+
+  const ScanRules& rules_;
+  StatementSink& sink_;
+  FileScan& scan_;
+  WordSlots slots_;
+  WordSlot slot_name_{};
+  std::array<char, kScannedAreaWidth> folded_{};
+};
 
 }  // namespace
 
-LineKind classify_words(const WordSlots& slots) {
-  if (slots.slot(2) == kDataWord && slots.slot(3) == kDivisionWord) return LineKind::kDataDivision;
-  if (slots.slot(2) == kCopyWord) return LineKind::kCopy;
-  return LineKind::kOther;
+LineClass classify_words(const WordSlots& slots) {
+  LineClass line;
+  auto is = [&](std::size_t k, std::string_view word) {
+    WordMatch match = match_word(slots.slot(k), word);
+    if (match == WordMatch::kOtherCase) line.capitals = false;
+    return match != WordMatch::kNo;
+  };
+  if (is(2, "DATA") && is(3, "DIVISION")) {
+    line.kind = LineKind::kDataDivision;
+    return line;
+  }
+  line.capitals = true;
+  if (is(2, "COPY")) {
+    line.kind = LineKind::kCopy;
+    return line;
+  }
+  line.capitals = true;
+  if (is(2, "INCLUDE")) {
+    line.kind = LineKind::kInclude;
+    return line;
+  }
+  line.capitals = true;
+  if (is(2, "EXEC") && is(3, "SQL")) {
+    const bool include = is(4, "INCLUDE");
+    if (include) {
+      line.kind = LineKind::kExecSqlInclude;
+      return line;
+    }
+    if (is_blank_slot(slots.slot(4)) && is_blank_slot(slots.slot(5)) &&
+        is_blank_slot(slots.slot(6)) && is_blank_slot(slots.slot(7))) {
+      line.kind = LineKind::kExecSql;
+      return line;
+    }
+  }
+  return LineClass{};
 }
 
-LineKind classify_line(const char* record, WordSlots& slots) {
+LineClass classify_line(const char* record, WordSlots& slots) {
   return classify_record(record, slots);
 }
 
-bool may_be_copy_or_data(const char* line) {
-  return may_start_with_copy_or_data(line);
+bool may_be_statement(const char* line) {
+  return may_start_with_statement(line);
 }
 
 void read_source_line(RecordReader& reader, FileScan& scan) {
   read_next_source_line(reader, scan);
 }
 
-void scan_file(RunState& state, Console& console, ByteSource& input) {
-  RecordReader& reader = state.reader;
+ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& rules,
+                      StatementSink& sink) {
   reader.start(input);
   FileScan scan;
-  scan.copy_scan_on = state.pass_pattern == state.copy_pattern;
-  WordSlots slots;
+  scan.copy_scan_on = rules.from_first_line;
+  scan.any_case_scan_on = rules.from_first_line;
+  LineTaker taker(rules, sink, scan);
+  ScanOutcome outcome;
   for (;;) {
     // The plain lines, straight from the reader's buffer: most are counted
     // and no more. The count is kept apart from `scan` so that it can stay
@@ -195,22 +338,34 @@ void scan_file(RunState& state, Console& console, ByteSource& input) {
     std::uint32_t line_no = scan.line_no;
     bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
       ++line_no;
-      if (!may_start_with_copy_or_data(line)) return true;
+      if (!may_start_with_statement(line)) {
+        // A line passed over here is a comment or holds program text: only
+        // a comment keeps what the line before EXEC SQL was.
+        scan.exec_sql_before &= static_cast<std::uint8_t>(
+            -static_cast<int>(line[kIndicatorColumn] == kCommentIndicator));
+        return true;
+      }
       scan.line_no = line_no;
-      return take_plain_line(state, console, scan, slots, line, length);
+      return taker.take_plain_line(line, length);
     });
     scan.line_no = line_no;
-    if (!go_on) return;  // the member table is full: the file's run is not closed
+    if (!go_on) {
+      // The member table is full: the file's run is not closed.
+      outcome.stopped = true;
+      return outcome;
+    }
     // A line the plain path does not take, with its tabs, CRs or 0x1A, or
     // longer than 80 columns; or the end.
     read_next_source_line(reader, scan);
     if (scan.at_end) break;
-    if (!take_record(state, console, scan, slots, reader.record())) return;
+    if (!taker.take_record(reader.record())) {
+      outcome.stopped = true;
+      return outcome;
+    }
   }
-  if (scan.read_failed) warn_read_error(state, console);
-  if (scan.copies_in_file >= 1) {
-    state.tables.files.at(state.tables.file_count).last_member = state.tables.member_count;
-  }
+  outcome.read_failed = scan.read_failed;
+  outcome.had_copy = scan.copies_in_file >= 1;
+  return outcome;
 }
 
 }  // namespace mbrgrid

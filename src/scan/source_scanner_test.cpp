@@ -13,12 +13,10 @@
 #include "support/capturing_console.h"
 #include "support/memory_byte_source.h"
 #include "support/plain_records.h"
+#include "support/tables_for_test.h"
 
 namespace mbrgrid {
 namespace {
-
-constexpr const char* kSourcePattern = "*.CBL";
-constexpr const char* kCopyPattern = "*.CPY";
 
 // A fixed-form line: sequence number, indicator column, then the program
 // text from column 8.
@@ -32,30 +30,61 @@ std::string line(std::string_view text, char indicator = ' ') {
 
 const std::string kDataDivision = line("DATA DIVISION.");
 
+// Records the statements of a scan in the tables as the processing loop
+// does, and the uncounted ones as "KIND:NAME@LINE".
+class RecordingSink : public StatementSink {
+ public:
+  RecordingSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
+  bool member(std::string_view name, std::uint32_t line_no) override {
+    return !record_member(tables_, console_, name, line_no);
+  }
+  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
+    if (!uncounted_.empty()) uncounted_ += " ";
+    uncounted_ += kind == Uncounted::kNotInCapitals ? "case:" : "sql:";
+    uncounted_ += std::string(name) + "@" + std::to_string(line_no);
+  }
+  std::string uncounted_;
+
+ private:
+  Tables& tables_;
+  Console& console_;
+};
+
+// Scans `source` into `tables` as a new file, read `chunk` bytes at a time,
+// and closes the file's run as the processing loop does.
+ScanOutcome scan_into(Tables& tables, Console& console, RecordReader& reader,
+                      std::string_view source, const ScanRules& rules, bool copy_pass,
+                      std::size_t chunk, std::string* uncounted = nullptr) {
+  EXPECT_TRUE(add_file_entry(tables, "PGA.CBL", "PGA.CBL",
+                             copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+  MemoryByteSource input(source, chunk);
+  RecordingSink sink(tables, console);
+  ScanOutcome outcome = scan_file(reader, input, rules, sink);
+  if (!outcome.stopped && outcome.had_copy) close_member_run(tables);
+  if (uncounted != nullptr) *uncounted = sink.uncounted_;
+  return outcome;
+}
+
 class ScanFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clear_tables(state_->tables);
-    state_->copy_pattern = kCopyPattern;
-    state_->input_file_name = "PGA.CBL ";
-  }
+  void SetUp() override { clear_tables(state_->tables, false); }
 
   // Scans `source` as the next file of the program pass (or of the copy
   // pass), read `chunk` bytes at a time.
   void scan(std::string_view source, bool copy_pass = false, std::size_t chunk = 1 << 20) {
-    state_->pass_pattern = copy_pass ? kCopyPattern : kSourcePattern;
-    ASSERT_TRUE(add_file_entry(state_->tables, "PGA.CBL", copy_pass));
-    MemoryByteSource input(source, chunk);
-    scan_file(*state_, console_, input);
+    ScanRules rules = rules_;
+    rules.from_first_line = copy_pass || same_patterns_;
+    outcome_ =
+        scan_into(state_->tables, console_, *reader_, source, rules, copy_pass, chunk, &uncounted_);
   }
 
   // The current file's entries as NAME*use_count@first_line, then its run.
   std::string summary() const {
     const Tables& tables = state_->tables;
-    const FileEntry& file = tables.files.at(tables.file_count);
+    const FileEntry& file = tables.files.at(tables.file_count());
     std::string text;
     if (file.first_member != 0) {
-      for (std::size_t i = file.first_member; i <= tables.member_count; ++i) {
+      for (std::size_t i = file.first_member; i <= tables.member_count(); ++i) {
         const MemberEntry& entry = tables.members.at(i);
         if (!text.empty()) text += ",";
         text += std::string(trimmed(entry.member_name)) + "*" + std::to_string(entry.use_count) +
@@ -66,8 +95,16 @@ class ScanFileTest : public ::testing::Test {
            std::to_string(file.last_member) + "]";
   }
 
-  std::unique_ptr<RunState> state_ = std::make_unique<RunState>();
+  struct State {
+    Tables tables;
+  };
+  std::unique_ptr<State> state_ = std::make_unique<State>();
+  std::unique_ptr<RecordReader> reader_ = std::make_unique<RecordReader>();
   CapturingConsole console_;
+  ScanRules rules_;
+  bool same_patterns_ = false;
+  ScanOutcome outcome_;
+  std::string uncounted_;
 };
 
 TEST_F(ScanFileTest, RecognisesCopyStatements) {
@@ -123,8 +160,6 @@ TEST_F(ScanFileTest, RecognisesCopyStatements) {
   for (const Case& c : cases) {
     for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{5}}) {
       SetUp();
-      state_->tables.file_count = 0;
-      state_->tables.member_count = 0;
       scan(c.source, c.copy_pass, chunk);
       EXPECT_EQ(summary(), c.expected) << c.what << ", chunk " << chunk;
       EXPECT_EQ(console_.out, "") << c.what;
@@ -134,7 +169,7 @@ TEST_F(ScanFileTest, RecognisesCopyStatements) {
 }
 
 TEST_F(ScanFileTest, SamePatternsSearchProgramsFromTheFirstLine) {
-  state_->copy_pattern = kSourcePattern;
+  same_patterns_ = true;
   scan(line("COPY ABC."));
   EXPECT_EQ(summary(), "ABC*1@1 [1-1]");
 }
@@ -154,9 +189,10 @@ TEST_F(ScanFileTest, FirstLineIsTheLineNumberModuloOneHundredThousand) {
 }
 
 TEST_F(ScanFileTest, FullTableStopsTheScanAndLeavesTheRunOpen) {
-  state_->tables.member_count = kMemberTableSize - 1;
+  fill_members_for_test(state_->tables, console_, kMemberTableSize - 1);
   scan(kDataDivision + line("COPY AAA.") + line("COPY BBB.") + line("COPY AAA."));
-  const FileEntry& file = state_->tables.files.at(1);
+  EXPECT_TRUE(outcome_.stopped);
+  const FileEntry& file = state_->tables.files.at(2);
   EXPECT_EQ(file.first_member, kMemberTableSize);
   EXPECT_EQ(file.last_member, 0);
   // The scan stopped at BBB: the AAA after it was not counted.
@@ -165,14 +201,18 @@ TEST_F(ScanFileTest, FullTableStopsTheScanAndLeavesTheRunOpen) {
 }
 
 TEST_F(ScanFileTest, FailedReadEndsTheFileWithAWarning) {
-  state_->pass_pattern = kSourcePattern;
-  ASSERT_TRUE(add_file_entry(state_->tables, "PGA.CBL", false));
+  ASSERT_TRUE(add_file_entry(state_->tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
   const std::string source = kDataDivision + line("COPY ABC.") + line("COPY XYZ.");
   MemoryByteSource input(source, 7);
   input.fail_after(kDataDivision.size() + line("COPY ABC.").size());
-  scan_file(*state_, console_, input);
+  RecordingSink sink(state_->tables, console_);
+  ScanOutcome outcome = scan_file(*reader_, input, ScanRules{}, sink);
+  EXPECT_TRUE(outcome.read_failed);
+  EXPECT_TRUE(outcome.had_copy);
+  EXPECT_FALSE(outcome.stopped);
+  close_member_run(state_->tables);
   EXPECT_EQ(summary(), "ABC*1@2 [1-1]");
-  EXPECT_EQ(console_.err, "mbrgrid: error reading PGA.CBL: Input/output error\n");
+  EXPECT_EQ(reader_->error(), "Input/output error");
   EXPECT_EQ(console_.out, "");
 }
 
@@ -197,15 +237,15 @@ void reference_scan(Tables& tables, Console& console, std::string_view bytes, bo
     if (record[kScannedAreaStart] == '*') continue;
     WordSlots slots;
     split_words(record.data(), slots);
-    LineKind kind = classify_words(slots);
-    if (kind == LineKind::kDataDivision) {
+    LineClass kind = classify_words(slots);
+    if (kind == LineClass{LineKind::kDataDivision, true}) {
       copy_scan_on = true;
-    } else if (kind == LineKind::kCopy && copy_scan_on) {
+    } else if (kind == LineClass{LineKind::kCopy, true} && copy_scan_on) {
       ++copies;
       if (record_member(tables, console, view(extract_member_name(slots)), line_no)) return;
     }
   }
-  if (copies >= 1) tables.files.at(tables.file_count).last_member = tables.member_count;
+  if (copies >= 1) close_member_run(tables);
 }
 
 // A random fixed-form source of `lines` lines: COPY statements in every
@@ -251,49 +291,47 @@ std::string random_source(std::mt19937& random, std::size_t lines) {
 // reader's buffer, also when the member table fills up in the middle.
 TEST(ScanFileRandomTest, AgreesWithThePlainScan) {
   std::mt19937 random(31);
-  auto state = std::make_unique<RunState>();
+  auto tables = std::make_unique<Tables>();
+  auto reader = std::make_unique<RecordReader>();
   auto reference = std::make_unique<Tables>();
-  std::uint16_t most_members = 0;
+  std::size_t most_members = 0;
   for (int round = 0; round < 300; ++round) {
     std::size_t lines = round % 25 == 0 ? 4000 : random() % 60;
     const std::string source = random_source(random, lines);
     bool copy_pass = random() % 3 == 0;
     // Now and then a table that is nearly full when the file begins.
-    std::uint16_t members = round % 7 == 0 ? kMemberTableSize - random() % 20 : random() % 100;
+    std::size_t members = round % 7 == 0 ? kMemberTableSize - random() % 20 : random() % 100;
     std::size_t chunk = random() % 2 == 0 ? 1 + random() % 200 : std::size_t{1} << 20;
 
     CapturingConsole console;
-    clear_tables(state->tables);
-    state->tables.file_count = 0;
-    state->tables.member_count = members;
-    state->pass_pattern = copy_pass ? "*.CPY" : "*.CBL";
-    state->copy_pattern = "*.CPY";
-    ASSERT_TRUE(add_file_entry(state->tables, "PGA.CBL", copy_pass));
-    MemoryByteSource input(source, chunk);
-    scan_file(*state, console, input);
+    clear_tables(*tables, false);
+    fill_members_for_test(*tables, console, members);
+    ScanRules rules;
+    rules.from_first_line = copy_pass;
+    scan_into(*tables, console, *reader, source, rules, copy_pass, chunk);
 
     CapturingConsole reference_console;
-    clear_tables(*reference);
-    reference->file_count = 0;
-    reference->member_count = members;
-    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", copy_pass));
+    clear_tables(*reference, false);
+    fill_members_for_test(*reference, reference_console, members);
+    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", "PGA.CBL",
+                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
     reference_scan(*reference, reference_console, source, copy_pass);
 
     SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
-    ASSERT_EQ(state->tables.member_count, reference->member_count);
-    const FileEntry& file = state->tables.files.at(1);
-    ASSERT_EQ(file.first_member, reference->files.at(1).first_member);
-    ASSERT_EQ(file.last_member, reference->files.at(1).last_member);
-    for (std::size_t i = members + 1; i <= reference->member_count; ++i) {
-      const MemberEntry& got = state->tables.members.at(i);
+    ASSERT_EQ(tables->member_count(), reference->member_count());
+    const FileEntry& file = tables->files.at(tables->file_count());
+    ASSERT_EQ(file.first_member, reference->files.at(reference->file_count()).first_member);
+    ASSERT_EQ(file.last_member, reference->files.at(reference->file_count()).last_member);
+    for (std::size_t i = members + 1; i <= reference->member_count(); ++i) {
+      const MemberEntry& got = tables->members.at(i);
       const MemberEntry& want = reference->members.at(i);
-      ASSERT_EQ(view(got.member_name), view(want.member_name)) << "entry " << i;
+      ASSERT_EQ(got.member_name, want.member_name) << "entry " << i;
       ASSERT_EQ(got.first_line, want.first_line) << "entry " << i;
       ASSERT_EQ(got.use_count, want.use_count) << "entry " << i;
     }
     ASSERT_EQ(console.out, reference_console.out);
-    if (reference->member_count - members > most_members) {
-      most_members = static_cast<std::uint16_t>(reference->member_count - members);
+    if (reference->member_count() - members > most_members) {
+      most_members = reference->member_count() - members;
     }
   }
   // The sources must have given member entries worth comparing.
@@ -324,12 +362,15 @@ TEST(ReadSourceLineTest, SkipsCommentLinesAndCountsEveryRead) {
 // near misses (COPYX, DAT, COPY in slot 3, periods and quotes) are common.
 TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
   std::mt19937 random(6);
-  const char* words[] = {"COPY", "DATA", "DIVISION", "COP",  "COPYX", "copy", "DAT",    "DATAX",
-                         "C",    "D",    "ABC",      "'AB'", "\"X",   "",     "DIVISIO"};
+  const char* words[] = {"COPY", "DATA",    "DIVISION", "COP",     "COPYX", "copy",
+                         "DAT",  "DATAX",   "C",        "D",       "ABC",   "'AB'",
+                         "\"X",  "",        "DIVISIO",  "EXEC",    "SQL",   "INCLUDE",
+                         "exec", "Include", "INCLUDES", "Division"};
   const char* separators[] = {" ", "  ", ".", ". ", "..", "\t"};
   const char indicators[] = {' ', ' ', ' ', '*', '/', '.', 'D', '-', 'C'};
   int copies = 0;
   int data_divisions = 0;
+  int sql = 0;
   for (int round = 0; round < 200000; ++round) {
     std::string record = "000100";
     record.push_back(indicators[random() % sizeof indicators]);
@@ -347,18 +388,20 @@ TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
     record.resize(80);
     WordSlots quick;
     WordSlots full;
-    LineKind kind = classify_line(record.data(), quick);
+    LineClass kind = classify_line(record.data(), quick);
     split_words(record.data(), full);
     ASSERT_EQ(kind, classify_words(full)) << "[" << record << "]";
-    if (kind == LineKind::kCopy) {
+    if (kind.kind == LineKind::kCopy) {
       ++copies;
       ASSERT_EQ(extract_member_name(quick), extract_member_name(full)) << "[" << record << "]";
     }
-    if (kind == LineKind::kDataDivision) ++data_divisions;
+    if (kind.kind == LineKind::kDataDivision) ++data_divisions;
+    if (kind.kind == LineKind::kExecSqlInclude || kind.kind == LineKind::kExecSql) ++sql;
   }
   // Both kinds of line must have come up often enough to mean something.
   EXPECT_GT(copies, 1000);
   EXPECT_GT(data_divisions, 100);
+  EXPECT_GT(sql, 5);
 }
 
 // The quick test of the plain path looks at a line as it stands in the
@@ -367,7 +410,8 @@ TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
 // length and whatever follows it.
 TEST(ClassifyLineTest, QuickTestOfPlainLinesMissesNoCopyOrDataLine) {
   std::mt19937 random(8);
-  const char* words[] = {"COPY", "DATA", "DIVISION", "COPYX", "DAT", "ABC", "*", "", "'AB'"};
+  const char* words[] = {"COPY", "DATA", "DIVISION", "COPYX",   "DAT",  "ABC", "*",
+                         "",     "'AB'", "Exec",     "INCLUDE", "copy", "SQL"};
   const char* separators[] = {" ", "  ", ".", ". ", "        "};
   const char indicators[] = {' ', ' ', ' ', '*', '/', 'D', '-'};
   auto random_text = [&](std::size_t size) {
@@ -390,10 +434,10 @@ TEST(ClassifyLineTest, QuickTestOfPlainLinesMissesNoCopyOrDataLine) {
     // The buffer: the line, its line feed, then another line.
     std::string buffer = line + "\n" + random_text(kRecordWidth);
     WordSlots slots;
-    LineKind kind = classify_line(record.data(), slots);
-    if (record[kScannedAreaStart] == '*' || kind == LineKind::kOther) continue;
+    LineClass kind = classify_line(record.data(), slots);
+    if (record[kScannedAreaStart] == '*' || kind.kind == LineKind::kOther) continue;
     ++taken;
-    ASSERT_TRUE(may_be_copy_or_data(buffer.data())) << "[" << line << "]";
+    ASSERT_TRUE(may_be_statement(buffer.data())) << "[" << line << "]";
   }
   EXPECT_GT(taken, 5000);
 }

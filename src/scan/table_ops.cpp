@@ -2,52 +2,67 @@
 
 namespace mbrgrid {
 
-void clear_tables(Tables& tables) {
-  tables.files.clear();
-  tables.members.clear();
+namespace {
+
+// The delivered name as the file table keeps it: the whole name, or its
+// first 15 characters.
+constexpr std::size_t kFileNameWidth = 15;
+
+}  // namespace
+
+void clear_tables(Tables& tables, bool no_limits) {
+  tables.whole_names = no_limits;
+  tables.files.reset(no_limits ? 0 : kFileTableSize);
+  tables.members.reset(no_limits ? 0 : kMemberTableSize);
 }
 
-bool add_file_entry(Tables& tables, std::string_view delivered_name, bool copy_pass) {
-  if (tables.file_count >= FileTable::capacity()) return false;
-  ++tables.file_count;
-  FileEntry& entry = tables.files.at(tables.file_count);
+bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
+                    FileKind kind) {
+  if (tables.files.full()) return false;
+  FileEntry& entry = tables.files.add();
   std::string_view base = delivered_name.substr(0, delivered_name.find_first_of(". "));
-  entry.base_name = make_name(base);
-  entry.file_name = fixed_text<15>(delivered_name);
-  if (copy_pass) entry.kind = 'C';
+  entry.base_name = kept_name(base, tables.whole_names);
+  std::string_view file_name = delivered_name;
+  if (!tables.whole_names) file_name = file_name.substr(0, kFileNameWidth);
+  entry.file_name.assign(file_name);
+  entry.path.assign(path);
+  entry.kind = kind;
   return true;
 }
 
 bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no) {
-  FileEntry& file = tables.files.at(tables.file_count);
-  // A stored name equals `name` only when `name`, padded, is its 8
-  // characters: a longer name never equals a stored one, and the walk could
-  // only end at a blank entry or past the table. The name is stripped once
-  // here, not at every entry walked.
-  std::string_view bare = name;
-  while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
-  if (file.first_member != 0 && bare.size() <= kNameWidth) {
-    const Name wanted = make_name(bare);
-    for (std::size_t i = file.first_member; i <= MemberTable::capacity(); ++i) {
+  FileEntry& file = tables.files.at(tables.file_count());
+  // A stored name equals `name` only when `name` is that name: cut to 8, a
+  // longer name never equals a stored one, and the walk could only end at a
+  // blank entry or past the table. The name is stripped once here, not at
+  // every entry walked.
+  std::string_view bare = without_trailing_spaces(name);
+  if (file.first_member != 0 && (tables.whole_names || bare.size() <= kNameWidth)) {
+    const std::size_t count = tables.member_count();
+    for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
-      if (is_blank(entry.member_name)) break;
-      if (entry.member_name == wanted) {
+      if (entry.member_name.empty()) break;
+      if (entry.member_name == bare) {
         ++entry.use_count;
         return false;
       }
     }
   }
-  if (tables.member_count >= MemberTable::capacity()) {
+  if (tables.members.full()) {
     console.show_line(kTableOverflowLine);
     return true;
   }
-  ++tables.member_count;
-  MemberEntry& entry = tables.members.at(tables.member_count);
-  entry.member_name = make_name(name);
+  MemberEntry& entry = tables.members.add();
+  entry.member_name = kept_name(bare, tables.whole_names);
   entry.use_count = 1;
   entry.first_line = line_no % 100000;
-  if (file.first_member == 0) file.first_member = tables.member_count;
+  if (file.first_member == 0) file.first_member = static_cast<std::uint32_t>(tables.member_count());
   return false;
+}
+
+void close_member_run(Tables& tables) {
+  tables.files.at(tables.file_count()).last_member =
+      static_cast<std::uint32_t>(tables.member_count());
 }
 
 }  // namespace mbrgrid

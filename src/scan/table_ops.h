@@ -12,19 +12,28 @@ namespace mbrgrid {
 
 inline constexpr std::string_view kTableOverflowLine = ">>>>> Internal Table Overflow";
 
-// Empties both tables; the counts are reset by the processing loop.
-void clear_tables(Tables& tables);
+// Empties both tables. With `no_limits` they grow as needed and names are
+// kept whole; otherwise they hold 300 files and 4000 member entries and names
+// are cut to 8 characters.
+void clear_tables(Tables& tables, bool no_limits);
 
-// Enters a file that has been opened, under the name the search delivered.
-// Its entry, index file_count, is the current file for the scan. Returns
-// false, entering nothing, when the file table is full.
-bool add_file_entry(Tables& tables, std::string_view delivered_name, bool copy_pass);
+// Enters a file that has been opened, under the name the search delivered
+// and the path it was opened by. Its entry, index file_count, is the current
+// file for the scan. Returns false, entering nothing, when the file table is
+// full.
+bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
+                    FileKind kind);
 
-// Records a COPY of `name` (up to 32 characters) on line `line_no` for the
-// current file: a repeat of a name already in the file's run is counted, any
-// other name gets a new entry. Returns true, adding nothing and showing the
-// overflow line, when a new entry is needed and the table is full.
+// Records a COPY of `name` on line `line_no` for the current file: a repeat
+// of a name already in the file's run is counted, any other name gets a new
+// entry. With names cut to 8, a name of more than 8 characters is never a
+// repeat. Returns true, adding nothing and showing the overflow line, when a
+// new entry is needed and the table is full.
 bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no);
+
+// Closes the current file's run after a scan that recognised at least one
+// COPY statement: its last entry is the table's last.
+void close_member_run(Tables& tables);
 
 }  // namespace mbrgrid
 

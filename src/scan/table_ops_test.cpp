@@ -11,12 +11,13 @@ namespace {
 
 class TableOpsTest : public ::testing::Test {
  protected:
-  void SetUp() override { clear_tables(*tables_); }
+  void SetUp() override { clear_tables(*tables_, false); }
 
   // Enters a file and records its members, one COPY per line.
   void scan(std::string_view name, std::initializer_list<std::string_view> members,
             bool copy_pass = false) {
-    ASSERT_TRUE(add_file_entry(*tables_, name, copy_pass));
+    ASSERT_TRUE(add_file_entry(*tables_, name, name,
+                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
     std::uint32_t line = 0;
     for (std::string_view member : members) record_member(*tables_, console_, member, ++line);
   }
@@ -33,41 +34,41 @@ TEST_F(TableOpsTest, BaseNameEndsAtFirstPeriodOrSpaceAndIsCutToEight) {
     std::string_view base;
     std::string_view file_name;
   } cases[] = {
-      {"PGA.CBL", "PGA     ", "PGA.CBL        "},
-      {"README", "README  ", "README         "},
-      {"AB.C.D", "AB      ", "AB.C.D         "},
-      {"LONGERNAME.CBL", "LONGERNA", "LONGERNAME.CBL "},
+      {"PGA.CBL", "PGA     ", "PGA.CBL"},
+      {"README", "README  ", "README"},
+      {"AB.C.D", "AB      ", "AB.C.D"},
+      {"LONGERNAME.CBL", "LONGERNA", "LONGERNAME.CBL"},
       {"ABCDEFGHIJKLMNOPQ.CBL", "ABCDEFGH", "ABCDEFGHIJKLMNO"},
   };
   for (const Case& c : cases) {
-    clear_tables(*tables_);
-    tables_->file_count = 0;
-    ASSERT_TRUE(add_file_entry(*tables_, c.delivered, true));
-    EXPECT_EQ(view(file(1).base_name), c.base) << c.delivered;
-    EXPECT_EQ(view(file(1).file_name), c.file_name) << c.delivered;
-    EXPECT_EQ(file(1).kind, 'C');
+    clear_tables(*tables_, false);
+    ASSERT_TRUE(add_file_entry(*tables_, c.delivered, c.delivered, FileKind::kCopyMember));
+    EXPECT_EQ(shown_name(file(1).base_name), c.base) << c.delivered;
+    EXPECT_EQ(file(1).file_name, c.file_name) << c.delivered;
+    EXPECT_EQ(file(1).kind, FileKind::kCopyMember);
   }
 }
 
 TEST_F(TableOpsTest, ProgramFileKeepsBlankKind) {
   scan("PGA.CBL", {});
-  EXPECT_EQ(file(1).kind, ' ');
+  EXPECT_EQ(file(1).kind, FileKind::kProgram);
   EXPECT_EQ(file(1).first_member, 0);
 }
 
 TEST_F(TableOpsTest, FileTableHoldsThreeHundredFiles) {
-  for (int i = 0; i < 300; ++i) ASSERT_TRUE(add_file_entry(*tables_, "F.CBL", false));
-  EXPECT_FALSE(add_file_entry(*tables_, "G.CBL", false));
-  EXPECT_EQ(tables_->file_count, 300u);
+  for (int i = 0; i < 300; ++i)
+    ASSERT_TRUE(add_file_entry(*tables_, "F.CBL", "F.CBL", FileKind::kProgram));
+  EXPECT_FALSE(add_file_entry(*tables_, "G.CBL", "G.CBL", FileKind::kProgram));
+  EXPECT_EQ(tables_->file_count(), 300u);
 }
 
 TEST_F(TableOpsTest, RepeatIsCountedOnceFirstLineKept) {
-  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", false));
+  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
   record_member(*tables_, console_, "ABC", 100012);
   record_member(*tables_, console_, "XYZ", 100020);
   record_member(*tables_, console_, "ABC", 100030);
-  ASSERT_EQ(tables_->member_count, 2);
-  EXPECT_EQ(view(member(1).member_name), "ABC     ");
+  ASSERT_EQ(tables_->member_count(), 2);
+  EXPECT_EQ(shown_name(member(1).member_name), "ABC     ");
   EXPECT_EQ(member(1).use_count, 2u);
   EXPECT_EQ(member(1).first_line, 12u);
   EXPECT_EQ(file(1).first_member, 1);
@@ -76,28 +77,28 @@ TEST_F(TableOpsTest, RepeatIsCountedOnceFirstLineKept) {
 TEST_F(TableOpsTest, SameMemberInTwoFilesHasAnEntryInEachRun) {
   scan("PGA.CBL", {"ABC"});
   scan("PGB.CBL", {"ABC"});
-  EXPECT_EQ(tables_->member_count, 2);
+  EXPECT_EQ(tables_->member_count(), 2);
   EXPECT_EQ(file(2).first_member, 2);
 }
 
 TEST_F(TableOpsTest, NameLongerThanEightNeverEqualsItsStoredForm) {
   scan("PGA.CBL", {"ABCDEFGHIJ", "ABCDEFGHIJ", "ABCDEFGHXY"});
-  ASSERT_EQ(tables_->member_count, 3);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(view(member(i).member_name), "ABCDEFGH");
+  ASSERT_EQ(tables_->member_count(), 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(shown_name(member(i).member_name), "ABCDEFGH");
 }
 
 TEST_F(TableOpsTest, BlankNameStopsTheWalkOfLaterNames) {
   // A, blank, B, A, B: A before the blank entry is found; B after it is not.
   scan("PGA.CBL", {"A", "", "B", "A", "B"});
-  ASSERT_EQ(tables_->member_count, 4);
+  ASSERT_EQ(tables_->member_count(), 4);
   EXPECT_EQ(member(1).use_count, 2u);
-  EXPECT_TRUE(is_blank(member(2).member_name));
-  EXPECT_EQ(view(member(3).member_name), "B       ");
-  EXPECT_EQ(view(member(4).member_name), "B       ");
+  EXPECT_TRUE(member(2).member_name.empty());
+  EXPECT_EQ(shown_name(member(3).member_name), "B       ");
+  EXPECT_EQ(shown_name(member(4).member_name), "B       ");
 }
 
 TEST_F(TableOpsTest, FullTableShowsOverflowButStillCountsRepeats) {
-  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", false));
+  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
   for (int i = 0; i < 4000; ++i) {
     ASSERT_FALSE(record_member(*tables_, console_, "M" + std::to_string(i), 1));
   }
@@ -105,10 +106,10 @@ TEST_F(TableOpsTest, FullTableShowsOverflowButStillCountsRepeats) {
   EXPECT_EQ(console_.out, ">>>>> Internal Table Overflow\n");
   EXPECT_FALSE(record_member(*tables_, console_, "M0", 3));
   EXPECT_EQ(member(1).use_count, 2u);
-  EXPECT_EQ(tables_->member_count, 4000);
+  EXPECT_EQ(tables_->member_count(), 4000);
 
   // A later file's first COPY meets the full table: first_member stays 0.
-  ASSERT_TRUE(add_file_entry(*tables_, "PGB.CBL", false));
+  ASSERT_TRUE(add_file_entry(*tables_, "PGB.CBL", "PGB.CBL", FileKind::kProgram));
   EXPECT_TRUE(record_member(*tables_, console_, "M0", 1));
   EXPECT_EQ(file(2).first_member, 0);
 }

@@ -1,17 +1,18 @@
 // The file and member tables: everything learnt from the scanned files.
 //
-// Both tables are fixed-size storage set aside once for the whole run and
-// addressed from 1, as the rest of the tool counts. The file table holds 300
-// entries, the member table 4000. Each file's member entries form one run of
-// consecutive indexes, first_member to last_member; member entries never move,
-// so the file table can be reordered without breaking the runs.
+// Both tables are addressed from 1, as the rest of the tool counts. By
+// default they hold 300 files and 4000 member entries, set aside once for
+// the whole run; without limits they grow as needed, amortised, so nothing
+// is allocated per line either way. Each file's member entries form one run
+// of consecutive indexes, first_member to last_member; member entries never
+// move, so the file table can be reordered without breaking the runs.
 #ifndef MBRGRID_SCAN_TABLES_H_
 #define MBRGRID_SCAN_TABLES_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "scan/name.h"
 
@@ -21,53 +22,73 @@ inline constexpr std::size_t kFileTableSize = 300;
 inline constexpr std::size_t kMemberTableSize = 4000;
 
 // column_no of a member name that no program uses.
-inline constexpr std::uint32_t kNoColumn = 9999;
+inline constexpr std::uint32_t kNoColumn = 0xFFFFFFFF;
+
+enum class FileKind : std::uint8_t { kProgram, kCopyMember };
 
 struct FileEntry {
-  Name base_name = kBlankName;  // file name up to its first period or space
-  std::array<char, 15> file_name = blank_text<15>();
-  std::uint16_t first_member = 0;  // 0: the file has no member entry
-  std::uint16_t last_member = 0;   // 0: none, or the scan was stopped
-  char kind = ' ';                 // 'C' copy-member file, ' ' program file
+  std::string base_name;           // file name up to its first period or space
+  std::string file_name;           // the name as delivered, cut to 15 characters with limits
+  std::string path;                // the path the file was opened under
+  std::uint32_t first_member = 0;  // 0: the file has no member entry
+  std::uint32_t last_member = 0;   // 0: none, or the scan was stopped
+  FileKind kind = FileKind::kProgram;
 };
 
 struct MemberEntry {
-  Name member_name = kBlankName;
+  std::string member_name;
   std::uint32_t first_line = 0;  // line of the first COPY, modulo 100000
   std::uint32_t use_count = 0;
   std::uint32_t column_no = 0;  // 0 until numbered; kNoColumn: no column
-  char reached = ' ';           // 'P' once some program file uses it
+  bool reached = false;         // some program file uses it
 
   // The entries a COPY of this member brings in: the run of its copy-member
   // file, found once after both passes (before the file table is sorted).
   // nested_last is the last entry to cover, nested_first itself when the
   // file's scan was stopped; both 0 when there is no such file.
-  std::uint16_t nested_first = 0;
-  std::uint16_t nested_last = 0;
+  std::uint32_t nested_first = 0;
+  std::uint32_t nested_last = 0;
 };
 
-// A table indexed from 1. The entries past the count are kept clear.
-template <typename Entry, std::size_t kSize>
-class FixedTable {
+// A table indexed from 1, holding `limit` entries, or any number when the
+// limit is 0.
+template <typename Entry>
+class Table {
  public:
-  static constexpr std::size_t capacity() { return kSize; }
+  // Sets the limit and empties the table; a limited table sets its storage
+  // aside at once.
+  void reset(std::size_t limit) {
+    limit_ = limit;
+    entries_.clear();
+    if (limit != 0) entries_.reserve(limit);
+  }
+  bool full() const { return limit_ != 0 && entries_.size() >= limit_; }
+  std::size_t limit() const { return limit_; }
+  std::size_t count() const { return entries_.size(); }
+  // Adds a clear entry at index count() + 1; the caller checks full() first.
+  Entry& add() { return entries_.emplace_back(); }
   Entry& at(std::size_t index) { return entries_[index - 1]; }
   const Entry& at(std::size_t index) const { return entries_[index - 1]; }
-  void clear() { entries_.fill(Entry{}); }
+  std::vector<Entry>& entries() { return entries_; }
+  const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  std::array<Entry, kSize> entries_{};
+  std::vector<Entry> entries_;
+  std::size_t limit_ = 0;
 };
 
-using FileTable = FixedTable<FileEntry, kFileTableSize>;
-using MemberTable = FixedTable<MemberEntry, kMemberTableSize>;
+using FileTable = Table<FileEntry>;
+using MemberTable = Table<MemberEntry>;
 
-// The two tables and their counts.
+// The two tables. file_count and member_count are their counts.
 struct Tables {
   FileTable files;
   MemberTable members;
-  std::uint32_t file_count = 0;
-  std::uint16_t member_count = 0;
+  // Names are kept whole instead of cut to 8 characters.
+  bool whole_names = false;
+
+  std::size_t file_count() const { return files.count(); }
+  std::size_t member_count() const { return members.count(); }
 };
 
 }  // namespace mbrgrid

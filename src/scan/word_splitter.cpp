@@ -11,14 +11,18 @@ void store_word(WordSlots& slots, std::size_t count, const char* word, std::size
     slots.first = length > 0 ? word[0] : ' ';
     return;
   }
-  WordSlot& slot = slots.slot(count < 7 ? count : 7);
+  std::size_t k = count < 7 ? count : 7;
+  WordSlot& slot = slots.slot(k);
   slot.fill(' ');
   std::memcpy(slot.data(), word, length < kWordSlotWidth ? length : kWordSlotWidth);
+  slots.whole[k - 2] = std::string_view(word, length);
 }
 
-// Splits up to `last_word` words; the slots of the rest stay blank.
-void split_up_to(const char* record, WordSlots& slots, std::size_t last_word) {
+}  // namespace
+
+void split_leading_words(const char* record, WordSlots& slots, std::size_t last_word) {
   for (WordSlot& slot : slots.words) slot.fill(' ');
+  slots.whole.fill(std::string_view());
   const char* area = record + kScannedAreaStart;
   std::size_t count = 0;
   std::size_t p = 0;
@@ -37,15 +41,9 @@ void split_up_to(const char* record, WordSlots& slots, std::size_t last_word) {
   }
 }
 
-}  // namespace
-
 void split_words(const char* record, WordSlots& slots) {
   // Every word takes at least one column, so no line has more words.
-  split_up_to(record, slots, kScannedAreaWidth);
-}
-
-void split_leading_words(const char* record, WordSlots& slots) {
-  split_up_to(record, slots, 3);
+  split_leading_words(record, slots, kScannedAreaWidth);
 }
 
 }  // namespace mbrgrid

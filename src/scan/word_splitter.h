@@ -10,12 +10,11 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
+
+#include "scan/fixed_form.h"
 
 namespace mbrgrid {
-
-// Columns 7 to 72 of a record: the indicator column and the program text.
-inline constexpr std::size_t kScannedAreaStart = 6;
-inline constexpr std::size_t kScannedAreaWidth = 66;
 
 inline constexpr std::size_t kWordSlotWidth = 32;
 using WordSlot = std::array<char, kWordSlotWidth>;
@@ -23,22 +22,25 @@ using WordSlot = std::array<char, kWordSlotWidth>;
 // Slot 1 holds the first character of the first word (the indicator column);
 // slots 2 to 7 hold the next words, 32 characters each, cut or padded with
 // spaces. Slot 7 holds the sixth word of the program text and every later
-// one, each overwriting the one before.
+// one, each overwriting the one before. Beside each slot, the whole word as
+// it stands in the record, uncut, valid while the record is.
 struct WordSlots {
   char first = ' ';
   std::array<WordSlot, 6> words{};
+  std::array<std::string_view, 6> whole{};
 
   WordSlot& slot(std::size_t k) { return words[k - 2]; }
   const WordSlot& slot(std::size_t k) const { return words[k - 2]; }
+  std::string_view whole_word(std::size_t k) const { return whole[k - 2]; }
 };
 
 // Fills `slots` from columns 7 to 72 of the 80-column `record`.
 void split_words(const char* record, WordSlots& slots);
 
-// Fills slot 1 and slots 2 and 3 as split_words would and leaves slots 4 to
-// 7 blank: the split stops after the third word, the last one a COPY
-// statement or a DATA DIVISION header is told by.
-void split_leading_words(const char* record, WordSlots& slots);
+// Fills slot 1 and the slots up to `last_word` as split_words would and
+// leaves the later slots blank: the split stops after that word, enough to
+// tell a statement by its first words.
+void split_leading_words(const char* record, WordSlots& slots, std::size_t last_word = 3);
 
 }  // namespace mbrgrid
 

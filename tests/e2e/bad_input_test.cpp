@@ -211,7 +211,7 @@ TEST(BadInput, UnreadableFilesAreReportedAndSkipped) {
   unprivileged.unprivileged = true;
 
   FinishedRun run = BackgroundRun(tree, {"S/*.CBL", "C/*.CPY"}, unprivileged).finish();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, banner() + progress("A.CBL") + not_open("M.CPY", "37") + progress("N.CPY") +
                          closing(matrix_name()));
   // M keeps its column: the program copies it. What M copies is unknown.
@@ -219,7 +219,7 @@ TEST(BadInput, UnreadableFilesAreReportedAndSkipped) {
   expect_own_lines(run.err);
 
   FinishedRun unlisted = BackgroundRun(tree, {"S/*.CBL", "D/*.CPY"}, unprivileged).finish();
-  EXPECT_EQ(unlisted.status, 0);
+  EXPECT_EQ(unlisted.status, 1);
   EXPECT_EQ(unlisted.out, banner() + progress("A.CBL") + kNotFound);
 }
 
@@ -278,7 +278,7 @@ TEST(BadInput, FilesThatChangeAfterTheSearchAreReportedOrReadAsTheyAre) {
   background.resume();
   FinishedRun run = background.finish();
 
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, banner() + progress("BIG.CBL") + not_open("LATE.CBL", "35") +
                          not_open("SWAP.CBL", "30") + progress("M.CPY") + closing(matrix_name()));
   EXPECT_EQ(tree.read(matrix_name()), title("002,000") + "\r\nBIG\r\n");

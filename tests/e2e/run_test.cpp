@@ -78,17 +78,21 @@ TEST(EndToEnd, NotFoundEndsTheRunWithoutMatrix) {
   Tree tree;
   write_example(tree);
 
+  // No output is written: the status says so, and stderr names the pattern.
   RunResult program_pass = tree.run({"SRC/NONE*.CBL", "SRC/CPY*.CPY"});
-  EXPECT_EQ(program_pass.status, 0);
+  EXPECT_EQ(program_pass.status, 1);
   EXPECT_EQ(program_pass.out, banner() + not_found);
+  EXPECT_EQ(program_pass.err, "mbrgrid: no program file matches SRC/NONE*.CBL\n");
 
   // The copy pass finds nothing after the whole program pass was shown.
   RunResult copy_pass = tree.run({"SRC/PGA.CBL", "NODIR/*.CPY"});
-  EXPECT_EQ(copy_pass.status, 0);
+  EXPECT_EQ(copy_pass.status, 1);
   EXPECT_EQ(copy_pass.out, banner() + progress("PGA.CBL") + not_found);
+  EXPECT_EQ(copy_pass.err, "mbrgrid: no copy-member file matches NODIR/*.CPY\n");
 
   // A missing second pattern meets the same line in the copy pass.
   RunResult one_pattern = tree.run({"SRC/PGA.CBL"});
+  EXPECT_EQ(one_pattern.status, 1);
   EXPECT_EQ(one_pattern.out, banner() + progress("PGA.CBL") + not_found);
 
   EXPECT_FALSE(tree.exists("SRC/NONE.MUG"));
@@ -150,7 +154,8 @@ TEST(EndToEnd, UnreadableFileIsReportedAndSkipped) {
   if (!tree.run_unprivileged({"S/?.CBL", "S/M.CPY"}, &run)) {
     GTEST_SKIP() << "no unprivileged user to run as";
   }
-  EXPECT_EQ(run.status, 0);
+  // The matrix is written but lacks a file: status 2.
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, banner() + progress("A.CBL") + " >>> Terget File(B.CBL" +
                          std::string(27, ' ') + " ) is not OPEN (37)-\n" + progress("M.CPY") +
                          closing("S/?.MUG"));
@@ -165,7 +170,7 @@ TEST(EndToEnd, FullMemberTableIsReportedAndTheRunGoesOn) {
   tree.write("S/SMALL.CBL", source({"DATA DIVISION.", "COPY M1."}));
   tree.write("C/M1.CPY", "");
   RunResult run = tree.run({"S/*.CBL", "C/*.CPY"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   std::string open_line = progress("BIG.CBL");
   open_line.insert(open_line.find(" << complete."), ">>>>> Internal Table Overflow\n");
   std::string small_line = progress("SMALL.CBL");
@@ -183,12 +188,17 @@ TEST(EndToEnd, FileTableHoldsThreeHundredFiles) {
   }
   tree.write("C/M.CPY", "");
   RunResult run = tree.run({"S/*.CBL", "C/*.CPY"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(count_lines(run.out), 3 + 300 + 1);
-  EXPECT_NE(run.err.find("P301.CBL"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("P302.CBL"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("M.CPY"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("file table is full"), std::string::npos) << run.err;
+  // One line for the whole run, not one a file.
+  EXPECT_EQ(run.err,
+            "mbrgrid: the file table is full (300 files): 2 program files and 1 copy-member file "
+            "were not read; --no-limits reads them\n");
+  // Without limits, every file is read.
+  RunResult all = tree.run({"--no-limits", "S/*.CBL", "C/*.CPY"});
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(count_lines(all.out), 3 + 303 + 1);
+  EXPECT_EQ(all.err, "mbrgrid: 1 copy-member file is used by no program: M.CPY\n");
 }
 
 TEST(EndToEnd, MatrixThatCannotBeWrittenFailsWithoutClosingLine) {

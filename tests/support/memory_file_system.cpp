@@ -1,5 +1,7 @@
 #include "support/memory_file_system.h"
 
+#include <iterator>
+
 namespace mbrgrid {
 
 namespace {
@@ -38,6 +40,15 @@ bool MemoryFileSystem::is_ordinary_file(const std::string& directory, const std:
   return files_.count(path) != 0 && special_.count(path) == 0;
 }
 
+bool MemoryFileSystem::file_id(const std::string& path, FileId* id) {
+  auto alias = aliases_.find(path);
+  const std::string& real = alias == aliases_.end() ? path : alias->second;
+  auto file = files_.find(real);
+  if (file == files_.end()) return false;
+  *id = FileId{1, static_cast<std::uint64_t>(std::distance(files_.begin(), file)) + 1};
+  return true;
+}
+
 OpenResult MemoryFileSystem::open_input(const std::string& path) {
   close_input();
   auto failure = open_failures_.find(path);
@@ -45,6 +56,8 @@ OpenResult MemoryFileSystem::open_input(const std::string& path) {
   auto file = files_.find(path);
   if (file == files_.end()) return OpenResult::kNotFound;
   input_ = std::make_unique<MemoryByteSource>(file->second);
+  auto read_failure = read_failures_.find(path);
+  if (read_failure != read_failures_.end()) input_->fail_after(read_failure->second);
   ++input_opens_;
   return OpenResult::kOk;
 }

@@ -22,6 +22,8 @@ class MemoryFileSystem : public FileSystem {
   void add_special(const std::string& path) { special_.insert(path); }
   // Listed and ordinary, but opening it fails with `result`.
   void fail_open(const std::string& path, OpenResult result) { open_failures_[path] = result; }
+  // Reading the file fails once `bytes` bytes have been read.
+  void fail_read(const std::string& path, std::size_t bytes) { read_failures_[path] = bytes; }
   // Every write of the output fails once `limit` bytes have been written.
   void fail_output_after(std::size_t limit) { output_limit_ = limit; }
   void fail_output_open() { output_open_fails_ = true; }
@@ -34,6 +36,13 @@ class MemoryFileSystem : public FileSystem {
 
   bool list_directory(const std::string& directory, std::vector<std::string>* names) override;
   bool is_ordinary_file(const std::string& directory, const std::string& name) override;
+  // A file's number is its place among the paths; a path made an alias of
+  // another (a link) has that one's number.
+  bool file_id(const std::string& path, FileId* id) override;
+  void add_alias(const std::string& alias, const std::string& target) {
+    files_[alias] = files_[target];
+    aliases_[alias] = target;
+  }
   OpenResult open_input(const std::string& path) override;
   ByteSource& input() override { return *input_; }
   bool input_is_open() const override { return input_ != nullptr; }
@@ -47,7 +56,9 @@ class MemoryFileSystem : public FileSystem {
  private:
   std::map<std::string, std::string> files_;
   std::set<std::string> special_;
+  std::map<std::string, std::string> aliases_;
   std::map<std::string, OpenResult> open_failures_;
+  std::map<std::string, std::size_t> read_failures_;
   std::unique_ptr<MemoryByteSource> input_;
   std::size_t input_opens_ = 0;
   bool output_open_ = false;

@@ -30,7 +30,8 @@ inline void scan_pass_for_test(Tables& tables, Console& console, std::string_vie
     std::istringstream words(file.substr(0, colon));
     std::string name;
     words >> name;
-    ASSERT_TRUE(add_file_entry(tables, name, copy_pass));
+    ASSERT_TRUE(
+        add_file_entry(tables, name, name, copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     bool stopped = false;
@@ -42,8 +43,8 @@ inline void scan_pass_for_test(Tables& tables, Console& console, std::string_vie
       }
       record_member(tables, console, member == "_" ? "" : member, ++line);
     }
-    FileEntry& entry = tables.files.at(tables.file_count);
-    if (entry.first_member != 0 && !stopped) entry.last_member = tables.member_count;
+    FileEntry& entry = tables.files.at(tables.file_count());
+    if (entry.first_member != 0 && !stopped) close_member_run(tables);
   }
 }
 
@@ -63,12 +64,21 @@ inline std::string layered_copy_members_for_test(int levels) {
   return copies;
 }
 
+// Fills the member table with `count` entries of a file of their own, so
+// that a test can start near the table's limit.
+inline void fill_members_for_test(Tables& tables, Console& console, std::size_t count) {
+  if (count == 0) return;
+  ASSERT_TRUE(add_file_entry(tables, "FILLER.CPY", "FILLER.CPY", FileKind::kCopyMember));
+  for (std::size_t i = 0; i < count; ++i) {
+    record_member(tables, console, "F" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
+  }
+  close_member_run(tables);
+}
+
 // Starts from clear tables, as the processing loop does.
 inline void scan_for_test(Tables& tables, Console& console, std::string_view programs,
                           std::string_view copies) {
-  clear_tables(tables);
-  tables.file_count = 0;
-  tables.member_count = 0;
+  clear_tables(tables, false);
   scan_pass_for_test(tables, console, programs, false);
   scan_pass_for_test(tables, console, copies, true);
 }
@@ -77,17 +87,17 @@ inline void scan_for_test(Tables& tables, Console& console, std::string_view pro
 // by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
 inline std::string reach_marks_for_test(const Tables& tables) {
   std::string text;
-  for (std::size_t i = 1; i <= tables.file_count; ++i) {
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (i > 1) text += "; ";
-    text += trimmed(file.file_name);
+    text += file.file_name;
     text += ":";
     if (file.first_member == 0) continue;
     // A stopped scan's entries end where the next run begins.
     std::size_t last = file.last_member;
     if (last == 0) {
-      last = tables.member_count;
-      for (std::size_t j = 1; j <= tables.file_count; ++j) {
+      last = tables.member_count();
+      for (std::size_t j = 1; j <= tables.file_count(); ++j) {
         std::size_t first = tables.files.at(j).first_member;
         if (first > file.first_member && first <= last) last = first - 1;
       }
@@ -95,8 +105,8 @@ inline std::string reach_marks_for_test(const Tables& tables) {
     for (std::size_t m = file.first_member; m <= last; ++m) {
       const MemberEntry& entry = tables.members.at(m);
       text += " ";
-      text += is_blank(entry.member_name) ? std::string_view("_") : trimmed(entry.member_name);
-      if (entry.reached == 'P') text += "*";
+      text += entry.member_name.empty() ? std::string_view("_") : entry.member_name;
+      if (entry.reached) text += "*";
     }
   }
   return text;

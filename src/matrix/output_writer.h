@@ -1,0 +1,64 @@
+// The output file as a run writes it: text gathered in a buffer and handed
+// to the file system in large pieces. The first failure is kept, and every
+// later call does nothing; the file is put in place only by finish().
+#ifndef MBRGRID_MATRIX_OUTPUT_WRITER_H_
+#define MBRGRID_MATRIX_OUTPUT_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace mbrgrid {
+
+class OutputWriter {
+ public:
+  OutputWriter(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+
+  void open() { ok_ = files_.open_output(path_, &error_); }
+  // False from the first failure on.
+  bool ok() const { return ok_; }
+
+  void add(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= kWriteChunk) flush();
+  }
+  // Adds a record as a line of the matrix: without its trailing spaces,
+  // ended by CR LF.
+  void add_record(std::string_view record) {
+    while (!record.empty() && record.back() == ' ') record.remove_suffix(1);
+    buffer_.append(record);
+    add("\r\n");
+  }
+
+  // Writes what is left and puts the file in place; on failure removes it.
+  bool finish() {
+    flush();
+    if (ok_) ok_ = files_.commit_output(&error_);
+    if (!ok_) files_.abandon_output();
+    return ok_;
+  }
+
+  const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kWriteChunk = 64 * 1024;
+
+  void flush() {
+    if (ok_ && !buffer_.empty()) ok_ = files_.write_output(buffer_, &error_);
+    buffer_.clear();
+  }
+
+  FileSystem& files_;
+  std::string path_;
+  std::string buffer_;
+  std::string error_;
+  bool ok_ = false;
+};
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_OUTPUT_WRITER_H_

@@ -1,0 +1,74 @@
+// The command line as a value: the words and the options, read once from the
+// arguments by one parser. Every option is an entry of one table, which the
+// usage text lists too.
+//
+// Each argument is one word, taken whole, spaces inside included; empty
+// arguments and those holding only spaces are passed over. Before an
+// argument "--", an argument of two or more characters that begins with "-"
+// is an option; after it, every argument is a word, and a lone "-" is always
+// one. An option that takes a value takes the next argument whatever it
+// holds, or what follows "=" (long options) or the letter (short ones:
+// -oFILE); an empty value is a missing one. A repeated option that holds one
+// value keeps the last.
+#ifndef MBRGRID_RUN_OPTIONS_H_
+#define MBRGRID_RUN_OPTIONS_H_
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mbrgrid {
+
+enum class OutputFormat { kCsv, kPairs, kMake, kHtml };
+
+struct Options {
+  std::vector<std::string> words;  // the patterns, then anything after them
+
+  bool help = false;
+  bool version = false;
+  bool any_case = false;              // COPY and the words around it in any case
+  bool sql_include = false;           // SQL INCLUDE counts as COPY
+  bool no_limits = false;             // tables grow, names are kept whole
+  std::optional<std::string> output;  // -o: the output file, or "-"
+  std::optional<OutputFormat> format;
+  std::vector<std::string> members;  // --member: the columns to keep
+  unsigned jobs = 0;                 // 0: as many as the cores allow
+
+  // The first two words, or empty.
+  std::string_view source_pattern() const { return word(0); }
+  std::string_view copy_pattern() const { return word(1); }
+  std::string_view word(std::size_t i) const {
+    return i < words.size() ? std::string_view(words[i]) : std::string_view();
+  }
+  // True when help is asked for: the help option, or a first word "/?",
+  // "--help" or "-h".
+  bool asks_for_help() const;
+  // True when the usage text is due: help is asked for, or no word is given.
+  bool asks_for_usage() const { return asks_for_help() || words.empty(); }
+};
+
+// One entry of the option table.
+struct OptionSpec {
+  std::string_view long_name;   // without "--"
+  char short_name;              // 0: none
+  std::string_view value_name;  // empty: takes no value
+  std::string_view help;        // one line of the usage text
+  // Puts `value` into `options`; false with *error set when it is not one
+  // the option takes.
+  bool (*apply)(Options& options, std::string_view value, std::string* error);
+};
+
+// Every option, in the order the usage text lists them.
+std::span<const OptionSpec> option_table();
+
+// Reads the arguments after the program name. On a wrong command line (an
+// unknown option, a missing or bad value) returns false with *error naming
+// the argument; a wrong command line wins over --help and --version.
+bool read_arguments(const std::vector<std::string>& arguments, Options* options,
+                    std::string* error);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_RUN_OPTIONS_H_

@@ -1,0 +1,163 @@
+#include "run/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mbrgrid {
+namespace {
+
+// The options read, in a short form: the words in brackets, then each option
+// that is set.
+std::string summary(const Options& options) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < options.words.size(); ++i) {
+    if (i > 0) text += "|";
+    text += options.words[i];
+  }
+  text += "]";
+  if (options.help) text += " help";
+  if (options.version) text += " version";
+  if (options.any_case) text += " any-case";
+  if (options.sql_include) text += " sql-include";
+  if (options.no_limits) text += " no-limits";
+  if (options.output) text += " o=" + *options.output;
+  if (options.format) {
+    const char* names[] = {"csv", "pairs", "make", "html"};
+    text += std::string(" format=") + names[static_cast<int>(*options.format)];
+  }
+  for (const std::string& member : options.members) text += " member=" + member;
+  if (options.jobs != 0) text += " jobs=" + std::to_string(options.jobs);
+  return text;
+}
+
+struct ParseCase {
+  std::vector<std::string> arguments;
+  std::string expected;  // the summary, or "error: " and the message
+};
+
+class ReadArgumentsTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ReadArgumentsTest, ReadsTheCommandLine) {
+  Options options;
+  std::string error;
+  bool ok = read_arguments(GetParam().arguments, &options, &error);
+  EXPECT_EQ(ok ? summary(options) : "error: " + error, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ReadArgumentsTest,
+    testing::Values(
+        ParseCase{{}, "[]"}, ParseCase{{"src/*.cbl", "cpy/*.cpy"}, "[src/*.cbl|cpy/*.cpy]"},
+        // Each argument is one word, spaces inside kept, leading ones too.
+        ParseCase{{"my progs/*.cbl", "copy/*.cpy"}, "[my progs/*.cbl|copy/*.cpy]"},
+        ParseCase{{" L*.CBL", "C*.CPY "}, "[ L*.CBL|C*.CPY ]"},
+        // Empty arguments and those of spaces alone are passed over.
+        ParseCase{{"", "  ", "A", "", "B"}, "[A|B]"}, ParseCase{{"A\tB", "C"}, "[A\tB|C]"},
+        // A third and later word are kept for the note that they are not used.
+        ParseCase{{"A", "B", "C", "D"}, "[A|B|C|D]"},
+        // A lone "-" is a word, and so is everything after "--".
+        ParseCase{{"-", "B"}, "[-|B]"}, ParseCase{{"--", "-o", "--help", "B"}, "[-o|--help|B]"},
+        ParseCase{{"A", "--", "--"}, "[A|--]"}, ParseCase{{"/?", "X"}, "[/?|X]"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ReadArgumentsTest,
+    testing::Values(ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
+                              "[A|B] any-case sql-include no-limits"},
+                    ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits"},
+                    ParseCase{{"-h"}, "[] help"},
+                    ParseCase{{"A", "--help", "--version"}, "[A] help version"},
+                    // A value is the next argument whatever it holds, or what follows
+                    // "=", or what follows a short option's letter.
+                    ParseCase{{"-o", "-x", "A", "B"}, "[A|B] o=-x"},
+                    ParseCase{{"-o", "-", "A", "B"}, "[A|B] o=-"},
+                    ParseCase{{"-oout/m.csv", "A"}, "[A] o=out/m.csv"},
+                    ParseCase{{"--output=my m.csv", "A"}, "[A] o=my m.csv"},
+                    ParseCase{{"--output", "x=y", "A"}, "[A] o=x=y"},
+                    // The last -o and the last --format count; --member adds up.
+                    ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
+                    ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
+                    ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
+                    ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
+                    ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ReadArgumentsTest,
+    testing::Values(
+        ParseCase{{"A", "--bogus"},
+                  "error: unknown option --bogus; mbrgrid --help lists the options"},
+        ParseCase{{"-x"}, "error: unknown option -x; mbrgrid --help lists the options"},
+        ParseCase{{"-hx"}, "error: unknown option -hx; mbrgrid --help lists the options"},
+        // A flag given a value is no option we know.
+        ParseCase{{"--any-case=x"},
+                  "error: unknown option --any-case=x; mbrgrid --help lists the options"},
+        ParseCase{{"A", "-o"},
+                  "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
+        ParseCase{{"--output=", "A"},
+                  "error: option --output needs a value (FILE); mbrgrid --help lists the options"},
+        ParseCase{{"-o", "", "A"},
+                  "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
+        ParseCase{{"--format", "CSV"},
+                  "error: --format takes csv, pairs, make or html, not 'CSV'; mbrgrid --help "
+                  "lists the options"},
+        ParseCase{{"--jobs=0"},
+                  "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "
+                  "lists the options"},
+        ParseCase{{"--jobs", "2x"},
+                  "error: --jobs takes a whole number of at least 1, not '2x'; mbrgrid --help "
+                  "lists the options"},
+        ParseCase{{"--jobs", "-3"},
+                  "error: --jobs takes a whole number of at least 1, not '-3'; mbrgrid --help "
+                  "lists the options"},
+        ParseCase{{"--jobs", "99999999999"},
+                  "error: --jobs takes a whole number of at least 1, not '99999999999'; mbrgrid "
+                  "--help lists the options"},
+        // A wrong command line wins over help and version.
+        ParseCase{{"--help", "--version", "--nope"},
+                  "error: unknown option --nope; mbrgrid --help lists the options"}));
+
+TEST(OptionsTest, UsageIsDueWithoutWordsOrForAHelpWord) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help;
+    bool usage;
+  } cases[] = {
+      {{}, false, true},
+      {{"  "}, false, true},
+      {{"/?"}, true, true},
+      {{"/?", "A", "B"}, true, true},
+      {{"--", "--help"}, true, true},
+      {{"--", "-h", "B"}, true, true},
+      {{"--version"}, false, true},
+      {{"/?X", "B"}, false, false},
+      {{"/h"}, false, false},
+      {{"A", "/?"}, false, false},
+      {{"--", "-help"}, false, false},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(read_arguments(c.arguments, &options, &error)) << error;
+    EXPECT_EQ(options.asks_for_help(), c.help) << summary(options);
+    EXPECT_EQ(options.asks_for_usage(), c.usage) << summary(options);
+  }
+}
+
+TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {
+  for (const OptionSpec& spec : option_table()) {
+    std::vector<std::string> forms = {"--" + std::string(spec.long_name)};
+    if (spec.short_name != 0) forms.push_back(std::string("-") + spec.short_name);
+    for (const std::string& form : forms) {
+      std::vector<std::string> arguments = {form};
+      if (!spec.value_name.empty()) arguments.push_back(spec.long_name == "format" ? "csv" : "1");
+      Options options;
+      std::string error;
+      EXPECT_TRUE(read_arguments(arguments, &options, &error)) << form << ": " << error;
+      EXPECT_NE(summary(options), "[]") << form;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mbrgrid

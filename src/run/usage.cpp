@@ -1,0 +1,85 @@
+#include "run/usage.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "run/options.h"
+
+namespace mbrgrid {
+
+namespace {
+
+struct UsageLine {
+  std::size_t width;
+  std::size_t leading_spaces;
+  std::string_view text;
+};
+
+// The runs of spaces inside the texts belong to them. The extension shown is
+// ".CSV", though the file gets ".MUG": the option help says so.
+constexpr std::array<UsageLine, 7> kUsageLines = {{
+    {72, 0, "Command format : MBRGRID Target-source-file-name  Target-copy-file-name"},
+    {79, 0, "------------------------------------------------------------------------------"},
+    {65, 10, "Target-source-file-name : COBOL Program Source File(s)"},
+    {62, 10, "Target-copy-file-name   : COBOL Copy Source File(s)"},
+    {65, 10, "Output file name is  Target-source-file-name + '.CSV'"},
+    {58, 12, "Example.1  C:\\SRC\\AA*.*   ==>   C:\\SRC\\AA.CSV"},
+    {62, 19, ".2  C:\\SRC\\*.*     ==>   C:\\SRC\\yymmdd.CSV"},
+}};
+
+constexpr bool usage_lines_fit() {
+  for (const UsageLine& line : kUsageLines) {
+    if (line.leading_spaces + line.text.size() > line.width) return false;
+  }
+  return true;
+}
+static_assert(usage_lines_fit());
+
+// The column the help of each option starts in.
+constexpr std::size_t kHelpColumn = 26;
+
+constexpr std::string_view kTrailer[] = {
+    "",
+    "The output is a CSV file whose name ends in .MUG (the lines above say .CSV):",
+    "the directory of the first pattern, then its file name up to the first . or *",
+    "(today's date yymmdd when it begins with *), then .MUG.",
+    "",
+    "Exit status: 0 the output is written and complete, or this text or the",
+    "version was shown; 1 no output was written (a pattern found nothing, the",
+    "output could not be written, the command line was wrong); 2 the output was",
+    "written but something found could not be read or held.",
+};
+
+}  // namespace
+
+void show_usage(Console& console) {
+  for (const UsageLine& line : kUsageLines) {
+    std::string text(line.leading_spaces, ' ');
+    text += line.text;
+    text.resize(line.width, ' ');
+    console.show_line(text);
+  }
+}
+
+void show_option_help(Console& console) {
+  console.warn("");
+  console.warn("Options:");
+  for (const OptionSpec& spec : option_table()) {
+    std::string line = "  ";
+    if (spec.short_name != 0) {
+      line += '-';
+      line += spec.short_name;
+      if (!spec.value_name.empty()) line += " " + std::string(spec.value_name);
+      line += ", ";
+    }
+    line += "--" + std::string(spec.long_name);
+    if (!spec.value_name.empty()) line += " " + std::string(spec.value_name);
+    line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "  ";
+    line += spec.help;
+    console.warn(line);
+  }
+  for (std::string_view line : kTrailer) console.warn(line);
+}
+
+}  // namespace mbrgrid

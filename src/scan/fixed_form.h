@@ -1,0 +1,39 @@
+// The layout of a fixed-form source line, in one place for everything that
+// reads source lines.
+//
+// A line is an 80-column record. Columns 1 to 6 (sequence area) and 73 to 80
+// (identification area) are never looked at; column 7 is the indicator
+// column and columns 8 to 72 hold the program text. An asterisk in column 7
+// makes a comment line; any other indicator leaves the line an ordinary one.
+#ifndef MBRGRID_SCAN_FIXED_FORM_H_
+#define MBRGRID_SCAN_FIXED_FORM_H_
+
+#include <cstddef>
+
+namespace mbrgrid {
+
+// Columns 7 to 72 of a record, from 0: the indicator column and the program
+// text, the area the words of a line are taken from.
+inline constexpr std::size_t kScannedAreaStart = 6;
+inline constexpr std::size_t kScannedAreaWidth = 66;
+inline constexpr std::size_t kIndicatorColumn = kScannedAreaStart;
+inline constexpr std::size_t kProgramTextStart = kScannedAreaStart + 1;
+inline constexpr std::size_t kProgramTextWidth = kScannedAreaWidth - 1;
+
+inline constexpr char kCommentIndicator = '*';
+
+inline bool is_comment_line(const char* record) {
+  return record[kIndicatorColumn] == kCommentIndicator;
+}
+
+// True when columns 8 to 72 hold only spaces.
+inline bool is_blank_program_text(const char* record) {
+  for (std::size_t i = 0; i < kProgramTextWidth; ++i) {
+    if (record[kProgramTextStart + i] != ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_SCAN_FIXED_FORM_H_
