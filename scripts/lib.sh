@@ -3,29 +3,61 @@
 
 repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
 
+# The Debian packages the scripts need, in named groups; each script asks
+# for the groups it uses with need_groups.
+declare -A package_groups=(
+  [build]="cmake g++ make"
+  [test]="libgtest-dev clang-format"
+  [windows]="cmake make googletest g++-mingw-w64-x86-64 wine64 wine"
+  [fuzz]="cmake make clang libclang-rt-14-dev"
+  [package]="cmake g++ make dpkg-dev lintian groff-base g++-mingw-w64-x86-64 unzip"
+  [bench]="cmake g++ make python3 time"
+  [microbench]="libbenchmark-dev"
+)
+
+# need_groups GROUP... : the packages of these groups, as need_packages.
+need_groups() {
+  local group packages=()
+  for group in "$@"; do
+    if [ -z "${package_groups[$group]+set}" ]; then
+      echo "lib.sh: no package group '$group'" >&2
+      return 1
+    fi
+    # shellcheck disable=SC2206 # the lists are words
+    packages+=(${package_groups[$group]})
+  done
+  need_packages "${packages[@]}"
+}
+
 # need_packages PACKAGE... : installs the Debian packages that are missing
-# (as root, with apt-get), or says which to install and fails.
+# (as root, with apt-get), or names the command that installs them and
+# fails. The package lists are updated once, and only when a package is
+# missing; scripts run by this one learn it through MBRGRID_APT_UPDATED.
 need_packages() {
   if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "note: not a Debian system; make sure these are installed: $*" >&2
     return 0
   fi
-  local missing=()
-  local package
+  local missing=() package
   for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$package")
+      case " ${missing[*]} " in *" $package "*) ;; *) missing+=("$package") ;; esac
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "installing ${missing[*]}" >&2
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-  else
-    echo "missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing Debian packages: ${missing[*]}; install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
     return 1
   fi
+  # Another apt-get may hold the lock for a while; wait for it, not forever.
+  local apt=(apt-get -o DPkg::Lock::Timeout=120 -qq)
+  echo "installing ${missing[*]}" >&2
+  if [ -z "${MBRGRID_APT_UPDATED:-}" ]; then
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" update >/dev/null
+    export MBRGRID_APT_UPDATED=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y "${missing[@]}" >/dev/null
 }
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
