@@ -61,3 +61,35 @@ need_packages() {
 }
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
+
+# use_wine: points wine at a prefix of the project's own
+# (build/windows/wineprefix, made on first use), so that the user's wine
+# setup is never touched; no display and no offers to install Mono or Gecko,
+# so nothing waits for a person. When wine cannot run programs here, fails
+# with the reason in wine_problem. The caller ends the wine server when done
+# (wineserver -k): it outlives its last program by a few seconds.
+# shellcheck disable=SC2034 # wine_problem is read by the scripts
+use_wine() {
+  wine_problem=
+  local windows
+  windows="$(repo_root)/build/windows"
+  export WINEPREFIX="$windows/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  if ! command -v wine >/dev/null 2>&1; then
+    wine_problem="wine is not installed"
+    return 1
+  fi
+  mkdir -p "$windows"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # The first start builds the prefix, which takes a while.
+    timeout 600 wineboot --init >"$windows/wineboot.log" 2>&1 || true
+    timeout 120 wineserver -w >/dev/null 2>&1 || true
+  fi
+  if [ "$(timeout 120 wine cmd /c echo ready 2>>"$windows/wineboot.log" | tr -d '\r')" != ready ]; then
+    wine_problem="wine cannot run programs here (see build/windows/wineboot.log)"
+    rm -rf "$WINEPREFIX"
+    return 1
+  fi
+}
