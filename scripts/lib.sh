@@ -11,6 +11,7 @@ declare -A package_groups=(
   [windows]="cmake make googletest g++-mingw-w64-x86-64 wine64 wine"
   [fuzz]="cmake make clang libclang-rt-14-dev"
   [package]="cmake g++ make dpkg-dev lintian groff-base g++-mingw-w64-x86-64 unzip"
+  [package-test]="unzip wine64 wine"
   [bench]="cmake g++ make python3 time"
   [microbench]="libbenchmark-dev"
 )
