@@ -74,7 +74,7 @@ class TableSink : public StatementSink {
 
   // One note for each kind of statement not counted.
   void report_uncounted() const {
-    note_uncounted(counts_[0], "COPY statement", "COPY statements", "not in capitals",
+    note_uncounted(counts_[0], "COPY statement", "COPY statements", "in other letter case",
                    "--any-case");
     note_uncounted(counts_[1], "EXEC SQL INCLUDE statement", "EXEC SQL INCLUDE statements", "",
                    "--sql-include");

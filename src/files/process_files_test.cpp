@@ -135,7 +135,7 @@ TEST_F(ProcessFilesTest, UncountedStatementsAreNotedOncePerKind) {
   files_.add_file("C.CPY", "");
   ASSERT_EQ(run("*.CBL", "*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(console_.err,
-            "mbrgrid: 2 COPY statements not in capitals were not counted (the first in A.CBL, "
+            "mbrgrid: 2 COPY statements in other letter case were not counted (the first in A.CBL, "
             "line 2); --any-case counts them\n"
             "mbrgrid: 2 EXEC SQL INCLUDE statements were not counted (the first in A.CBL, line "
             "3); --sql-include counts them\n");

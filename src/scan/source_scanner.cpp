@@ -214,6 +214,21 @@ class LineTaker {
     return true;
   }
 
+  // A plain line that holds no statement: what it does to the look-back of
+  // INCLUDE after EXEC SQL. A comment line and a blank one leave it.
+  void pass_over_plain_line(const char* line, std::size_t length) {
+    if (is_comment_line(line)) return;
+    const std::size_t end = length < kProgramTextStart + kProgramTextWidth
+                                ? length
+                                : kProgramTextStart + kProgramTextWidth;
+    for (std::size_t i = kProgramTextStart; i < end; ++i) {
+      if (line[i] != ' ') {
+        scan_.exec_sql_before = kNoExecSql;
+        return;
+      }
+    }
+  }
+
   // The same for a plain line as it stands in the reader's buffer: its record
   // is built first, the line padded with spaces, and a comment line is
   // skipped as read_source_line would skip it.
@@ -229,15 +244,16 @@ class LineTaker {
   // A COPY statement, or an SQL INCLUDE (`sql`), whose words are in the case
   // the rules ask for (`in_case`); its name in slot `k`.
   bool take_statement(bool sql, bool in_case, std::size_t k) {
-    if ((sql && !rules_.sql_include) || !in_case) {
+    const bool counts_sql = !sql || rules_.sql_include;
+    if (!counts_sql || !in_case || !scan_.copy_scan_on) {
+      // Recognition on in some case: the statement would count with the
+      // words in any case, or with SQL INCLUDE on.
       if (scan_.any_case_scan_on) {
-        sink_.uncounted(
-            sql && !rules_.sql_include ? Uncounted::kSqlInclude : Uncounted::kNotInCapitals,
-            in_capitals(whole_name(k)), scan_.line_no);
+        sink_.uncounted(counts_sql ? Uncounted::kNotInCapitals : Uncounted::kSqlInclude,
+                        in_capitals(whole_name(k)), scan_.line_no);
       }
       return true;
     }
-    if (!scan_.copy_scan_on) return true;
     // The count only tells whether the file has COPY statements: it stops at
     // its largest value instead of wrapping to none.
     if (scan_.copies_in_file < UINT16_MAX) ++scan_.copies_in_file;
@@ -339,10 +355,8 @@ ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& 
     bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
       ++line_no;
       if (!may_start_with_statement(line)) {
-        // A line passed over here is a comment or holds program text: only
-        // a comment keeps what the line before EXEC SQL was.
-        scan.exec_sql_before &= static_cast<std::uint8_t>(
-            -static_cast<int>(line[kIndicatorColumn] == kCommentIndicator));
+        // Only EXEC SQL alone on its line looks back; most files have none.
+        if (scan.exec_sql_before != 0) taker.pass_over_plain_line(line, length);
         return true;
       }
       scan.line_no = line_no;

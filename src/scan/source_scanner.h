@@ -34,8 +34,10 @@ struct ScanRules {
 
 // Statements the rules do not count but a wider rule would.
 enum class Uncounted : std::uint8_t {
-  kNotInCapitals,  // COPY (or with SQL INCLUDE on, INCLUDE) not in capitals
-  kSqlInclude,     // an SQL INCLUDE in either form, SQL INCLUDE being off
+  // COPY (or with SQL INCLUDE on, INCLUDE) not in capitals, or after a
+  // DATA DIVISION header that is not
+  kNotInCapitals,
+  kSqlInclude,  // an SQL INCLUDE in either form, SQL INCLUDE being off
 };
 
 // Where the statements found go: the member table, or a buffer to commit.

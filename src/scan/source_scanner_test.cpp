@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -336,6 +337,166 @@ TEST(ScanFileRandomTest, AgreesWithThePlainScan) {
   }
   // The sources must have given member entries worth comparing.
   EXPECT_GT(most_members, 5);
+}
+
+// The scan under wider rules written the plain way: the words in any case,
+// SQL INCLUDE in both forms with its look-back over comment and blank lines,
+// whole names, and the statements not counted, as "KIND:NAME@LINE".
+std::string reference_scan_with_rules(Tables& tables, Console& console, std::string_view bytes,
+                                      const ScanRules& rules) {
+  auto capitals = [](std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+  };
+  std::string uncounted;
+  bool scan_on = rules.from_first_line;
+  bool scan_on_any_case = rules.from_first_line;
+  int exec_sql_before = 0;  // 1 in capitals, 2 in another case
+  std::uint32_t line_no = 0;
+  std::size_t copies = 0;
+  for (const std::string& record : reference_records(bytes)) {
+    ++line_no;
+    if (record[kScannedAreaStart] == '*') continue;
+    WordSlots slots;
+    split_words(record.data(), slots);
+    const LineClass kind = classify_words(slots);
+    const int before = exec_sql_before;
+    bool blank = record.substr(7, 65).find_first_not_of(' ') == std::string::npos;
+    if (kind.kind == LineKind::kExecSql) {
+      exec_sql_before = kind.capitals ? 1 : 2;
+    } else if (kind.kind != LineKind::kOther || !blank) {
+      exec_sql_before = 0;
+    }
+    bool in_case = kind.capitals || rules.any_case;
+    std::size_t name_slot = 0;
+    bool sql = true;
+    switch (kind.kind) {
+      case LineKind::kDataDivision:
+        if (in_case) scan_on = true;
+        scan_on_any_case = true;
+        break;
+      case LineKind::kCopy:
+        name_slot = 3;
+        sql = false;
+        break;
+      case LineKind::kExecSqlInclude:
+        name_slot = 5;
+        break;
+      case LineKind::kInclude:
+        if (before == 0) break;
+        name_slot = 3;
+        in_case = in_case && (before == 1 || rules.any_case);
+        break;
+      default:
+        break;
+    }
+    if (name_slot == 0) continue;
+    const bool counts_sql = !sql || rules.sql_include;
+    if (!counts_sql || !in_case || !scan_on) {
+      if (scan_on_any_case) {
+        if (!uncounted.empty()) uncounted += " ";
+        uncounted += counts_sql ? "case:" : "sql:";
+        uncounted +=
+            capitals(extract_whole_member_name(slots, name_slot)) + "@" + std::to_string(line_no);
+      }
+      continue;
+    }
+    ++copies;
+    std::string name = rules.whole_names ? std::string(extract_whole_member_name(slots, name_slot))
+                                         : std::string(view(extract_member_name(slots, name_slot)));
+    if (rules.any_case) name = capitals(name);
+    if (record_member(tables, console, name, line_no)) return uncounted;
+  }
+  if (copies >= 1) close_member_run(tables);
+  return uncounted;
+}
+
+// Lines of SQL programs as shops write them, in every case, with blank and
+// comment lines between EXEC SQL and its INCLUDE.
+std::string random_sql_source(std::mt19937& random, std::size_t lines) {
+  const char* texts[] = {"DATA DIVISION.",
+                         "Data Division.",
+                         "EXEC SQL",
+                         "exec sql",
+                         "EXEC SQL.",
+                         "EXEC SQL INCLUDE SQLCA END-EXEC.",
+                         "exec sql include dclemp end-exec",
+                         "EXEC SQL INCLUDE",
+                         "INCLUDE DCLTAB",
+                         "include dcltab.",
+                         "INCLUDE 'QUOTED.CPY'",
+                         "END-EXEC.",
+                         "EXEC SQL DECLARE C CURSOR FOR",
+                         "COPY ABC.",
+                         "Copy Abc.",
+                         "COPY A-NAME-OF-MORE-THAN-THIRTY-TWO-CHARACTERS-IN-ALL.",
+                         "COPY",
+                         "MOVE A TO B.",
+                         "",
+                         "        ",
+                         "EXEC SQL INCLUDE ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 END-EXEC"};
+  std::string source;
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string line = "000100";
+    unsigned shape = random() % 20;
+    line.push_back(shape == 0 ? '*' : (shape == 1 ? 'D' : ' '));
+    line.append(random() % 6, ' ');
+    line.append(texts[random() % std::size(texts)]);
+    if (random() % 8 == 0) line.resize(80, ' ');
+    if (random() % 15 == 0) line.insert(7, "\t");
+    if (random() % 12 == 0) line += '\r';
+    source += line;
+    source += '\n';
+  }
+  return source;
+}
+
+// Under every set of rules the scan with its plain path must record and
+// leave uncounted exactly what the plain scan does.
+TEST(ScanFileRandomTest, AgreesWithThePlainScanUnderEveryRule) {
+  std::mt19937 random(77);
+  auto tables = std::make_unique<Tables>();
+  auto reader = std::make_unique<RecordReader>();
+  auto reference = std::make_unique<Tables>();
+  std::size_t most_members = 0;
+  std::size_t uncounted_seen = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string source = random_sql_source(random, random() % 120);
+    ScanRules rules;
+    rules.from_first_line = random() % 3 == 0;
+    rules.any_case = random() % 2 == 0;
+    rules.sql_include = random() % 2 == 0;
+    rules.whole_names = random() % 2 == 0;
+    std::size_t chunk = random() % 2 == 0 ? 1 + random() % 100 : std::size_t{1} << 20;
+
+    CapturingConsole console;
+    clear_tables(*tables, rules.whole_names);
+    std::string uncounted;
+    scan_into(*tables, console, *reader, source, rules, rules.from_first_line, chunk, &uncounted);
+
+    CapturingConsole reference_console;
+    clear_tables(*reference, rules.whole_names);
+    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
+    std::string reference_uncounted =
+        reference_scan_with_rules(*reference, reference_console, source, rules);
+
+    SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+    ASSERT_EQ(uncounted, reference_uncounted);
+    ASSERT_EQ(tables->member_count(), reference->member_count());
+    ASSERT_EQ(tables->files.at(1).last_member, reference->files.at(1).last_member);
+    for (std::size_t i = 1; i <= reference->member_count(); ++i) {
+      ASSERT_EQ(tables->members.at(i).member_name, reference->members.at(i).member_name) << i;
+      ASSERT_EQ(tables->members.at(i).first_line, reference->members.at(i).first_line) << i;
+      ASSERT_EQ(tables->members.at(i).use_count, reference->members.at(i).use_count) << i;
+    }
+    most_members = std::max(most_members, reference->member_count());
+    if (!uncounted.empty()) ++uncounted_seen;
+  }
+  EXPECT_GT(most_members, 5u);
+  EXPECT_GT(uncounted_seen, 50u);
 }
 
 TEST(ReadSourceLineTest, SkipsCommentLinesAndCountsEveryRead) {
