@@ -51,8 +51,16 @@ void process_one_file(RunState& state, Platform& platform, bool copy_pass) {
   console.show(" is processing.");
   add_file_entry(state.tables, state.current_name, copy_pass);
   scan_file(state, console, platform.files.input());
+  std::uint64_t size_at_open = 0;
+  bool held_more = platform.files.input_held_more(&size_at_open);
   platform.files.close_input();
   console.show_line(" << complete.");
+  // The file is read to the size it had when opened (a /proc file reads
+  // without end); what lay beyond is not in the matrix.
+  if (held_more) {
+    console.warn("mbrgrid: " + state.current_name + " held more than its " +
+                 std::to_string(size_at_open) + " bytes at open; the rest is not read");
+  }
 }
 
 // Returns false when the run must end at once.

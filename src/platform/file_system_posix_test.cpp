@@ -249,7 +249,8 @@ TEST_F(PosixOutputTest, AFailedRenameLeavesNoTemporary) {
 
 TEST_F(PosixOutputTest, AMissingDirectoryIsReported) {
   EXPECT_FALSE(files.open_output(tree.path("nodir/AA.MUG"), &error));
-  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(error,
+            "cannot create a file in " + tree.path("nodir/") + ": No such file or directory");
   EXPECT_FALSE(files.output_is_open());
 }
 
@@ -261,7 +262,7 @@ TEST_F(PosixOutputTest, AReadOnlyDirectoryKeepsItsFile) {
     GTEST_SKIP() << "permissions do not bind this user";
   }
   EXPECT_FALSE(write_file(tree.path("ro/AA.MUG"), "new\r\n"));
-  EXPECT_EQ(error, "Permission denied");
+  EXPECT_EQ(error, "cannot create a file in " + tree.path("ro/") + ": Permission denied");
   EXPECT_EQ(tree.read("ro/AA.MUG"), "previous\r\n");
 }
 
