@@ -48,6 +48,7 @@ class Stream {
 
  private:
   bool put(std::string_view text) {
+    if (text.empty()) return true;
     return std::fwrite(text.data(), 1, text.size(), file_) == text.size();
   }
 
