@@ -327,8 +327,15 @@ class Win32FileSystem : public FileSystem {
   // the disk. Windows has no sync of a directory: MOVEFILE_WRITE_THROUGH is
   // as far as it goes.
   bool put_in_place() {
-    if (!::SetFileAttributesA(temp_path_.c_str(), FILE_ATTRIBUTE_NORMAL)) return false;
+    // The replaced file's attributes are set here as well: not every
+    // ReplaceFile carries them over, and the move does not.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     DWORD existing = ::GetFileAttributesA(final_path_.c_str());
+    DWORD kept = existing == INVALID_FILE_ATTRIBUTES ? 0 : existing & kKept;
+    if (!::SetFileAttributesA(temp_path_.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) {
+      return false;
+    }
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
         ::ReplaceFileA(final_path_.c_str(), temp_path_.c_str(), nullptr,
                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
