@@ -6,6 +6,8 @@
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {
+  // Before any file is opened, so that none takes a closed stream's place.
+  mbrgrid::open_closed_standard_streams();
   mbrgrid::install_interrupt_cleanup();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   mbrgrid::Platform platform{mbrgrid::standard_console(), mbrgrid::system_clock(),

@@ -194,8 +194,17 @@ class ProcessingLoop {
       }
       if (outcome.had_copy) close_member_run(tables_);
     }
+    std::uint64_t size_at_open = 0;
+    const bool held_more = files_.input_held_more(&size_at_open);
     files_.close_input();
     console_.show_line(" << complete.");
+    // The file is read to the size it had when opened (a /proc file reads
+    // without end); what lay beyond is not in the matrix.
+    if (held_more) {
+      console_.note(current_name_ + " held more than its " + std::to_string(size_at_open) +
+                    " bytes at open; the rest is not read");
+      report_.incomplete = true;
+    }
   }
 
   const ProcessRequest& request_;

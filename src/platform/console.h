@@ -38,8 +38,15 @@ class Console {
   static constexpr std::string_view kMessagePrefix = "mbrgrid: ";
 };
 
-// The process's standard output and standard error.
+// The process's standard output and standard error. A stream that is a
+// terminal shows control bytes in the text as "?"; a stream whose writing
+// fails is written no more, and the run goes on without it.
 Console& standard_console();
+
+// Gives each of the standard streams that is closed a harmless device, so
+// that no file the run opens takes its place and receives console lines.
+// Called first thing by the program, before any file is opened.
+void open_closed_standard_streams();
 
 }  // namespace mbrgrid
 

@@ -1,6 +1,7 @@
 // The files of the run: directory listing for the wildcard search, the one
-// input file open at a time, and the output file, which is written under a
-// temporary name beside its final one and put in place only when complete.
+// input file open at a time, and the output file, which is written as a
+// temporary file beside the one it replaces and put in place only when
+// complete.
 //
 // One real implementation per platform; tests use MemoryFileSystem.
 #ifndef MBRGRID_PLATFORM_FILE_SYSTEM_H_
@@ -53,11 +54,17 @@ class FileSystem {
   virtual ByteSource& input() = 0;
   virtual bool input_is_open() const = 0;
   virtual void close_input() = 0;
+  // The input is read no further than the size it had when opened. True
+  // once a read has reached that size and found the file held more; then
+  // *size_at_open is that size.
+  virtual bool input_held_more(std::uint64_t* /*size_at_open*/) const { return false; }
 
   // The output file. open_output fails when a file at `path` may not be
-  // written by the user; otherwise it creates a temporary file beside `path`;
-  // commit_output closes it and renames it over `path`, so the previous file
-  // at `path` survives every failure. abandon_output closes and removes the
+  // written by the user; otherwise it creates a temporary file beside the
+  // file at `path` (beside the file a symbolic link there leads to);
+  // commit_output gives it the replaced file's permissions, puts it in place
+  // and makes that durable before it returns true, so the previous file
+  // survives every failure before. abandon_output closes and removes the
   // temporary file. On failure the functions fill *error with the reason.
   virtual bool open_output(const std::string& path, std::string* error) = 0;
   virtual bool write_output(std::string_view data, std::string* error) = 0;
@@ -77,10 +84,11 @@ inline std::string path_in_directory(const std::string& directory, const std::st
   return directory + "/" + name;
 }
 
-// Makes an interrupt (Ctrl-C, a kill, a closed terminal) remove the temporary
-// matrix file before the process ends as the interrupt would end it, so the
-// previous matrix stays as it was and nothing is left behind. Called once at
-// start by the program, never by tests.
+// Makes an interrupt (Ctrl-C, a kill, a closed terminal, any signal that
+// ends the process and can be caught) remove the temporary matrix file before
+// the process ends as the interrupt would end it, so the previous matrix
+// stays as it was and nothing is left behind. Called once at start by the
+// program, never by tests.
 void install_interrupt_cleanup();
 
 }  // namespace mbrgrid

@@ -1,5 +1,6 @@
 #include "platform/windows_api.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/file_system.h"
@@ -64,9 +65,40 @@ std::string error_text(DWORD code) {
   return text;
 }
 
+// An input read no further than the size it had when opened: a file that
+// grows meanwhile is read to that size. Once there, one small read tells
+// whether the file held more.
 class Win32Input : public ByteSource {
  public:
   long read(char* buffer, std::size_t capacity, std::string* error) override {
+    if (remaining == 0) {
+      look_beyond();
+      return 0;
+    }
+    if (capacity > remaining) capacity = static_cast<std::size_t>(remaining);
+    long count = read_some(buffer, capacity, error);
+    if (count > 0) remaining -= static_cast<std::uint64_t>(count);
+    // A file that shrank ends where it ends now.
+    if (count == 0) looked_beyond = true;
+    return count;
+  }
+
+  void start(HANDLE opened, std::uint64_t size) {
+    handle = opened;
+    size_at_open = size;
+    remaining = size;
+    looked_beyond = false;
+    held_more = false;
+  }
+
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::uint64_t size_at_open = 0;
+  std::uint64_t remaining = 0;
+  bool looked_beyond = false;
+  bool held_more = false;
+
+ private:
+  long read_some(char* buffer, std::size_t capacity, std::string* error) {
     // One ReadFile takes at most a DWORD; the reader's buffer is far smaller.
     DWORD wanted = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
     DWORD count = 0;
@@ -78,8 +110,39 @@ class Win32Input : public ByteSource {
     }
     return static_cast<long>(count);
   }
-  HANDLE handle = INVALID_HANDLE_VALUE;
+
+  void look_beyond() {
+    if (looked_beyond) return;
+    looked_beyond = true;
+    char spare[64];
+    std::string ignored;
+    held_more = read_some(spare, sizeof spare, &ignored) > 0;
+  }
 };
+
+// The file a symbolic link (or a chain of them) at `path` leads to; `path`
+// itself when it is no link or leads nowhere yet.
+std::string followed_path(const std::string& path) {
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  HANDLE handle =
+      ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  char final_path[MAX_PATH + 8];
+  DWORD length = ::GetFinalPathNameByHandleA(handle, final_path, sizeof final_path,
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  ::CloseHandle(handle);
+  if (length == 0 || length >= sizeof final_path) return path;
+  std::string followed(final_path, length);
+  // "\\?\C:\..." as an ordinary path.
+  if (followed.compare(0, 4, "\\\\?\\") == 0 && followed.size() > 6 && followed[5] == ':') {
+    followed.erase(0, 4);
+  }
+  return followed;
+}
 
 class Win32FileSystem : public FileSystem {
  public:
@@ -166,18 +229,29 @@ class Win32FileSystem : public FileSystem {
       ::CloseHandle(handle);
       return OpenResult::kOtherError;
     }
-    input_.handle = handle;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handle, &size) || size.QuadPart < 0) {
+      ::CloseHandle(handle);
+      return OpenResult::kOtherError;
+    }
+    input_.start(handle, static_cast<std::uint64_t>(size.QuadPart));
     return OpenResult::kOk;
   }
   ByteSource& input() override { return input_; }
   bool input_is_open() const override { return input_.handle != INVALID_HANDLE_VALUE; }
+  bool input_held_more(std::uint64_t* size_at_open) const override {
+    *size_at_open = input_.size_at_open;
+    return input_.held_more;
+  }
   void close_input() override {
     if (input_.handle != INVALID_HANDLE_VALUE) ::CloseHandle(input_.handle);
     input_.handle = INVALID_HANDLE_VALUE;
   }
 
-  bool open_output(const std::string& path, std::string* error) override {
+  bool open_output(const std::string& given_path, std::string* error) override {
     abandon_output();
+    // A linked matrix is written through the link, beside the file it leads to.
+    const std::string path = followed_path(given_path);
     // A read-only matrix is not replaced; the move would refuse it only once
     // the whole matrix had been written.
     DWORD existing = ::GetFileAttributesA(path.c_str());
@@ -209,7 +283,8 @@ class Win32FileSystem : public FileSystem {
       DWORD code = ::GetLastError();
       // A leftover of an earlier run that had the same process id.
       if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
-      *error = error_text(code);
+      *error = "cannot create a file in " + (directory.empty() ? std::string(".\\") : directory) +
+               ": " + error_text(code);
       return false;
     }
   }
@@ -242,11 +317,7 @@ class Win32FileSystem : public FileSystem {
       return false;
     }
     NoteHeld held;
-    // The matrix is an ordinary file once in place; the move keeps the
-    // attributes of the temporary file.
-    if (!::SetFileAttributesA(temp_path_.c_str(), FILE_ATTRIBUTE_NORMAL) ||
-        !::MoveFileExA(temp_path_.c_str(), final_path_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!put_in_place()) {
       *error = error_text(::GetLastError());
       remove_temp();
       return false;
@@ -265,6 +336,30 @@ class Win32FileSystem : public FileSystem {
   }
 
  private:
+  // An existing file is replaced keeping its attributes, its ACL and its
+  // other streams; a new one takes the temporary's place written through to
+  // the disk. Windows has no sync of a directory: MOVEFILE_WRITE_THROUGH is
+  // as far as it goes.
+  bool put_in_place() {
+    // The replaced file's attributes are set here as well: not every
+    // ReplaceFile carries them over, and the move does not.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD existing = ::GetFileAttributesA(final_path_.c_str());
+    DWORD kept = existing == INVALID_FILE_ATTRIBUTES ? 0 : existing & kKept;
+    if (!::SetFileAttributesA(temp_path_.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) {
+      return false;
+    }
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        ::ReplaceFileA(final_path_.c_str(), temp_path_.c_str(), nullptr,
+                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      return true;
+    }
+    // No file to replace (or it vanished meanwhile).
+    return ::MoveFileExA(temp_path_.c_str(), final_path_.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
   void remove_temp() {
     NoteHeld held;
     if (!temp_path_.empty()) ::DeleteFileA(temp_path_.c_str());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,47 @@ TEST_F(Win32FileSystemTest, OutputOverADirectoryFailsAndLeavesNothingBehind) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
   EXPECT_NE(::GetFileAttributesA(path("AA.MUG").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+TEST_F(Win32FileSystemTest, OutputKeepsTheAttributesOfTheFileItReplaces) {
+  write("AA.MUG", "old matrix");
+  ASSERT_TRUE(tree_.set_attribute("AA.MUG", FILE_ATTRIBUTE_HIDDEN));
+  std::string error;
+  ASSERT_TRUE(files_.open_output(path("AA.MUG"), &error)) << error;
+  ASSERT_TRUE(files_.write_output("new matrix", &error)) << error;
+  ASSERT_TRUE(files_.commit_output(&error)) << error;
+  EXPECT_EQ(read("AA.MUG"), "new matrix");
+  EXPECT_NE(::GetFileAttributesA(path("AA.MUG").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
+}
+
+TEST_F(Win32FileSystemTest, ATemporaryThatCannotBeCreatedNamesItsDirectory) {
+  std::string error;
+  EXPECT_FALSE(files_.open_output(path("NOSUCH\\AA.MUG"), &error));
+  EXPECT_EQ(error.rfind("cannot create a file in " + path("NOSUCH\\") + ": ", 0), 0u) << error;
+}
+
+TEST_F(Win32FileSystemTest, InputIsReadToItsSizeAtOpen) {
+  write("IN.CBL", std::string(100, 'a'));
+  ASSERT_EQ(files_.open_input(path("IN.CBL")), OpenResult::kOk);
+  HANDLE grow =
+      ::CreateFileA(path("IN.CBL").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(grow, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(grow, "bbbbb", 5, &written, nullptr));
+  ::CloseHandle(grow);
+  std::string content;
+  char buffer[16];
+  std::string error;
+  for (long count; (count = files_.input().read(buffer, sizeof buffer, &error)) > 0;) {
+    content.append(buffer, static_cast<std::size_t>(count));
+  }
+  std::uint64_t size = 0;
+  EXPECT_EQ(content, std::string(100, 'a'));
+  EXPECT_TRUE(files_.input_held_more(&size));
+  EXPECT_EQ(size, 100u);
+  files_.close_input();
 }
 
 }  // namespace

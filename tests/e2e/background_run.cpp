@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace mbrgrid::e2e {
@@ -137,6 +138,32 @@ void BackgroundRun::resume() {
 
 void BackgroundRun::send(int signal) {
   if (!reaped_) ::kill(pid_, signal);
+}
+
+bool BackgroundRun::writing_into(const std::string& directory) const {
+  std::error_code error;
+  const std::string prefix = fs::canonical(directory, error).string() + "/";
+  const std::string process = "/proc/" + std::to_string(pid_);
+  for (const auto& entry : fs::directory_iterator(process + "/fd", error)) {
+    // An unnamed file shows as "DIR/#12345 (deleted)".
+    if (fs::read_symlink(entry.path(), error).string().rfind(prefix, 0) != 0) continue;
+    std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
+    std::string key;
+    std::string flags;
+    while (info >> key >> flags && key != "flags:") {
+    }
+    if (key == "flags:" && (std::stoul(flags, nullptr, 8) & O_ACCMODE) != O_RDONLY) return true;
+  }
+  return false;
+}
+
+bool BackgroundRun::stop_while_writing_into(const std::string& directory) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (writing_into(directory)) return stop() && writing_into(directory);
+    if (reap(false)) return false;
+  }
+  return false;
 }
 
 FinishedRun BackgroundRun::finish() {

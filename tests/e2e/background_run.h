@@ -61,6 +61,12 @@ class BackgroundRun {
   bool stop();
   void resume();
   void send(int signal);
+  // True when the process has a file in `directory` open for writing (its
+  // temporary matrix file, named or not).
+  bool writing_into(const std::string& directory) const;
+  // Waits until the process writes into `directory` and stops it there:
+  // false when the run ends first, or has closed the file once stopped.
+  bool stop_while_writing_into(const std::string& directory);
   // Waits for the end of the run.
   FinishedRun finish();
 

@@ -5,9 +5,7 @@
 // matrix is either replaced whole or left exactly as it was, with no
 // temporary file left beside it.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -285,7 +283,7 @@ TEST(BadInput, FilesThatChangeAfterTheSearchAreReportedOrReadAsTheyAre) {
   expect_own_lines(run.err);
 }
 
-TEST(BadInput, FileThatGrowsWhileReadIsReadToItsNewEnd) {
+TEST(BadInput, FileThatGrowsWhileReadIsReadToItsSizeAtOpen) {
   if (!testing_own_binary()) GTEST_SKIP() << "stops the process by POSIX signals";
   Tree tree;
   write_sparse(tree.path("S/BIG.CBL"), record("DATA DIVISION."), record(""), kLongReadBytes);
@@ -300,10 +298,14 @@ TEST(BadInput, FileThatGrowsWhileReadIsReadToItsNewEnd) {
   background.resume();
   FinishedRun run = background.finish();
 
-  EXPECT_EQ(run.status, 0);
+  // What grew is not read: the matrix lacks it, and the status says so.
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out,
             banner() + progress("BIG.CBL") + progress("GROWN.CPY") + closing(matrix_name()));
-  EXPECT_EQ(tree.read(matrix_name()), title("002,001") + ",GROWN\r\nBIG     ,D\r\n");
+  EXPECT_EQ(tree.read(matrix_name()), title("002,000") + "\r\nBIG\r\n");
+  EXPECT_EQ(run.err, "mbrgrid: BIG.CBL held more than its " + std::to_string(kLongReadBytes) +
+                         " bytes at open; the rest is not read\n"
+                         "mbrgrid: 1 copy-member file is used by no program: GROWN.CPY\n");
 }
 
 // A program that copies `count` members.
@@ -362,7 +364,8 @@ TEST_F(OutputFailure, ReadOnlyMatrixAndReadOnlyDirectory) {
   ASSERT_EQ(::chmod(tree_.path("S").c_str(), 0555), 0);
   FinishedRun read_only_directory =
       BackgroundRun(tree_, {"S/*.CBL", "C/*.CPY"}, unprivileged).finish();
-  expect_output_failure(tree_, read_only_directory, "Permission denied", expected_out());
+  expect_output_failure(tree_, read_only_directory, "cannot create a file in S/: Permission denied",
+                        expected_out());
 }
 
 TEST_F(OutputFailure, FullDisk) {
@@ -410,7 +413,7 @@ TEST(BadInput, OutputDirectoryRemovedDuringTheRun) {
   background.resume();
   FinishedRun run = background.finish();
 
-  expect_output_failure(tree, run, "No such file or directory",
+  expect_output_failure(tree, run, "cannot create a file in S/: No such file or directory",
                         banner() + progress("BIG.CBL") + progress("M.CPY"), "MOVED");
   EXPECT_FALSE(tree.exists("S"));
 }
@@ -440,46 +443,25 @@ void write_wide_tree(const Tree& tree) {
   tree.write("C/X.CPY", members);
 }
 
-// Waits until the temporary matrix file appears in the directory that
-// `watch` watches; false when the run ends first.
-bool wait_for_temporary(int watch, BackgroundRun& run) {
-  alignas(inotify_event) char events[4096];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{watch, POLLIN, 0};
-    if (::poll(&ready, 1, 5) > 0) {
-      ssize_t length = ::read(watch, events, sizeof events);
-      for (ssize_t at = 0; at < length;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-        if (event->len > 0 && std::strncmp(event->name, ".mbrgrid-", 9) == 0) return true;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    } else if (!run.running()) {
-      return false;
-    }
-  }
-  return false;
-}
-
-// The run is stopped as soon as its temporary file appears; it is sent the
-// signal only if, stopped, it still has the file, that is, while it writes
-// the matrix. A run that got past the rename first is tried again.
+// The run is stopped as soon as it writes its temporary file; it is sent the
+// signal only if, stopped, it still writes it. A run that got past the
+// rename first is tried again. Every signal that ends the process and can be
+// caught is handled alike; SIGPIPE and SIGXFSZ are ignored and end nothing.
 TEST(BadInput, InterruptWhileWritingTheMatrixLeavesThePreviousOne) {
   if (!testing_own_binary()) GTEST_SKIP() << "sends POSIX signals";
   Tree tree;
   write_wide_tree(tree);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // SIGQUIT would leave a core dump beside the tree.
+  RunOptions no_core;
+  no_core.shell_prefix = "ulimit -c 0; ";
+  for (int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF}) {
     SCOPED_TRACE(strsignal(signal_number));
     bool caught = false;
     for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
       tree.write(matrix_name(), kPrevious);
-      int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-      ASSERT_GE(watch, 0);
-      ASSERT_GE(::inotify_add_watch(watch, tree.path("S").c_str(), IN_CREATE), 0);
-      BackgroundRun background(tree, {"S/*.CBL", "C/*.CPY"});
-      caught = wait_for_temporary(watch, background) && background.stop() &&
-               !temporaries(tree, "S").empty();
-      ::close(watch);
+      BackgroundRun background(tree, {"S/*.CBL", "C/*.CPY"}, no_core);
+      caught = background.stop_while_writing_into(tree.path("S"));
       if (caught) background.send(signal_number);
       background.resume();
       FinishedRun run = background.finish();

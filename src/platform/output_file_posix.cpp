@@ -1,0 +1,280 @@
+#include "platform/output_file_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/interrupts_posix.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// As many links as the kernel itself follows in one path.
+constexpr int kLinkLimit = 40;
+
+std::string directory_part(const std::string& path) {
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string shown_directory(const std::string& directory) {
+  return directory.empty() ? "./" : directory;
+}
+
+// Follows the symbolic links at `*path` to the file they lead to, which need
+// not exist yet; a relative target counts from the link's directory.
+bool follow_links(std::string* path, std::string* error) {
+  for (int hops = 0; hops <= kLinkLimit; ++hops) {
+    struct stat info;
+    // A missing or unreachable file is created, or the failure told, later.
+    if (::lstat(path->c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlink(path->c_str(), target.data(), target.size());
+    if (length < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    *path = !target.empty() && target[0] == '/' ? target : directory_part(*path) + target;
+  }
+  *error = std::strerror(ELOOP);
+  return false;
+}
+
+int open_directory(const std::string& directory) {
+  const char* name = directory.empty() ? "." : directory.c_str();
+  int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+  // A directory that may be written but not listed still takes the file;
+  // only its sync is then not possible.
+  if (fd < 0 && errno == EACCES) fd = ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+  return fd;
+}
+
+// A short hidden name: it fits wherever the final name fits, and a later
+// search does not find it.
+std::string temporary_name() {
+  static unsigned counter = 0;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long mixed = static_cast<unsigned long>(now.tv_nsec) * 2654435761UL ^
+                        static_cast<unsigned long>(::getpid()) << 16 ^ ++counter * 40503UL;
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = ".mbrgrid-";
+  for (int i = 0; i < 8; ++i, mixed /= 36) name.push_back(kDigits[mixed % 36]);
+  return name;
+}
+
+// File systems without unnamed files refuse them in one of these ways.
+bool unnamed_refused(int code) {
+  return code == EOPNOTSUPP || code == ENOTSUP || code == EISDIR || code == EINVAL ||
+         code == ENOSYS;
+}
+
+int real_open_unnamed([[maybe_unused]] int directory_fd, [[maybe_unused]] mode_t mode) {
+#ifdef O_TMPFILE
+  return ::openat(directory_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Every extended attribute of the file at `source` (ACLs are among them),
+// as far as the user may set them on `fd`.
+void copy_extended_attributes(const std::string& source, int fd) {
+  ssize_t size = ::llistxattr(source.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::llistxattr(source.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  std::vector<char> value;
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+    const char* name = &names[at];
+    ssize_t length = ::lgetxattr(source.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<std::size_t>(length));
+    length = ::lgetxattr(source.c_str(), name, value.data(), value.size());
+    if (length < 0) continue;
+    ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0);
+  }
+}
+
+}  // namespace
+
+OutputCalls system_output_calls() {
+  return OutputCalls{real_open_unnamed, ::fsync};
+}
+
+bool OutputFile::open(const std::string& path, std::string* error) {
+  abandon();
+  std::string target = path;
+  if (!follow_links(&target, error)) return false;
+  directory_ = directory_part(target);
+  name_ = target.substr(directory_.size());
+  directory_fd_ = open_directory(directory_);
+  if (directory_fd_ < 0) {
+    *error = "cannot create a file in " + shown_directory(directory_) + ": " + std::strerror(errno);
+    return false;
+  }
+  // A matrix the user may not write is not replaced, though the rename
+  // below could replace it: read-only protects it, as on other systems.
+  if (::faccessat(directory_fd_, name_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    *error = std::strerror(errno);
+    close_all();
+    return false;
+  }
+  // Private while it is written; the final permissions come at the commit.
+  fd_ = calls_.open_unnamed(directory_fd_, 0600);
+  if (fd_ >= 0) return true;
+  if (unnamed_refused(errno)) return create_named(error);
+  *error = "cannot create a file in " + shown_directory(directory_) + ": " + std::strerror(errno);
+  close_all();
+  return false;
+}
+
+bool OutputFile::create_named(std::string* error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = temporary_name();
+    InterruptsHeld held;
+    fd_ = ::openat(directory_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      temp_name_ = name;
+      note_temporary(directory_fd_, temp_name_);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  *error = "cannot create a file in " + shown_directory(directory_) + ": " + std::strerror(errno);
+  close_all();
+  return false;
+}
+
+bool OutputFile::write(std::string_view data, std::string* error) {
+  while (!data.empty()) {
+    ssize_t count = ::write(fd_, data.data(), data.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      *error = std::strerror(errno);
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+// The replaced file's group (where the user may set it), extended attributes
+// and mode; a new file gets what the umask gives any new file.
+void OutputFile::keep_attributes_of_replaced() {
+  struct stat replaced;
+  if (::fstatat(directory_fd_, name_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(replaced.st_mode)) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    return;
+  }
+  // The owner changes only for a privileged user, the group only to one the
+  // user is in; otherwise the new file keeps the user's own.
+  if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) {
+    [[maybe_unused]] int ignored = ::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
+  }
+  // The replaced file by a short path through the directory's descriptor.
+  copy_extended_attributes("/proc/self/fd/" + std::to_string(directory_fd_) + "/" + name_, fd_);
+  // Last: a change of owner clears the set-user-ID bits, and the mode agrees
+  // with an access ACL just copied.
+  ::fchmod(fd_, replaced.st_mode & 07777);
+}
+
+// An unnamed file gets its temporary name only now, just before the rename.
+bool OutputFile::give_name(std::string* error) {
+  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = temporary_name();
+    InterruptsHeld held;
+    int linked =
+        ::linkat(AT_FDCWD, by_descriptor.c_str(), directory_fd_, name.c_str(), AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+    // Without /proc, a privileged user can still name the file directly.
+    if (linked != 0 && errno == ENOENT) {
+      linked = ::linkat(fd_, "", directory_fd_, name.c_str(), AT_EMPTY_PATH);
+    }
+#endif
+    if (linked == 0) {
+      temp_name_ = name;
+      note_temporary(directory_fd_, temp_name_);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  *error = "cannot create a file in " + shown_directory(directory_) + ": " + std::strerror(errno);
+  return false;
+}
+
+bool OutputFile::commit(std::string* error) {
+  keep_attributes_of_replaced();
+  if (calls_.sync(fd_) != 0 && errno != EINVAL) {
+    *error = std::strerror(errno);
+    abandon();
+    return false;
+  }
+  if (temp_name_.empty() && !give_name(error)) {
+    abandon();
+    return false;
+  }
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    *error = std::strerror(errno);
+    abandon();
+    return false;
+  }
+  {
+    InterruptsHeld held;
+    if (::renameat(directory_fd_, temp_name_.c_str(), directory_fd_, name_.c_str()) != 0) {
+      *error = std::strerror(errno);
+      abandon();
+      return false;
+    }
+    forget_temporary();
+    temp_name_.clear();
+  }
+  // Until the directory is on disk, a power loss may bring back the old
+  // file or none. A directory open by path alone (EBADF) or a file system
+  // that does not sync directories (EINVAL) cannot do better.
+  bool synced = calls_.sync(directory_fd_) == 0 || errno == EBADF || errno == EINVAL;
+  if (!synced)
+    *error =
+        "cannot sync the directory " + shown_directory(directory_) + ": " + std::strerror(errno);
+  close_all();
+  return synced;
+}
+
+void OutputFile::abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_name_.empty()) {
+    InterruptsHeld held;
+    ::unlinkat(directory_fd_, temp_name_.c_str(), 0);
+    forget_temporary();
+    temp_name_.clear();
+  }
+  close_all();
+}
+
+void OutputFile::close_all() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (directory_fd_ >= 0) ::close(directory_fd_);
+  directory_fd_ = -1;
+}
+
+}  // namespace mbrgrid

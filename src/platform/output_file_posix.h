@@ -1,0 +1,57 @@
+// The matrix file written as a careful editor saves: through a symbolic link
+// at its name, into a temporary file beside the file it replaces (unnamed
+// where the file system allows, so that not even SIGKILL leaves it behind),
+// with the replaced file's mode, group and extended attributes, renamed over
+// it only when complete, and the directory synced before success is told.
+#ifndef MBRGRID_PLATFORM_OUTPUT_FILE_POSIX_H_
+#define MBRGRID_PLATFORM_OUTPUT_FILE_POSIX_H_
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace mbrgrid {
+
+// The system calls whose failures no real file system gives on demand; tests
+// replace them.
+struct OutputCalls {
+  // An unnamed file open for writing in the directory at `directory_fd`, or
+  // -1 with errno set.
+  int (*open_unnamed)(int directory_fd, mode_t mode);
+  // fsync of the file or of the directory.
+  int (*sync)(int fd);
+};
+
+OutputCalls system_output_calls();
+
+class OutputFile {
+ public:
+  explicit OutputFile(const OutputCalls& calls) : calls_(calls) {}
+  ~OutputFile() { abandon(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool open(const std::string& path, std::string* error);
+  bool write(std::string_view data, std::string* error);
+  bool commit(std::string* error);
+  bool is_open() const { return fd_ >= 0; }
+  void abandon();
+
+ private:
+  bool create_named(std::string* error);
+  bool give_name(std::string* error);
+  void keep_attributes_of_replaced();
+  void close_all();
+
+  OutputCalls calls_;
+  int fd_ = -1;
+  int directory_fd_ = -1;
+  std::string directory_;  // as the user would name it: "src/", or "" for here
+  std::string name_;       // the final name in that directory
+  std::string temp_name_;  // the temporary's name while it has one
+};
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_PLATFORM_OUTPUT_FILE_POSIX_H_
