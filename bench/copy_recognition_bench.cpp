@@ -1,15 +1,17 @@
 // How fast COPY statements are recognised, alone and with the reading.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixed_form_source.h"
 #include "platform/byte_source.h"
 #include "platform/console.h"
 #include "platform/record_reader.h"
-#include "run/run_state.h"
+#include "scan/fixed_form.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
 #include "scan/word_splitter.h"
@@ -48,8 +50,8 @@ void BM_ClassifyRecords(benchmark::State& state) {
     std::size_t copies = 0;
     for (std::size_t at = 0; at < all.size(); at += kRecordWidth) {
       const char* record = all.data() + at;
-      if (record[kScannedAreaStart] == '*') continue;
-      copies += classify_line(record, slots) == LineKind::kCopy;
+      if (is_comment_line(record)) continue;
+      copies += classify_line(record, slots).kind == LineKind::kCopy;
     }
     benchmark::DoNotOptimize(copies);
   }
@@ -65,9 +67,9 @@ void BM_SplitEveryRecord(benchmark::State& state) {
     std::size_t copies = 0;
     for (std::size_t at = 0; at < all.size(); at += kRecordWidth) {
       const char* record = all.data() + at;
-      if (record[kScannedAreaStart] == '*') continue;
+      if (is_comment_line(record)) continue;
       split_words(record, slots);
-      copies += classify_words(slots) == LineKind::kCopy;
+      copies += classify_words(slots).kind == LineKind::kCopy;
     }
     benchmark::DoNotOptimize(copies);
   }
@@ -75,21 +77,35 @@ void BM_SplitEveryRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitEveryRecord);
 
+// The member table as the processing loop fills it from a scan.
+class TableSink : public StatementSink {
+ public:
+  TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
+  bool member(std::string_view name, std::uint32_t line_no) override {
+    return !record_member(tables_, console_, name, line_no);
+  }
+  void uncounted(Uncounted, std::string_view, std::uint32_t) override {}
+
+ private:
+  Tables& tables_;
+  Console& console_;
+};
+
 // The whole scan of a file held in memory: reading, recognition and the
 // member table.
 void BM_ScanFile(benchmark::State& state) {
-  auto run = std::make_unique<RunState>();
-  run->pass_pattern = "*.CBL";
-  run->copy_pattern = "*.CPY";
+  auto tables = std::make_unique<Tables>();
+  auto reader = std::make_unique<RecordReader>();
   CapturingConsole console;
+  TableSink sink(*tables, console);
+  const ScanRules rules;  // a program, the patterns apart
   for (auto _ : state) {
-    run->tables.file_count = 0;
-    run->tables.member_count = 0;
-    clear_tables(run->tables);
-    add_file_entry(run->tables, "PGA.CBL", false);
+    clear_tables(*tables, false);
+    add_file_entry(*tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram);
     MemoryByteSource input(source());
-    scan_file(*run, console, input);
-    benchmark::DoNotOptimize(run->tables.files.at(1).last_member);
+    ScanOutcome outcome = scan_file(*reader, input, rules, sink);
+    if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
+    benchmark::DoNotOptimize(tables->files.at(1).last_member);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source().size()));
 }

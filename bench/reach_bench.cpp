@@ -17,6 +17,7 @@
 // quadratic cost in the files.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,17 +45,18 @@ std::string copy_member_name(int level, int file) {
 // programs: 20 programs and 14 files a level for 300 files.
 std::unique_ptr<Tables> layered_tables(int files, int fanout) {
   auto tables = std::make_unique<Tables>();
-  clear_tables(*tables);
+  clear_tables(*tables, false);
   CapturingConsole console;
   const int width = files * 14 / 15 / kLevels;
   const int programs = files - width * kLevels;
   auto scan = [&](const std::string& file_name, bool copy_pass, int level, int first) {
-    add_file_entry(*tables, file_name, copy_pass);
+    add_file_entry(*tables, file_name, file_name,
+                   copy_pass ? FileKind::kCopyMember : FileKind::kProgram);
     if (level > kLevels) return;
     for (int k = 0; k < fanout; ++k) {
       record_member(*tables, console, copy_member_name(level, (first + k) % width), 1);
     }
-    tables->files.at(tables->file_count).last_member = tables->member_count;
+    close_member_run(*tables);
   };
   for (int p = 0; p < programs; ++p) scan("PGM" + std::to_string(p) + ".CBL", false, 1, p);
   for (int level = 1; level <= kLevels; ++level) {
@@ -74,17 +76,17 @@ void run_stage(benchmark::State& state, bool sort) {
     *tables = *prepared;
     state.ResumeTiming();
     mark_reached_members(*tables, console);
-    std::uint16_t column_count = 0;
+    std::uint32_t column_count = 0;
     number_member_columns(*tables, column_count, console);
     if (sort) sort_file_table(*tables);
-    for (std::size_t i = 1; i <= tables->file_count; ++i) {
-      if (tables->files.at(i).kind == 'C') continue;
+    for (std::size_t i = 1; i <= tables->file_count(); ++i) {
+      if (tables->files.at(i).kind == FileKind::kCopyMember) continue;
       build_matrix_row(*tables, column_count, i, *row);
       benchmark::DoNotOptimize(row->text.data());
     }
   }
-  state.counters["files"] = static_cast<double>(prepared->file_count);
-  state.counters["entries"] = prepared->member_count;
+  state.counters["files"] = static_cast<double>(prepared->file_count());
+  state.counters["entries"] = static_cast<double>(prepared->member_count());
 }
 
 // Reach marking, numbering and every row: linear in files times entries.

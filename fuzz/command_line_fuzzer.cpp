@@ -1,15 +1,19 @@
-// The command line over arbitrary words: joining and splitting, the usage
-// decision, the output file name, and then a whole run with those words over
-// a small tree in memory.
+// The command line over arbitrary arguments: the options and words read from
+// them, the usage decision, the output file name, and then a whole run with
+// those arguments over a small tree in memory.
 //
-// The input is a list of words separated by NUL bytes. The split must follow
-// its rule; the output name must be the directory part of the first word,
-// then the base its rules give, then ".MUG", whole, as nothing is cut on this
-// platform; and the run must end as one of the ways a run ends, with its
-// console lines in their places.
+// The input is a list of arguments separated by NUL bytes. A plain model of
+// the command line's rules says what must be read from them: each argument
+// one word taken whole, spaces kept, empty and all-space ones passed over;
+// options before "--", their values attached or in the next argument. The
+// output name must be the directory part of the first pattern, then the base
+// its rules give, then ".MUG", whole, as nothing is cut on this platform; and
+// the run must end as one of the ways a run ends, with its console lines in
+// their places and its exit status the one that way gives.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +22,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "run/arguments.h"
+#include "run/options.h"
 #include "run/output_name.h"
 #include "run/run_driver.h"
-#include "run/run_state.h"
+#include "run/usage.h"
 #include "support/capturing_console.h"
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
@@ -30,63 +34,253 @@ namespace mbrgrid::fuzz {
 namespace {
 
 constexpr std::string_view kDate = "240305";
+constexpr std::string_view kPrefix = "mbrgrid: ";
 constexpr std::string_view kClosingLabel = ">>>>> Output File Name :";
 constexpr std::string_view kNotFound = ">>>>> Tirget File(Source or Copy) not Found\n";
+constexpr std::string_view kSeeHelp = "; mbrgrid --help lists the options";
+constexpr std::string_view kTooManyWords = "mbrgrid: only the first two patterns are used";
 
-std::vector<std::string> words_of(std::string_view input) {
-  std::vector<std::string> words;
-  if (input.empty()) return words;
+std::vector<std::string> arguments_of(std::string_view input) {
+  std::vector<std::string> arguments;
+  if (input.empty()) return arguments;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = input.find('\0', start);
-    words.emplace_back(input.substr(start, end == std::string_view::npos ? end : end - start));
+    arguments.emplace_back(input.substr(start, end == std::string_view::npos ? end : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  return words;
+  return arguments;
 }
 
-// The split's rule: a word runs from p to the next space (empty when p holds
-// a space); then p moves past every space; at most three words are taken.
-std::vector<std::string> model_split(std::string_view text) {
+// The options as the usage text documents them.
+struct ModelOption {
+  std::string_view long_name;
+  char short_name;
+  bool takes_value;
+};
+
+constexpr ModelOption kModelOptions[] = {
+    {"help", 'h', false},      {"version", 0, false},   {"any-case", 0, false},
+    {"sql-include", 0, false}, {"no-limits", 0, false}, {"modern", 0, false},
+    {"output", 'o', true},     {"format", 0, true},     {"member", 0, true},
+    {"jobs", 0, true},
+};
+
+enum class ModelError { kNone, kUnknown, kMissingValue, kBadValue };
+
+// What the model reads from the arguments.
+struct ModelCommandLine {
+  ModelError error = ModelError::kNone;
+  std::string error_subject;  // the argument, the option as written, or the bad value
+  std::string error_option;   // for a bad value: the option's long name
+
   std::vector<std::string> words;
-  std::size_t p = 0;
-  while (p < text.size() && words.size() < 3) {
-    std::size_t end = text.find(' ', p);
-    if (end == std::string_view::npos) end = text.size();
-    words.emplace_back(text.substr(p, end - p));
-    p = text.find_first_not_of(' ', end);
-    if (p == std::string_view::npos) p = text.size();
+  bool help = false;
+  bool version = false;
+  bool any_case = false;
+  bool sql_include = false;
+  bool no_limits = false;
+  std::optional<std::string> output;
+  std::optional<std::string> format;
+  std::vector<std::string> members;
+  unsigned jobs = 0;
+};
+
+// A whole number of at least 1 that an unsigned holds: digits alone.
+std::optional<unsigned> model_jobs(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  std::uint64_t number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<unsigned>(c - '0');
+    if (number > UINT32_MAX) return std::nullopt;
   }
-  return words;
+  if (number == 0) return std::nullopt;
+  return static_cast<unsigned>(number);
 }
 
-void check_split(const std::vector<std::string>& arguments, RunState& state) {
-  std::string joined;
-  for (std::size_t i = 0; i < arguments.size(); ++i) joined += (i > 0 ? " " : "") + arguments[i];
-  joined.erase(0, std::min(joined.find_first_not_of(' '), joined.size()));
-  state.command_text = make_command_text(arguments);
-  check_equal(state.command_text, joined, "the words joined by single spaces, leading ones gone");
-
-  // The split over any text, leading spaces included.
-  for (const std::string& text : {joined, " " + joined}) {
-    state.command_text = text;
-    split_command_text(state);
-    std::vector<std::string> words = model_split(text);
-    check_equal(state.source_pattern, words.size() > 0 ? words[0] : "", "the first word");
-    check_equal(state.copy_pattern, words.size() > 1 ? words[1] : "", "the second word");
-    check(state.word_count == words.size(), "the words counted, at most three", text);
+// Puts one option with its value into the model; false on a bad value.
+bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::string& value) {
+  const std::string_view name = option.long_name;
+  if (name == "help") line.help = true;
+  if (name == "version") line.version = true;
+  if (name == "any-case" || name == "modern") line.any_case = true;
+  if (name == "sql-include" || name == "modern") line.sql_include = true;
+  if (name == "no-limits" || name == "modern") line.no_limits = true;
+  if (name == "output") line.output = value;
+  if (name == "member") line.members.push_back(value);
+  if (name == "format") {
+    if (value != "csv" && value != "pairs" && value != "make" && value != "html") return false;
+    line.format = value;
   }
+  if (name == "jobs") {
+    std::optional<unsigned> jobs = model_jobs(value);
+    if (!jobs) return false;
+    line.jobs = *jobs;
+  }
+  return true;
+}
+
+ModelCommandLine model_read(const std::vector<std::string>& arguments) {
+  ModelCommandLine line;
+  bool options_end = false;
+  auto stop = [&](ModelError error, std::string subject) {
+    line.error = error;
+    line.error_subject = std::move(subject);
+    return line;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_end || argument.size() < 2 || argument[0] != '-') {
+      if (argument.find_first_not_of(' ') != std::string::npos) line.words.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_end = true;
+      continue;
+    }
+    const ModelOption* option = nullptr;
+    std::optional<std::string> attached;
+    std::string written;  // the option as a note names it
+    if (argument[1] == '-') {
+      std::string name = argument.substr(2);
+      const std::size_t equals = name.find('=');
+      if (equals != std::string::npos) {
+        attached = name.substr(equals + 1);
+        name.resize(equals);
+      }
+      for (const ModelOption& candidate : kModelOptions) {
+        if (candidate.long_name == name) option = &candidate;
+      }
+      // A flag does not take "=value".
+      if (option != nullptr && !option->takes_value && attached) option = nullptr;
+      written = "--" + name;
+    } else {
+      for (const ModelOption& candidate : kModelOptions) {
+        if (candidate.short_name == argument[1]) option = &candidate;
+      }
+      // Letters after a short flag are no option; after one that takes a
+      // value they are the value.
+      if (option != nullptr && argument.size() > 2) {
+        if (option->takes_value) {
+          attached = argument.substr(2);
+        } else {
+          option = nullptr;
+        }
+      }
+      written = argument.substr(0, 2);
+    }
+    if (option == nullptr) return stop(ModelError::kUnknown, argument);
+    std::string value;
+    if (option->takes_value) {
+      if (attached) {
+        value = *attached;
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      }
+      if (value.empty()) return stop(ModelError::kMissingValue, written);
+    }
+    if (!model_apply(line, *option, value)) {
+      line.error_option = std::string(option->long_name);
+      return stop(ModelError::kBadValue, value);
+    }
+  }
+  return line;
+}
+
+bool model_asks_for_help(const ModelCommandLine& line) {
+  if (line.help) return true;
+  return !line.words.empty() &&
+         (line.words[0] == "/?" || line.words[0] == "--help" || line.words[0] == "-h");
+}
+
+bool ends_with(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string format_name(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kCsv:
+      return "csv";
+    case OutputFormat::kPairs:
+      return "pairs";
+    case OutputFormat::kMake:
+      return "make";
+    case OutputFormat::kHtml:
+      return "html";
+  }
+  return "?";
+}
+
+void check_error_text(const ModelCommandLine& model, const std::string& error) {
+  check(ends_with(error, kSeeHelp), "a wrong command line points to --help", error);
+  switch (model.error) {
+    case ModelError::kUnknown:
+      check_equal(error, "unknown option " + model.error_subject + std::string(kSeeHelp),
+                  "an unknown option is named as written");
+      break;
+    case ModelError::kMissingValue:
+      check(error.rfind("option " + model.error_subject + " needs a value (", 0) == 0,
+            "a missing value names its option", error);
+      break;
+    case ModelError::kBadValue:
+      check(error.rfind("--" + model.error_option + " takes ", 0) == 0 &&
+                error.find("'" + model.error_subject + "'") != std::string::npos,
+            "a bad value names its option and itself", error);
+      break;
+    case ModelError::kNone:
+      break;
+  }
+}
+
+// The parser against the model: the same words, options and values, or the
+// same fault.
+ModelCommandLine check_options(const std::vector<std::string>& arguments, Options& options) {
+  const ModelCommandLine model = model_read(arguments);
+  std::string error;
+  const bool read = read_arguments(arguments, &options, &error);
+  check(read == (model.error == ModelError::kNone),
+        "a command line is wrong exactly when the rules say", read ? "read" : error);
+  if (!read) {
+    check_error_text(model, error);
+    return model;
+  }
+  check(error.empty(), "no error for a good command line", error);
+  check(options.words.size() == model.words.size(), "one word per argument that is not an option");
+  for (std::size_t i = 0; i < model.words.size(); ++i) {
+    check_equal(options.words[i], model.words[i], "each word is its argument, whole");
+    check(options.words[i].find_first_not_of(' ') != std::string::npos, "no word of spaces alone");
+  }
+  check_equal(options.source_pattern(), model.words.empty() ? "" : model.words[0],
+              "the first word is the source pattern");
+  check_equal(options.copy_pattern(), model.words.size() > 1 ? model.words[1] : "",
+              "the second word is the copy pattern");
+  check(options.help == model.help && options.version == model.version,
+        "--help and --version as given");
+  check(options.any_case == model.any_case && options.sql_include == model.sql_include &&
+            options.no_limits == model.no_limits,
+        "the flags as given, --modern setting all three");
+  check(options.output.has_value() == model.output.has_value(), "-o as given");
+  if (model.output) check_equal(*options.output, *model.output, "the last -o value, whole");
+  check(options.format.has_value() == model.format.has_value(), "--format as given");
+  if (model.format) check_equal(format_name(*options.format), *model.format, "the last --format");
+  check(options.members == model.members, "every --member value, in order");
+  check(options.jobs == model.jobs, "the last --jobs value");
+  check(options.asks_for_help() == model_asks_for_help(model), "the help decision");
+  check(options.asks_for_usage() == (model_asks_for_help(model) || model.words.empty()),
+        "the usage decision: help, or no word");
+  return model;
 }
 
 void check_output_name(std::string_view pattern) {
   FixedClock clock{std::string(kDate)};
   const std::string name = make_output_file_name(pattern, clock);
-  const std::string_view word = pattern.substr(0, pattern.find(' '));
-  const std::size_t separator = word.find_last_of(":\\/");
+  // The pattern is one word, spaces and all.
+  const std::size_t separator = pattern.find_last_of(":\\/");
   const std::string_view directory =
-      separator == std::string_view::npos ? std::string_view() : word.substr(0, separator + 1);
-  const std::string_view name_part = word.substr(directory.size());
+      separator == std::string_view::npos ? std::string_view() : pattern.substr(0, separator + 1);
+  const std::string_view name_part = pattern.substr(directory.size());
 
   check(name.size() >= directory.size() + 4, "room for the directory and .MUG", name);
   check(name.compare(0, directory.size(), directory) == 0, "the directory part comes first", name);
@@ -105,8 +299,10 @@ void check_output_name(std::string_view pattern) {
   }
 
   const std::string path = output_file_path(name);
-  check(path.size() == name.size() && path.find('\\') == std::string::npos,
-        "the path is the name with / for \\", path);
+  check(path.size() == name.size(), "the path is as long as the name", path);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    check(path[i] == (name[i] == '\\' ? '/' : name[i]), "the path is the name with / for \\", path);
+  }
 }
 
 std::string usage_text() {
@@ -115,29 +311,55 @@ std::string usage_text() {
   return console.out;
 }
 
-void check_run(const std::vector<std::string>& arguments, const std::vector<std::string>& words) {
+std::string option_help_text() {
+  CapturingConsole console;
+  show_option_help(console);
+  return console.err;
+}
+
+// Every line of standard error is a note of ours, whole.
+void check_notes(const std::string& err) {
+  check(err.empty() || err.back() == '\n', "notes are whole lines", err);
+  for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
+    check(err.compare(at, kPrefix.size(), kPrefix) == 0, "our own lines name the tool", err);
+  }
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+  return text == line + "\n" || text.rfind(line + "\n", 0) == 0 ||
+         text.find("\n" + line + "\n") != std::string::npos;
+}
+
+void check_run(const std::vector<std::string>& arguments, const ModelCommandLine& model,
+               const Options& options) {
   MemoryFileSystem files;
   files.add_file("A.CBL", "       DATA DIVISION.\n       COPY M.\n");
   files.add_file("S/B.CBL", "       DATA DIVISION.\n       COPY M.\n       COPY N.\n");
   files.add_file("S/M.CPY", "       COPY N.\n");
   files.add_file("C/M.CPY", "");
-  const std::size_t files_before = files.files().size();
+  const std::map<std::string, std::string> files_before = files.files();
   CapturingConsole console;
   FixedClock clock{std::string(kDate)};
   Platform platform{console, clock, files};
-  auto state = std::make_unique<RunState>();
-  const int status = run_driver(*state, platform, arguments);
+  const int status = run_driver(platform, arguments);
 
-  const std::string first = words.empty() ? "" : words[0];
-  check(console.err.empty() || console.err.back() == '\n', "notes are whole lines", console.err);
-  std::size_t lines = 0;
-  for (std::size_t at = 0; at < console.err.size(); at = console.err.find('\n', at) + 1) {
-    check(console.err.compare(at, 9, "mbrgrid: ") == 0, "our own lines name the tool", console.err);
-    ++lines;
+  check(!files.output_is_open() && !files.input_is_open(), "no file stays open");
+  if (model.error != ModelError::kNone) {
+    check(status == kExitNoOutput, "a wrong command line ends with status 1");
+    check_equal(console.out, "", "nothing on standard output for a wrong command line");
+    check(console.err.rfind(std::string(kPrefix) + "unknown option ", 0) == 0 ||
+              console.err.rfind(std::string(kPrefix) + "option ", 0) == 0 ||
+              console.err.rfind(std::string(kPrefix) + "--", 0) == 0,
+          "the fault is named", console.err);
+    check(ends_with(console.err, std::string(kSeeHelp) + "\n"), "one note for the fault",
+          console.err);
+    check(files.files() == files_before, "no file is written for a wrong command line");
+    return;
   }
-  if (first == "--version") {
+  if (model.version && !model_asks_for_help(model)) {
     check_equal(console.out, "mbrgrid " MBRGRID_VERSION "\n", "the version alone");
-    check(status == 0, "the version ends with status 0");
+    check_equal(console.err, "", "no note with the version");
+    check(status == kExitComplete, "the version ends with status 0");
     return;
   }
   CapturingConsole banner;
@@ -145,30 +367,57 @@ void check_run(const std::vector<std::string>& arguments, const std::vector<std:
   check(console.out.compare(0, banner.out.size(), banner.out) == 0, "the banner comes first",
         console.out);
   const std::string after = console.out.substr(banner.out.size());
-  check(!files.output_is_open() && !files.input_is_open(), "no file stays open");
-  check(status == 0, "the memory files never fail: status 0", console.out);
-  if (asks_for_usage(first)) {
+  if (options.asks_for_usage()) {
     check_equal(after, usage_text(), "the usage text and nothing else");
-    check(files.files().size() == files_before, "no file is written for the usage text");
-    check(lines == 0, "no note with the usage text");
+    check_equal(console.err, option_help_text(), "the options and statuses on standard error");
+    for (const ModelOption& option : kModelOptions) {
+      check(console.err.find("--" + std::string(option.long_name)) != std::string::npos,
+            "the help lists every option", option.long_name);
+    }
+    check(files.files() == files_before, "no file is written for the usage text");
+    check(status == kExitComplete, "the usage text ends with status 0");
     return;
   }
+  check_notes(console.err);
+  const bool too_many_noted =
+      console.err.rfind(kTooManyWords, 0) == 0 ||
+      console.err.find("\n" + std::string(kTooManyWords)) != std::string::npos;
+  check((model.words.size() > 2) == too_many_noted,
+        "a note when more than two patterns are given, and only then", console.err);
   const std::size_t closing = after.find(kClosingLabel);
   if (closing == std::string::npos) {
-    check(after.size() >= kNotFound.size() &&
-              after.compare(after.size() - kNotFound.size(), kNotFound.size(), kNotFound) == 0,
+    check(ends_with(after, kNotFound),
           "a run without its closing line ends with the not-found line", after);
-    check(files.files().size() == files_before, "no matrix without the closing line");
+    check(status == kExitNoOutput, "a pattern that finds nothing ends with status 1");
+    check(
+        has_line(console.err, std::string(kPrefix) + "no program file matches " + model.words[0]) ||
+            has_line(console.err, std::string(kPrefix) + "no copy-member file matches " +
+                                      (model.words.size() > 1 ? model.words[1] : "")),
+        "the pattern that found nothing is named with its pass", console.err);
+    check(files.files() == files_before, "no matrix without the closing line");
     return;
   }
-  std::string name = state->output_file_name;
-  if (name.size() < 32) name.resize(32, ' ');
-  check_equal(after.substr(closing), std::string(kClosingLabel) + name + "\n",
+  // The files in memory open under their paths as listed; a pattern such as
+  // "S//*" finds them under another spelling, and the opens fail.
+  const bool incomplete = console.out.find(") is not OPEN (") != std::string::npos;
+  check(status == (incomplete ? kExitIncomplete : kExitComplete),
+        "status 2 exactly when a file found could not be opened, else 0", console.out);
+  FixedClock name_clock{std::string(kDate)};
+  const std::string output_name =
+      model.output ? *model.output : make_output_file_name(model.words[0], name_clock);
+  std::string shown = output_name;
+  if (shown.size() < 32) shown.resize(32, ' ');
+  check_equal(after.substr(closing), std::string(kClosingLabel) + shown + "\n",
               "the closing line is the last, with the name padded to 32");
-  const std::string path = output_file_path(state->output_file_name);
+  const std::string path = output_file_path(output_name);
   check(files.has_file(path), "the matrix is where its name says", path);
-  check(files.file(path).rfind(state->output_file_name + "," + std::string(kDate) + ",", 0) == 0,
+  check(files.file(path).rfind(output_name + "," + std::string(kDate) + ",", 0) == 0,
         "the title line begins with the name and the date", files.file(path));
+  for (const auto& [other, content] : files_before) {
+    if (other == path) continue;
+    check(files.has_file(other) && files.file(other) == content,
+          "no file but the matrix is changed", other);
+  }
 }
 
 }  // namespace
@@ -177,14 +426,10 @@ void check_run(const std::vector<std::string>& arguments, const std::vector<std:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mbrgrid::fuzz;
   const std::vector<std::string> arguments =
-      words_of(std::string_view(reinterpret_cast<const char*>(data), size));
-  auto state = std::make_unique<mbrgrid::RunState>();
-  check_split(arguments, *state);
-  state->command_text = mbrgrid::make_command_text(arguments);
-  mbrgrid::split_command_text(*state);
-  const std::vector<std::string> words = model_split(state->command_text);
-  check_output_name(state->source_pattern);
-  check_output_name(state->command_text);
-  check_run(arguments, words);
+      arguments_of(std::string_view(reinterpret_cast<const char*>(data), size));
+  mbrgrid::Options options;
+  const ModelCommandLine model = check_options(arguments, options);
+  for (const std::string& argument : arguments) check_output_name(argument);
+  check_run(arguments, model, options);
   return 0;
 }

@@ -5,8 +5,9 @@
 // written from the rules rather than for speed, say what must come out: the
 // 80-column records of the file, and the member entries that its COPY
 // statements make. The reader and the scanner must agree with them exactly,
-// and every member name recorded must be a name: no space before its end, no
-// period.
+// and every member name recorded must be a name: no space in it, no period.
+// The quick tests of the scanner must agree with its full split.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,11 @@
 #include "platform/byte_source.h"
 #include "platform/console.h"
 #include "platform/record_reader.h"
-#include "run/run_state.h"
+#include "scan/fixed_form.h"
 #include "scan/name.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
+#include "scan/tables.h"
 #include "scan/word_splitter.h"
 #include "support/capturing_console.h"
 #include "support/memory_byte_source.h"
@@ -116,9 +118,11 @@ bool is_quote(char c) {
   return c == '"' || c == '\'';
 }
 
-// The member name of a COPY whose following word is `word`.
-std::string model_member_name(const std::vector<std::string>& words) {
-  std::string word = words.size() > 2 ? words[2].substr(0, 32) : "";
+// The member name of a COPY line: the word after COPY, cut to the 32
+// characters of a word slot unless names are kept whole.
+std::string model_member_name(const std::vector<std::string>& words, bool whole) {
+  std::string word = words.size() > 2 ? words[2] : "";
+  if (!whole) word.resize(std::min<std::size_t>(word.size(), 32));
   if (word.empty() || !is_quote(word[0])) return word;
   std::string name;
   for (std::size_t i = 1; i < word.size() && !is_quote(word[i]); ++i) name += word[i];
@@ -126,7 +130,7 @@ std::string model_member_name(const std::vector<std::string>& words) {
 }
 
 struct ModelEntry {
-  std::string name;  // 8 characters
+  std::string name;  // cut to 8 characters unless kept whole
   std::uint32_t first_line = 0;
   std::uint32_t uses = 0;
 };
@@ -137,13 +141,7 @@ struct ModelScan {
   bool overflow = false;
 };
 
-std::string eight(std::string_view name) {
-  std::string field(name.substr(0, 8));
-  field.resize(8, ' ');
-  return field;
-}
-
-ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start,
+ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start, bool no_limits,
                      std::size_t before) {
   ModelScan scan;
   bool on = on_from_start;
@@ -159,24 +157,25 @@ ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start
     }
     if (!on || second != "COPY") continue;
     ++scan.copies;
-    std::string name = model_member_name(words);
+    std::string name = model_member_name(words, no_limits);
     // A repeat of a name of the file's run is counted; the search stops at
-    // a blank name, and a name longer than 8 characters is never a repeat.
+    // a blank name, and a name cut to 8 characters is never a repeat.
     bool counted = false;
     for (ModelEntry& entry : scan.entries) {
-      if (entry.name == std::string(8, ' ')) break;
-      if (name.size() <= 8 && entry.name == eight(name)) {
+      if (entry.name.empty()) break;
+      if ((no_limits || name.size() <= 8) && entry.name == name) {
         ++entry.uses;
         counted = true;
         break;
       }
     }
     if (counted) continue;
-    if (before + scan.entries.size() == kMemberTableSize) {
+    if (!no_limits && before + scan.entries.size() == kMemberTableSize) {
       scan.overflow = true;
       break;
     }
-    scan.entries.push_back({eight(name), static_cast<std::uint32_t>(n % 100000), 1});
+    if (!no_limits) name.resize(std::min<std::size_t>(name.size(), 8));
+    scan.entries.push_back({name, static_cast<std::uint32_t>(n % 100000), 1});
   }
   return scan;
 }
@@ -195,10 +194,22 @@ void check_reader(std::string_view bytes, std::size_t block, bool fail, std::siz
     check_equal(record, expected, "records are the 80 columns the line rules give");
     // The shortcut classification agrees with the full split.
     split_words(reader->record(), full);
-    LineKind kind = classify_line(reader->record(), fast);
-    check(kind == classify_words(full), "classify_line agrees with split_words", expected);
-    if (kind == LineKind::kCopy) {
-      check(fast.slot(3) == full.slot(3), "classify_line splits a COPY line fully", expected);
+    const LineClass line = classify_line(reader->record(), fast);
+    check(line == classify_words(full), "classify_line agrees with split_words", expected);
+    std::size_t name_slot = 0;
+    if (line.kind == LineKind::kCopy || line.kind == LineKind::kInclude) name_slot = 3;
+    if (line.kind == LineKind::kExecSqlInclude) name_slot = 5;
+    if (name_slot != 0) {
+      check(fast.slot(name_slot) == full.slot(name_slot) &&
+                fast.whole_word(name_slot) == full.whole_word(name_slot),
+            "classify_line splits a statement up to its name", expected);
+    }
+    // The quick test passes over only lines the scan has nothing to do with:
+    // comments, and lines of other statements that hold program text.
+    if (!may_be_statement(reader->record())) {
+      check(is_comment_line(reader->record()) ||
+                (line.kind == LineKind::kOther && !is_blank_program_text(reader->record())),
+            "may_be_statement passes over no statement and no blank line", expected);
     }
   }
   const ReadOutcome end = what.fails ? ReadOutcome::kError : ReadOutcome::kEnd;
@@ -207,44 +218,65 @@ void check_reader(std::string_view bytes, std::size_t block, bool fail, std::siz
   check(!what.fails || !reader->error().empty(), "a failed read says why");
 }
 
+// The member table as the processing loop fills it.
+class TableSink : public StatementSink {
+ public:
+  TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
+  bool member(std::string_view name, std::uint32_t line_no) override {
+    return !record_member(tables_, console_, name, line_no);
+  }
+  void uncounted(Uncounted, std::string_view, std::uint32_t) override {}
+
+ private:
+  Tables& tables_;
+  Console& console_;
+};
+
 void check_scan(std::string_view bytes, std::size_t block, bool fail, std::size_t fail_after,
-                bool same_patterns, std::uint16_t before, const Delivered& what,
+                bool same_patterns, bool no_limits, std::uint16_t before, const Delivered& what,
                 const std::vector<std::string>& records) {
-  auto state = std::make_unique<RunState>();
-  Tables& tables = state->tables;
-  clear_tables(tables);
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables, no_limits);
   // Entries of earlier files fill the table up to `before`.
-  for (std::size_t i = 1; i <= before; ++i) tables.members.at(i).member_name = make_name("EARLIER");
-  tables.member_count = before;
-  add_file_entry(tables, "CURRENT.CBL", false);
-  state->copy_pattern = "C/*.CPY";
-  state->pass_pattern = same_patterns ? state->copy_pattern : "S/*.CBL";
-  state->input_file_name = "CURRENT.CBL";
+  for (std::size_t i = 1; i <= before; ++i) tables->members.add().member_name = "EARLIER";
+  add_file_entry(*tables, "CURRENT.CBL", "S/CURRENT.CBL", FileKind::kProgram);
   CapturingConsole console;
+  TableSink sink(*tables, console);
+  ScanRules rules;
+  rules.from_first_line = same_patterns;
+  rules.whole_names = no_limits;
   MemoryByteSource source(bytes, block);
   if (fail) source.fail_after(fail_after);
-  scan_file(*state, console, source);
+  auto reader = std::make_unique<RecordReader>();
+  const ScanOutcome outcome = scan_file(*reader, source, rules, sink);
+  // As the processing loop closes the run.
+  if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
 
-  const ModelScan model = model_scan(records, same_patterns, before);
-  const FileEntry& file = tables.files.at(1);
-  check(tables.member_count == before + model.entries.size(), "one entry per new name");
+  const ModelScan model = model_scan(records, same_patterns, no_limits, before);
+  check(outcome.stopped == model.overflow, "the scan stops exactly at a full table");
+  check(outcome.stopped || outcome.had_copy == (model.copies > 0),
+        "a scan tells whether it counted a COPY");
+  const FileEntry& file = tables->files.at(1);
+  check(tables->member_count() == before + model.entries.size(), "one entry per new name");
   check(file.first_member == (model.entries.empty() ? 0 : before + 1),
         "the file's run starts at its first entry");
-  const std::size_t last = model.overflow || model.copies == 0 ? 0 : tables.member_count;
+  const std::size_t last = model.overflow || model.copies == 0 ? 0 : tables->member_count();
   check(file.last_member == last, "the run ends at the last entry, or 0 when stopped");
   for (std::size_t i = 0; i < model.entries.size(); ++i) {
-    const MemberEntry& entry = tables.members.at(before + 1 + i);
-    std::string_view name = trimmed(entry.member_name);
-    check(name.find(' ') == std::string_view::npos, "no space before the end of a name", name);
-    check(name.find('.') == std::string_view::npos, "no period in a name", name);
-    check_equal(view(entry.member_name), model.entries[i].name, "the names of the COPY lines");
+    const MemberEntry& entry = tables->members.at(before + 1 + i);
+    const std::string& name = entry.member_name;
+    check(name.find(' ') == std::string::npos, "no space in a name", name);
+    check(name.find('.') == std::string::npos, "no period in a name", name);
+    check_equal(name, model.entries[i].name, "the names of the COPY lines");
     check(entry.first_line == model.entries[i].first_line, "the line of the first COPY");
     check(entry.use_count == model.entries[i].uses, "every COPY of a name is counted");
   }
   check_equal(console.out, model.overflow ? ">>>>> Internal Table Overflow\n" : "",
               "a full table is shown once, and nothing else");
-  const bool warned = what.fails && !model.overflow;
-  check(console.err.empty() != warned, "a failed read is warned about once", console.err);
+  check(console.err.empty(), "the scan itself writes no note", console.err);
+  const bool failed = what.fails && !model.overflow;
+  check(outcome.read_failed == failed, "a failed read is told, and only then");
+  check(!failed || !reader->error().empty(), "a failed read says why");
 }
 
 }  // namespace
@@ -254,12 +286,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace mbrgrid::fuzz;
   // Four bytes of settings, then the file. The first: the block size (bits 0
   // to 3), a failing read (bit 4), both patterns the same (bit 5), a member
-  // table nearly full of earlier files' entries (bit 6). Then where the read
-  // fails (2 bytes) and how near full the table is.
+  // table nearly full of earlier files' entries (bit 6), tables without
+  // limits and names kept whole (bit 7). Then where the read fails (2 bytes)
+  // and how near full the table is.
   if (size < 4) return 0;
   const std::size_t block = kBlockSizes[(data[0] & 0x0F) % std::size(kBlockSizes)];
   const bool fail = (data[0] & 0x10) != 0;
   const bool same_patterns = (data[0] & 0x20) != 0;
+  const bool no_limits = (data[0] & 0x80) != 0;
   const std::uint16_t before = (data[0] & 0x40) != 0 ? 4000 - data[3] % 8 : 0;
   const std::size_t fail_after = data[1] | std::size_t{data[2]} << 8;
   const std::string bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
@@ -267,6 +301,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Delivered what = delivered(bytes, fail, fail_after);
   const std::vector<std::string> records = model_records(what.bytes);
   check_reader(bytes, block, fail, fail_after, what, records);
-  check_scan(bytes, block, fail, fail_after, same_patterns, before, what, records);
+  check_scan(bytes, block, fail, fail_after, same_patterns, no_limits, before, what, records);
   return 0;
 }

@@ -6,16 +6,21 @@
 // "@MANY N" adds N COPY statements of distinct members (300 at most) to the
 // current file,
 // "@SAME" makes both patterns S/*, so that every file is read in both passes,
-// and "@FAIL N" makes the matrix file fail once N bytes are written.
+// "@BREAK N" makes reading the current file fail once N bytes are read, and
+// "@FAIL N" makes the matrix file fail once N bytes are written. Files whose
+// names end in .MUG are the tool's own output and are passed over.
 //
-// From the file and member tables the run leaves, a plain model works out
+// From the file and member tables the two passes leave (made again here by
+// the same steps as the run, on a copy of the tree), a plain model works out
 // which entries programs reach and the marks of every row; the matrix must be
 // that model's, byte for byte: every column has its heading name (up to the
 // heading's own cut), a mark is "B" only where the program copies the member
 // and reaches it through another, "D" only where it copies it, every marked
 // member is reached, and the counts of the title line are right. The console
-// lines must be those of the tree, and a cycle of COPY statements must be
-// named on stderr.
+// lines must be those of the tree, a cycle of COPY statements must be
+// named on stderr, and the exit status must say how the run ended: 1 when a
+// pass finds nothing or the matrix cannot be written, 2 when a file could not
+// be read to its end, 0 otherwise.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,13 +32,17 @@
 #include <string_view>
 #include <vector>
 
+#include "files/process_files.h"
 #include "fuzz_check.h"
+#include "matrix/column_numbering.h"
+#include "matrix/file_order.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "run/run_driver.h"
-#include "run/run_state.h"
 #include "scan/name.h"
+#include "scan/reach_marking.h"
+#include "scan/table_ops.h"
 #include "scan/tables.h"
 #include "support/capturing_console.h"
 #include "support/fixed_clock.h"
@@ -55,7 +64,8 @@ constexpr std::string_view kOverflowLine = ">>>>> Internal Table Overflow\n";
 constexpr std::string_view kRecursivePrefix = "mbrgrid: recursive COPY: ";
 
 struct FuzzTree {
-  std::map<std::string, std::string> files;  // path to content
+  std::map<std::string, std::string> files;   // path to content
+  std::map<std::string, std::size_t> breaks;  // path to the bytes read before a failure
   bool same_patterns = false;
   bool output_fails = false;
   std::size_t output_limit = 0;
@@ -87,6 +97,7 @@ FuzzTree parse_tree(std::string_view input) {
   FuzzTree tree;
   std::vector<std::pair<std::string, bool>> headers;  // name, copy member
   std::vector<std::string> contents;
+  std::map<std::size_t, std::size_t> breaks;  // header to the bytes read before a failure
   std::size_t many = 0;
   std::string* current = nullptr;
   std::size_t start = 0;
@@ -103,6 +114,8 @@ FuzzTree parse_tree(std::string_view input) {
       current = &contents.back();
     } else if (line == "@SAME") {
       tree.same_patterns = true;
+    } else if (line.rfind("@BREAK ", 0) == 0 && current != nullptr) {
+      breaks[headers.size() - 1] = number(line.substr(7));
     } else if (line.rfind("@FAIL ", 0) == 0) {
       tree.output_fails = true;
       tree.output_limit = number(line.substr(6));
@@ -119,21 +132,44 @@ FuzzTree parse_tree(std::string_view input) {
   }
   for (std::size_t i = 0; i < headers.size(); ++i) {
     const bool in_copy_directory = headers[i].second && !tree.same_patterns;
-    tree.files[(in_copy_directory ? "C/" : "S/") + headers[i].first] += contents[i];
+    const std::string path = (in_copy_directory ? "C/" : "S/") + headers[i].first;
+    tree.files[path] += contents[i];
+    if (breaks.count(i) != 0) tree.breaks[path] = breaks[i];
   }
   if (tree.output_fails) tree.files.emplace(kMatrix, "the previous matrix\r\n");
   return tree;
 }
 
-// The names the search delivers in a directory, in their order.
-std::vector<std::string> names_in(const FuzzTree& tree, std::string_view directory) {
+// A name the tool gives its output: passed over in both passes.
+bool is_matrix_name(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string end(name.substr(name.size() - 4));
+  for (char& c : end) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return end == ".MUG";
+}
+
+// The names in a directory, in the order the search delivers them; those of
+// the tool's output apart.
+std::vector<std::string> names_in(const FuzzTree& tree, std::string_view directory,
+                                  bool matrix_names) {
   std::vector<std::string> names;
   for (const auto& [path, content] : tree.files) {
-    if (path.compare(0, directory.size(), directory) == 0) {
-      names.push_back(path.substr(directory.size()));
-    }
+    if (path.compare(0, directory.size(), directory) != 0) continue;
+    std::string name = path.substr(directory.size());
+    if (is_matrix_name(name) == matrix_names) names.push_back(name);
   }
   return names;  // a std::map keeps them in ascending byte order
+}
+
+// Whether reading the file at `path` fails: the bytes before the failure are
+// read, and the file does not end before them, at its size or at a 0x1A.
+bool read_fails(const FuzzTree& tree, const std::string& path) {
+  auto failure = tree.breaks.find(path);
+  if (failure == tree.breaks.end()) return false;
+  const std::string& content = tree.files.at(path);
+  return failure->second <= content.size() && content.find('\x1A') >= failure->second;
 }
 
 std::string progress(std::string_view name) {
@@ -152,8 +188,9 @@ std::string trim_right(std::string text) {
   return text;
 }
 
-std::string name_text(const Name& name) {
-  return std::string(view(name));
+// A name as the matrix shows it: padded to 8 characters.
+std::string name_text(const std::string& name) {
+  return shown_name(name);
 }
 
 // A run of member entries, first to last; empty when first is 0.
@@ -171,9 +208,9 @@ class Model {
   // The copy-member file a COPY of `member` brings in: the first, in the
   // order of the copy pass, whose base name is the member's name; it leads on
   // only when it has member entries.
-  std::optional<std::size_t> file_of(const Name& member) const {
+  std::optional<std::size_t> file_of(const std::string& member) const {
     for (const std::string& name : copy_names_) {
-      if (make_name(name.substr(0, name.find('.'))) != member) continue;
+      if (!same_name(make_name(name.substr(0, name.find('.'))), member)) continue;
       std::size_t entry = copy_entry(name);
       if (tables_.files.at(entry).first_member == 0) return std::nullopt;
       return entry;
@@ -221,8 +258,8 @@ class Model {
   // files, a file met again while it is still being walked.
   bool has_cycle() const {
     std::map<std::size_t, int> state;  // 1 on the path, 2 done
-    for (std::size_t i = 1; i <= tables_.file_count; ++i) {
-      if (tables_.files.at(i).kind == 'C') continue;
+    for (std::size_t i = 1; i <= tables_.file_count(); ++i) {
+      if (tables_.files.at(i).kind == FileKind::kCopyMember) continue;
       Run own = program_run(i);
       for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) {
         if (cycle_from(k, state)) return true;
@@ -233,9 +270,9 @@ class Model {
 
  private:
   std::size_t copy_entry(const std::string& name) const {
-    for (std::size_t i = 1; i <= tables_.file_count; ++i) {
+    for (std::size_t i = 1; i <= tables_.file_count(); ++i) {
       const FileEntry& entry = tables_.files.at(i);
-      if (entry.kind == 'C' && trimmed(entry.file_name) == name) return i;
+      if (entry.kind == FileKind::kCopyMember && entry.file_name == name) return i;
     }
     fail("every copy-member file has its entry", name);
   }
@@ -261,33 +298,33 @@ class Model {
 
 struct ExpectedMatrix {
   std::string text;
-  std::vector<Name> columns;
+  std::vector<std::string> columns;
 };
 
 ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
-  std::vector<std::set<std::size_t>> indirect(tables.file_count + 1);
+  std::vector<std::set<std::size_t>> indirect(tables.file_count() + 1);
   std::set<std::size_t> reached;
-  for (std::size_t i = 1; i <= tables.file_count; ++i) {
-    if (tables.files.at(i).kind == 'C') continue;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    if (tables.files.at(i).kind == FileKind::kCopyMember) continue;
     indirect[i] = model.indirect_entries(i);
     reached.insert(indirect[i].begin(), indirect[i].end());
     Run own = model.program_run(i);
     for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) reached.insert(k);
   }
-  for (std::size_t i = 1; i <= tables.member_count; ++i) {
-    check((tables.members.at(i).reached == 'P') == (reached.count(i) != 0),
+  for (std::size_t i = 1; i <= tables.member_count(); ++i) {
+    check(tables.members.at(i).reached == (reached.count(i) != 0),
           "an entry is marked reached exactly when a program reaches it", std::to_string(i));
   }
 
   ExpectedMatrix matrix;
   for (std::size_t entry : reached) matrix.columns.push_back(tables.members.at(entry).member_name);
   std::sort(matrix.columns.begin(), matrix.columns.end(), name_less);
-  matrix.columns.erase(std::unique(matrix.columns.begin(), matrix.columns.end()),
+  matrix.columns.erase(std::unique(matrix.columns.begin(), matrix.columns.end(), same_name),
                        matrix.columns.end());
-  for (std::size_t i = 1; i <= tables.member_count; ++i) {
-    const Name& name = tables.members.at(i).member_name;
+  for (std::size_t i = 1; i <= tables.member_count(); ++i) {
+    const std::string& name = tables.members.at(i).member_name;
     auto column = std::lower_bound(matrix.columns.begin(), matrix.columns.end(), name, name_less);
-    const bool has_column = column != matrix.columns.end() && *column == name;
+    const bool has_column = column != matrix.columns.end() && same_name(*column, name);
     const std::uint32_t number =
         has_column ? static_cast<std::uint32_t>(column - matrix.columns.begin() + 1) : kNoColumn;
     check(tables.members.at(i).column_no == number,
@@ -295,15 +332,15 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
   }
 
   std::string text = std::string(kMatrix) + "," + std::string(kDate) + "," +
-                     three_digits(tables.file_count) + "," + three_digits(matrix.columns.size()) +
+                     three_digits(tables.file_count()) + "," + three_digits(matrix.columns.size()) +
                      "\r\n";
   std::string heading;
-  for (const Name& column : matrix.columns) heading += "," + name_text(column);
+  for (const std::string& column : matrix.columns) heading += "," + name_text(column);
   heading.resize(std::min(heading.size(), kHeadingWidth));
   text += trim_right(heading) + "\r\n";
-  for (std::size_t i = 1; i <= tables.file_count; ++i) {
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     const FileEntry& file = tables.files.at(i);
-    if (file.kind == 'C') continue;
+    if (file.kind == FileKind::kCopyMember) continue;
     std::set<std::string> direct_names;
     std::set<std::string> indirect_names;
     Run own = model.program_run(i);
@@ -313,7 +350,7 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
     for (std::size_t j : indirect[i])
       indirect_names.insert(name_text(tables.members.at(j).member_name));
     std::string row = name_text(file.base_name);
-    for (const Name& column : matrix.columns) {
+    for (const std::string& column : matrix.columns) {
       const bool direct = direct_names.count(name_text(column)) != 0;
       const bool through = indirect_names.count(name_text(column)) != 0;
       row += ',';
@@ -338,7 +375,7 @@ void check_matrix_properties(std::string_view text, const Tables& tables,
   check(lines.size() >= 2, "a title line and a heading line", text);
   const std::size_t columns = expected.columns.size();
   check_equal(lines[0].substr(lines[0].size() - 7),
-              three_digits(tables.file_count) + "," + three_digits(columns),
+              three_digits(tables.file_count()) + "," + three_digits(columns),
               "the title line counts the files read and the columns");
 
   std::string heading = lines[1];
@@ -352,14 +389,14 @@ void check_matrix_properties(std::string_view text, const Tables& tables,
   }
 
   std::set<std::string> reached_names;
-  for (std::size_t e = 1; e <= tables.member_count; ++e) {
-    if (tables.members.at(e).reached == 'P') {
+  for (std::size_t e = 1; e <= tables.member_count(); ++e) {
+    if (tables.members.at(e).reached) {
       reached_names.insert(name_text(tables.members.at(e).member_name));
     }
   }
   std::size_t row = 2;
-  for (std::size_t i = 1; i <= tables.file_count; ++i) {
-    if (tables.files.at(i).kind == 'C') continue;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    if (tables.files.at(i).kind == FileKind::kCopyMember) continue;
     check(row < lines.size(), "a line for every program", text);
     std::string cells = lines[row++];
     check(cells.size() <= 8 + 2 * columns, "a cell for every column and no more", cells);
@@ -410,6 +447,61 @@ void check_cycle_lines(const std::string& err, bool cycle) {
   check(named == cycle, "a COPY cycle met from a program is named, and only then", err);
 }
 
+// The tables of the run over `tree`, made by the run's own steps up to the
+// matrix: both passes, the reach marks, the column numbers, the row order.
+std::unique_ptr<Tables> tables_of(const FuzzTree& tree, std::string_view copy_pattern) {
+  MemoryFileSystem files;
+  for (const auto& [path, content] : tree.files) files.add_file(path, content);
+  for (const auto& [path, bytes] : tree.breaks) files.fail_read(path, bytes);
+  CapturingConsole console;
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables, false);
+  ProcessRequest request;
+  request.source_pattern = "S/*";
+  request.copy_pattern = copy_pattern;
+  FileId output_id;
+  if (files.file_id(std::string(kMatrix), &output_id)) request.output_id = output_id;
+  ProcessReport report;
+  if (process_files(request, *tables, files, console, &report) != ProcessOutcome::kCompleted) {
+    return nullptr;
+  }
+  mark_reached_members(*tables, console);
+  std::uint32_t column_count = 0;
+  number_member_columns(*tables, column_count, console);
+  sort_file_table(*tables, false);
+  return tables;
+}
+
+std::string plural(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The notes of the files passed over and of the failed reads.
+void check_file_notes(const std::string& err, const FuzzTree& tree, bool both_passes,
+                      const std::vector<std::string>& passed_over,
+                      const std::vector<std::string>& failed) {
+  const std::string passed_note = "mbrgrid: passed over ";
+  const std::size_t at = err.find(passed_note);
+  if (!both_passes || passed_over.empty()) {
+    check(at == std::string::npos, "no note of files passed over when none was", err);
+  } else {
+    check(
+        err.compare(at, passed_note.size() + plural(passed_over.size(), "file", "files").size() + 1,
+                    passed_note + plural(passed_over.size(), "file", "files") + " ") == 0,
+        "the files passed over are counted", err);
+  }
+  for (const std::string& name : failed) {
+    check(err.find("mbrgrid: error reading " + name + ": ") != std::string::npos,
+          "a failed read names its file", err);
+  }
+  std::size_t reads = 0;
+  for (std::size_t p = 0; (p = err.find("mbrgrid: error reading ", p)) != std::string::npos; ++p) {
+    ++reads;
+  }
+  check(reads == failed.size(), "one note for every failed read and no other", err);
+  (void)tree;
+}
+
 }  // namespace
 }  // namespace mbrgrid::fuzz
 
@@ -419,38 +511,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FuzzTree tree = parse_tree(std::string_view(reinterpret_cast<const char*>(data), size));
   MemoryFileSystem files;
   for (const auto& [path, content] : tree.files) files.add_file(path, content);
+  for (const auto& [path, bytes] : tree.breaks) files.fail_read(path, bytes);
   if (tree.output_fails) files.fail_output_after(tree.output_limit);
   const std::string copy_pattern = tree.same_patterns ? "S/*" : "C/*";
+  const std::string copy_directory = tree.same_patterns ? "S/" : "C/";
   CapturingConsole console;
   FixedClock clock{std::string(kDate)};
   Platform platform{console, clock, files};
-  auto state = std::make_unique<RunState>();
-  const int status = run_driver(*state, platform, {"S/*", copy_pattern});
+  const int status = run_driver(platform, {"S/*", copy_pattern});
+  check(!files.output_is_open() && !files.input_is_open(), "no file stays open");
 
-  const std::vector<std::string> programs = names_in(tree, "S/");
-  const std::vector<std::string> copies = names_in(tree, tree.same_patterns ? "S/" : "C/");
+  const std::vector<std::string> programs = names_in(tree, "S/", false);
+  const std::vector<std::string> copies = names_in(tree, copy_directory, false);
+  std::vector<std::string> passed_over = names_in(tree, "S/", true);
+  for (const std::string& name : names_in(tree, copy_directory, true)) passed_over.push_back(name);
+  std::vector<std::string> failed;
+  for (const std::string& name : programs) {
+    if (read_fails(tree, "S/" + name)) failed.push_back(name);
+  }
   CapturingConsole banner;
   show_banner(banner);
   std::string expected_out = banner.out;
   for (const std::string& name : programs) expected_out += progress(name);
+  const auto before = tree.files.find(std::string(kMatrix));
+  const bool matrix_as_before = before == tree.files.end()
+                                    ? !files.has_file(std::string(kMatrix))
+                                    : files.file(std::string(kMatrix)) == before->second;
   if (programs.empty() || copies.empty()) {
+    if (!programs.empty()) {
+      for (const std::string& name : copies) expected_out += progress(name);
+    }
     std::string shown = console.out;
     expected_out += ">>>>> Tirget File(Source or Copy) not Found\n";
     for (std::size_t at; (at = shown.find(kOverflowLine)) != std::string::npos;) {
       shown.erase(at, kOverflowLine.size());
     }
     check_equal(shown, expected_out, "a pass that finds nothing ends the run");
-    check(status == 0, "a run that ends early ends with status 0");
-    const auto before = tree.files.find(std::string(kMatrix));
-    check(before == tree.files.end() ? !files.has_file(std::string(kMatrix))
-                                     : files.file(std::string(kMatrix)) == before->second,
-          "a run that ends early writes no matrix");
+    check(status == kExitNoOutput, "a pass that finds nothing ends with status 1");
+    const std::string note = programs.empty()
+                                 ? "mbrgrid: no program file matches S/*\n"
+                                 : "mbrgrid: no copy-member file matches " + copy_pattern + "\n";
+    check(console.err.find(note) != std::string::npos, "the pattern and its pass are named",
+          console.err);
+    check_file_notes(console.err, tree, false, passed_over, failed);
+    check(matrix_as_before, "a run that ends early writes no matrix");
     return 0;
   }
-  for (const std::string& name : copies) expected_out += progress(name);
+  for (const std::string& name : copies) {
+    expected_out += progress(name);
+    if (read_fails(tree, copy_directory + name)) failed.push_back(name);
+  }
 
-  const Tables& tables = state->tables;
-  check(tables.file_count == programs.size() + copies.size(), "every file is read once a pass");
+  const std::unique_ptr<Tables> made = tables_of(tree, copy_pattern);
+  check(made != nullptr, "the steps of the run find what the run found");
+  const Tables& tables = *made;
+  check(tables.file_count() == programs.size() + copies.size(), "every file is read once a pass");
   const Model model(tables, copies);
   const ExpectedMatrix expected = expected_matrix(tables, model);
   const bool fails = tree.output_fails && expected.text.size() > tree.output_limit;
@@ -463,16 +578,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_equal(shown, expected_out, "the console lines of the tree");
   check_cycle_lines(console.err, model.has_cycle());
+  check_file_notes(console.err, tree, true, passed_over, failed);
 
   if (fails) {
-    check(status == 1, "a matrix that cannot be written ends with status 1");
+    check(status == kExitNoOutput, "a matrix that cannot be written ends with status 1");
     check_equal(files.file(std::string(kMatrix)), tree.files.at(std::string(kMatrix)),
                 "the previous matrix stays as it was");
     check(console.err.find("mbrgrid: cannot write S/240305.MUG: ") != std::string::npos,
           "the failure is named", console.err);
     return 0;
   }
-  check(status == 0, "a complete run ends with status 0");
+  check(status == (failed.empty() ? kExitComplete : kExitIncomplete),
+        "a complete run ends with status 0, one with a failed read with status 2");
   const std::string& written = files.file(std::string(kMatrix));
   check_matrix_properties(written, tables, expected, model);
   check_equal(written, expected.text, "the matrix is the model's, byte for byte");

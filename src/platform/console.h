@@ -28,9 +28,14 @@ class Console {
 
   // Writes a note of our own to standard error: the message after the
   // tool's prefix.
+  // A line end inside the message (a pattern may hold one) is shown as
+  // "?", so that every note stays one line.
   void note(std::string_view message) {
     std::string line(kMessagePrefix);
     line.append(message);
+    for (char& c : line) {
+      if (c == '\n' || c == '\r') c = '?';
+    }
     warn(line);
   }
 

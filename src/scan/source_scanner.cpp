@@ -146,8 +146,10 @@ inline bool may_start_with_statement(const char* line) {
     std::memcpy(&value, text, sizeof value);
     return value;
   };
-  unsigned named = (word == as_word("copy")) | (word == as_word("data")) |
-                   (word == as_word("exec")) | (word == as_word("incl"));
+  unsigned named = static_cast<unsigned>(word == as_word("copy")) |
+                   static_cast<unsigned>(word == as_word("data")) |
+                   static_cast<unsigned>(word == as_word("exec")) |
+                   static_cast<unsigned>(word == as_word("incl"));
   unsigned blank = indicator == ' ';
   unsigned comment = indicator == kCommentIndicator;
   return ((named & blank) | ((blank | comment) ^ 1)) != 0;
