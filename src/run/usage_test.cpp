@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "run/options.h"
@@ -53,6 +55,35 @@ TEST(ShowUsageTest, OptionHelpNamesEveryOptionAndExitStatusOnStandardError) {
   }
   EXPECT_NE(console.err.find("Exit status: 0"), std::string::npos);
   EXPECT_NE(console.err.find(".MUG"), std::string::npos);
+}
+
+// The manual page names every option the parser knows, as roff writes it:
+// each "-" as "\-".
+TEST(ShowUsageTest, TheManualPageNamesEveryOption) {
+  std::ifstream page(MBRGRID_SOURCE_DIR "/docs/mbrgrid.1");
+#ifdef _WIN32
+  if (!page) GTEST_SKIP() << "the sources are not where this build found them";
+#endif
+  ASSERT_TRUE(page) << MBRGRID_SOURCE_DIR "/docs/mbrgrid.1";
+  std::stringstream text;
+  text << page.rdbuf();
+  auto in_roff = [](std::string_view option) {
+    std::string escaped;
+    for (char c : option) {
+      if (c == '-') escaped += '\\';
+      escaped += c;
+    }
+    return escaped;
+  };
+  const std::string whole = text.str();
+  const std::size_t begin = whole.find(".SH OPTIONS");
+  const std::size_t end = whole.find(".SH", begin + 1);
+  ASSERT_NE(begin, std::string::npos);
+  const std::string options = whole.substr(begin, end - begin);
+  for (const OptionSpec& spec : option_table()) {
+    EXPECT_NE(options.find(in_roff("--" + std::string(spec.long_name))), std::string::npos)
+        << spec.long_name;
+  }
 }
 
 }  // namespace
