@@ -389,11 +389,18 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
     check(ends_with(after, kNotFound),
           "a run without its closing line ends with the not-found line", after);
     check(status == kExitNoOutput, "a pattern that finds nothing ends with status 1");
-    check(
-        has_line(console.err, std::string(kPrefix) + "no program file matches " + model.words[0]) ||
-            has_line(console.err, std::string(kPrefix) + "no copy-member file matches " +
-                                      (model.words.size() > 1 ? model.words[1] : "")),
-        "the pattern that found nothing is named with its pass", console.err);
+    // A note is one line: a line end inside the pattern is shown as "?".
+    auto as_noted = [](std::string text) {
+      for (char& c : text) {
+        if (c == '\n' || c == '\r') c = '?';
+      }
+      return text;
+    };
+    check(has_line(console.err,
+                   std::string(kPrefix) + "no program file matches " + as_noted(model.words[0])) ||
+              has_line(console.err, std::string(kPrefix) + "no copy-member file matches " +
+                                        as_noted(model.words.size() > 1 ? model.words[1] : "")),
+          "the pattern that found nothing is named with its pass", console.err);
     check(files.files() == files_before, "no matrix without the closing line");
     return;
   }
