@@ -8,6 +8,7 @@
 #define MBRGRID_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ enum class OpenResult {
   kNotFound,          // the file does not exist (any more)
   kPermissionDenied,  // the file may not be read
   kOtherError,
+};
+
+// An input file of its own, read no further than the size it had when
+// opened; closed when destroyed.
+class InputFile : public ByteSource {
+ public:
+  // True once a read has reached the size at open and found the file held
+  // more; then *size_at_open is that size.
+  virtual bool held_more(std::uint64_t* size_at_open) const = 0;
 };
 
 class FileSystem {
@@ -58,6 +68,11 @@ class FileSystem {
   // once a read has reached that size and found the file held more; then
   // *size_at_open is that size.
   virtual bool input_held_more(std::uint64_t* /*size_at_open*/) const { return false; }
+
+  // Opens `path` for reading apart from the input file above: such files may
+  // be opened and read on threads of their own at the same time, since the
+  // file system keeps no state for them. Sets *result; null unless kOk.
+  virtual std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) = 0;
 
   // The output file. open_output fails when a file at `path` may not be
   // written by the user; otherwise it creates a temporary file beside the

@@ -18,7 +18,7 @@ namespace {
 // grows meanwhile is read to that size, and one that reads without end (a
 // link into /proc, size 0) ends at once. Once there, one small read tells
 // whether the file held more.
-class PosixInput : public ByteSource {
+class PosixInput : public InputFile {
  public:
   long read(char* buffer, std::size_t capacity, std::string* error) override {
     if (remaining == 0) {
@@ -33,19 +33,25 @@ class PosixInput : public ByteSource {
     return count;
   }
 
+  bool held_more_than(std::uint64_t* size) const {
+    *size = size_at_open;
+    return found_more;
+  }
+  bool held_more(std::uint64_t* size) const override { return held_more_than(size); }
+
   void start(int descriptor, std::uint64_t size) {
     fd = descriptor;
     size_at_open = size;
     remaining = size;
     looked_beyond = false;
-    held_more = false;
+    found_more = false;
   }
 
   int fd = -1;
   std::uint64_t size_at_open = 0;
   std::uint64_t remaining = 0;
   bool looked_beyond = false;
-  bool held_more = false;
+  bool found_more = false;
 
  private:
   long read_some(char* buffer, std::size_t capacity, std::string* error) {
@@ -64,9 +70,39 @@ class PosixInput : public ByteSource {
     // A multiple of 8: some /proc files refuse other sizes.
     char spare[64];
     std::string ignored;
-    held_more = read_some(spare, sizeof spare, &ignored) > 0;
+    found_more = read_some(spare, sizeof spare, &ignored) > 0;
   }
 };
+
+// An input of its own, for a reader on another thread.
+class OwnedPosixInput : public PosixInput {
+ public:
+  ~OwnedPosixInput() override {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens `path` for reading: a regular file, its descriptor and its size.
+OpenResult open_for_reading(const std::string& path, int* descriptor, std::uint64_t* size) {
+  // O_NONBLOCK: a FIFO put in place of a file since the search must not
+  // hang the run; it is cleared at once for ordinary reading.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return OpenResult::kNotFound;
+    if (errno == EACCES || errno == EPERM) return OpenResult::kPermissionDenied;
+    return OpenResult::kOtherError;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return OpenResult::kOtherError;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *descriptor = fd;
+  *size = static_cast<std::uint64_t>(info.st_size);
+  return OpenResult::kOk;
+}
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -98,29 +134,25 @@ class PosixFileSystem : public FileSystem {
 
   OpenResult open_input(const std::string& path) override {
     close_input();
-    // O_NONBLOCK: a FIFO put in place of a file since the search must not
-    // hang the run; it is cleared at once for ordinary reading.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return OpenResult::kNotFound;
-      if (errno == EACCES || errno == EPERM) return OpenResult::kPermissionDenied;
-      return OpenResult::kOtherError;
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      return OpenResult::kOtherError;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    input_.start(fd, static_cast<std::uint64_t>(info.st_size));
-    return OpenResult::kOk;
+    int fd = -1;
+    std::uint64_t size = 0;
+    OpenResult result = open_for_reading(path, &fd, &size);
+    if (result == OpenResult::kOk) input_.start(fd, size);
+    return result;
+  }
+  std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) override {
+    int fd = -1;
+    std::uint64_t size = 0;
+    *result = open_for_reading(path, &fd, &size);
+    if (*result != OpenResult::kOk) return nullptr;
+    auto reader = std::make_unique<OwnedPosixInput>();
+    reader->start(fd, size);
+    return reader;
   }
   ByteSource& input() override { return input_; }
   bool input_is_open() const override { return input_.fd >= 0; }
   bool input_held_more(std::uint64_t* size_at_open) const override {
-    *size_at_open = input_.size_at_open;
-    return input_.held_more;
+    return input_.held_more_than(size_at_open);
   }
   void close_input() override {
     if (input_.fd >= 0) ::close(input_.fd);

@@ -68,7 +68,7 @@ std::string error_text(DWORD code) {
 // An input read no further than the size it had when opened: a file that
 // grows meanwhile is read to that size. Once there, one small read tells
 // whether the file held more.
-class Win32Input : public ByteSource {
+class Win32Input : public InputFile {
  public:
   long read(char* buffer, std::size_t capacity, std::string* error) override {
     if (remaining == 0) {
@@ -83,19 +83,25 @@ class Win32Input : public ByteSource {
     return count;
   }
 
+  bool held_more_than(std::uint64_t* size) const {
+    *size = size_at_open;
+    return found_more;
+  }
+  bool held_more(std::uint64_t* size) const override { return held_more_than(size); }
+
   void start(HANDLE opened, std::uint64_t size) {
     handle = opened;
     size_at_open = size;
     remaining = size;
     looked_beyond = false;
-    held_more = false;
+    found_more = false;
   }
 
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::uint64_t size_at_open = 0;
   std::uint64_t remaining = 0;
   bool looked_beyond = false;
-  bool held_more = false;
+  bool found_more = false;
 
  private:
   long read_some(char* buffer, std::size_t capacity, std::string* error) {
@@ -116,7 +122,7 @@ class Win32Input : public ByteSource {
     looked_beyond = true;
     char spare[64];
     std::string ignored;
-    held_more = read_some(spare, sizeof spare, &ignored) > 0;
+    found_more = read_some(spare, sizeof spare, &ignored) > 0;
   }
 };
 
@@ -142,6 +148,51 @@ std::string followed_path(const std::string& path) {
     followed.erase(0, 4);
   }
   return followed;
+}
+
+// An input of its own, for a reader on another thread.
+class OwnedWin32Input : public Win32Input {
+ public:
+  ~OwnedWin32Input() override {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  }
+};
+
+// Opens `path` for reading: a file on disk, its handle and its size.
+OpenResult open_for_reading(const std::string& path, HANDLE* opened, std::uint64_t* file_size) {
+  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+      return OpenResult::kNotFound;
+    }
+    // A directory cannot be opened for reading: it is not refused, it is
+    // not a file.
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return OpenResult::kOtherError;
+    }
+    if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+        code == ERROR_LOCK_VIOLATION) {
+      return OpenResult::kPermissionDenied;
+    }
+    return OpenResult::kOtherError;
+  }
+  // A device (CON, a pipe) put in place of a file is not read.
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return OpenResult::kOtherError;
+  }
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle, &size) || size.QuadPart < 0) {
+    ::CloseHandle(handle);
+    return OpenResult::kOtherError;
+  }
+  *opened = handle;
+  *file_size = static_cast<std::uint64_t>(size.QuadPart);
+  return OpenResult::kOk;
 }
 
 class Win32FileSystem : public FileSystem {
@@ -204,44 +255,25 @@ class Win32FileSystem : public FileSystem {
 
   OpenResult open_input(const std::string& path) override {
     close_input();
-    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      DWORD code = ::GetLastError();
-      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
-        return OpenResult::kNotFound;
-      }
-      // A directory cannot be opened for reading: it is not refused, it is
-      // not a file.
-      DWORD attributes = ::GetFileAttributesA(path.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return OpenResult::kOtherError;
-      }
-      if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
-          code == ERROR_LOCK_VIOLATION) {
-        return OpenResult::kPermissionDenied;
-      }
-      return OpenResult::kOtherError;
-    }
-    // A device (CON, a pipe) put in place of a file is not read.
-    if (::GetFileType(handle) != FILE_TYPE_DISK) {
-      ::CloseHandle(handle);
-      return OpenResult::kOtherError;
-    }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(handle, &size) || size.QuadPart < 0) {
-      ::CloseHandle(handle);
-      return OpenResult::kOtherError;
-    }
-    input_.start(handle, static_cast<std::uint64_t>(size.QuadPart));
-    return OpenResult::kOk;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    OpenResult result = open_for_reading(path, &handle, &size);
+    if (result == OpenResult::kOk) input_.start(handle, size);
+    return result;
+  }
+  std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) override {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    *result = open_for_reading(path, &handle, &size);
+    if (*result != OpenResult::kOk) return nullptr;
+    auto reader = std::make_unique<OwnedWin32Input>();
+    reader->start(handle, size);
+    return reader;
   }
   ByteSource& input() override { return input_; }
   bool input_is_open() const override { return input_.handle != INVALID_HANDLE_VALUE; }
   bool input_held_more(std::uint64_t* size_at_open) const override {
-    *size_at_open = input_.size_at_open;
-    return input_.held_more;
+    return input_.held_more_than(size_at_open);
   }
   void close_input() override {
     if (input_.handle != INVALID_HANDLE_VALUE) ::CloseHandle(input_.handle);

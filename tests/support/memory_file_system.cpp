@@ -62,6 +62,44 @@ OpenResult MemoryFileSystem::open_input(const std::string& path) {
   return OpenResult::kOk;
 }
 
+namespace {
+
+// A file's bytes as an input of its own.
+class MemoryInputFile : public InputFile {
+ public:
+  MemoryInputFile(std::string_view data, std::size_t fail_after, bool fails) : source_(data) {
+    if (fails) source_.fail_after(fail_after);
+  }
+  long read(char* buffer, std::size_t capacity, std::string* error) override {
+    return source_.read(buffer, capacity, error);
+  }
+  bool held_more(std::uint64_t* /*size_at_open*/) const override { return false; }
+
+ private:
+  MemoryByteSource source_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> MemoryFileSystem::open_reader(const std::string& path,
+                                                         OpenResult* result) {
+  auto failure = open_failures_.find(path);
+  if (failure != open_failures_.end()) {
+    *result = failure->second;
+    return nullptr;
+  }
+  auto file = files_.find(path);
+  if (file == files_.end()) {
+    *result = OpenResult::kNotFound;
+    return nullptr;
+  }
+  *result = OpenResult::kOk;
+  auto read_failure = read_failures_.find(path);
+  return std::make_unique<MemoryInputFile>(
+      file->second, read_failure == read_failures_.end() ? 0 : read_failure->second,
+      read_failure != read_failures_.end());
+}
+
 bool MemoryFileSystem::open_output(const std::string& path, std::string* error) {
   if (output_open_fails_) {
     *error = "No such file or directory";

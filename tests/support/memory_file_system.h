@@ -44,6 +44,8 @@ class MemoryFileSystem : public FileSystem {
     aliases_[alias] = target;
   }
   OpenResult open_input(const std::string& path) override;
+  // Safe to call from several threads at once while no file is added.
+  std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) override;
   ByteSource& input() override { return *input_; }
   bool input_is_open() const override { return input_ != nullptr; }
   void close_input() override { input_.reset(); }
@@ -60,7 +62,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, OpenResult> open_failures_;
   std::map<std::string, std::size_t> read_failures_;
   std::unique_ptr<MemoryByteSource> input_;
-  std::size_t input_opens_ = 0;
+  std::size_t input_opens_ = 0;  // of the input file, not of readers
   bool output_open_ = false;
   bool output_open_fails_ = false;
   std::size_t output_limit_ = static_cast<std::size_t>(-1);

@@ -1,0 +1,72 @@
+// Reading and scanning files on worker threads, with the results handed back
+// in the order of the files.
+//
+// The costly part of a run is reading and scanning. Workers open, read and
+// scan the files of a pass, each into a result of its own, and the calling
+// thread takes the results one by one in the order of the files, so that
+// everything that depends on order (the console, the tables, their limits)
+// happens exactly as a single thread would do it. At most `window` files are
+// in flight at once, so memory stays flat however many files there are.
+#ifndef MBRGRID_FILES_PARALLEL_SCAN_H_
+#define MBRGRID_FILES_PARALLEL_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "scan/source_scanner.h"
+
+namespace mbrgrid {
+
+// What the scan of one file found, to be replayed in order.
+class ScannedFile {
+ public:
+  OpenResult opened = OpenResult::kOk;
+  ScanOutcome outcome;     // of a scan to the file's end
+  std::string read_error;  // when outcome.read_failed
+  bool held_more = false;  // the file held more than its size at open
+  std::uint64_t size_at_open = 0;
+
+  // Hands the statements to `sink` in the order they were met, and stops
+  // where the sink stops the scan. Returns false then.
+  bool replay(StatementSink& sink) const;
+
+  void clear();
+  void add(bool counted, Uncounted kind, std::string_view name, std::uint32_t line_no);
+
+ private:
+  struct Statement {
+    std::uint32_t line_no;
+    std::uint32_t name_start;
+    std::uint32_t name_length;
+    bool counted;
+    Uncounted kind;
+  };
+  std::vector<Statement> statements_;
+  std::string names_;  // every name, one after the other
+};
+
+// Opens, reads and scans `path` into `result` under `rules`, with `reader`.
+void scan_into_result(FileSystem& files, const std::string& path, const ScanRules& rules,
+                      RecordReader& reader, ScannedFile& result);
+
+struct FileToScan {
+  std::string path;
+  ScanRules rules;
+};
+
+// Scans `files` with `workers` threads (at least 1), at most `window` of them
+// ahead of the one taken last, and calls `take(index, result)` on the
+// calling thread for each file, in order. `file_system` must allow readers on
+// several threads (open_reader).
+void scan_in_parallel(FileSystem& file_system, const std::vector<FileToScan>& files,
+                      unsigned workers, std::size_t window,
+                      const std::function<void(std::size_t, const ScannedFile&)>& take);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_FILES_PARALLEL_SCAN_H_

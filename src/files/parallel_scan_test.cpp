@@ -1,0 +1,111 @@
+#include "files/parallel_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/record_reader.h"
+#include "support/memory_file_system.h"
+
+namespace mbrgrid {
+namespace {
+
+// The statements of a result as text, "NAME@LINE" for those that count and
+// "-NAME@LINE" for the others, cut where a sink that holds `limit` members
+// would stop the scan.
+class TextSink : public StatementSink {
+ public:
+  explicit TextSink(std::size_t limit) : limit_(limit) {}
+  bool member(std::string_view name, std::uint32_t line_no) override {
+    if (members_++ == limit_) return false;
+    text += std::string(name) + "@" + std::to_string(line_no) + " ";
+    return true;
+  }
+  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
+    text += std::string(kind == Uncounted::kSqlInclude ? "-sql:" : "-case:") + std::string(name) +
+            "@" + std::to_string(line_no) + " ";
+  }
+  std::string text;
+
+ private:
+  std::size_t limit_;
+  std::size_t members_ = 0;
+};
+
+std::string summary(const ScannedFile& result, std::size_t limit) {
+  TextSink sink(limit);
+  bool whole = result.replay(sink);
+  return std::to_string(static_cast<int>(result.opened)) + " " + sink.text +
+         (whole ? "" : "[stopped] ") + (result.outcome.had_copy ? "copy " : "") +
+         (result.outcome.read_failed ? "failed:" + result.read_error : "");
+}
+
+std::string random_file(std::mt19937& random) {
+  const char* lines[] = {"       DATA DIVISION.",     "       COPY ABC.",
+                         "       Copy Xyz.",          "       EXEC SQL INCLUDE SQLCA END-EXEC.",
+                         "      *COPY HIDDEN.",       "       MOVE A TO B.",
+                         "       COPY 'QUOTED.CPY'.", "       EXEC SQL",
+                         "       INCLUDE DCLTAB",     ""};
+  std::string text;
+  std::size_t count = random() % 40;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += lines[random() % std::size(lines)];
+    text += '\n';
+  }
+  return text;
+}
+
+TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
+  std::mt19937 random(15);
+  for (int round = 0; round < 30; ++round) {
+    MemoryFileSystem files;
+    std::vector<FileToScan> to_scan;
+    const std::size_t count = 1 + random() % 60;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string path = "dir/F" + std::to_string(i) + ".CBL";
+      files.add_file(path, random_file(random));
+      if (random() % 10 == 0) files.fail_open(path, OpenResult::kPermissionDenied);
+      if (random() % 10 == 0) files.fail_read(path, random() % 200);
+      ScanRules rules;
+      rules.from_first_line = random() % 2 == 0;
+      rules.any_case = random() % 2 == 0;
+      rules.sql_include = random() % 2 == 0;
+      to_scan.push_back(FileToScan{path, rules});
+    }
+    // A missing file, found by the search and gone since.
+    to_scan.push_back(FileToScan{"dir/GONE.CBL", ScanRules{}});
+
+    std::vector<std::string> expected;
+    auto reader = std::make_unique<RecordReader>();
+    ScannedFile one;
+    for (const FileToScan& file : to_scan) {
+      scan_into_result(files, file.path, file.rules, *reader, one);
+      expected.push_back(summary(one, round % 5));
+    }
+    for (unsigned workers : {1u, 2u, 7u}) {
+      for (std::size_t window : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+        std::vector<std::string> got;
+        scan_in_parallel(files, to_scan, workers, window,
+                         [&](std::size_t index, const ScannedFile& result) {
+                           EXPECT_EQ(index, got.size());
+                           got.push_back(summary(result, round % 5));
+                         });
+        ASSERT_EQ(got, expected) << "round " << round << ", " << workers << " workers, window "
+                                 << window;
+      }
+    }
+  }
+}
+
+TEST(ParallelScanTest, NoFilesIsNoWork) {
+  MemoryFileSystem files;
+  int taken = 0;
+  scan_in_parallel(files, {}, 4, 8, [&](std::size_t, const ScannedFile&) { ++taken; });
+  EXPECT_EQ(taken, 0);
+}
+
+}  // namespace
+}  // namespace mbrgrid
