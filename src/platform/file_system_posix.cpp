@@ -159,6 +159,17 @@ class PosixFileSystem : public FileSystem {
     return true;
   }
 
+  bool open_standard_output(std::string* error) override {
+    abandon_output();
+    if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    output_fd_ = STDOUT_FILENO;
+    to_standard_output_ = true;
+    return true;
+  }
+
   bool write_output(std::string_view data, std::string* error) override {
     while (!data.empty()) {
       ssize_t count = ::write(output_fd_, data.data(), data.size());
@@ -173,6 +184,10 @@ class PosixFileSystem : public FileSystem {
   }
 
   bool commit_output(std::string* error) override {
+    if (to_standard_output_) {
+      end_standard_output();
+      return true;
+    }
     int fd = output_fd_;
     output_fd_ = -1;
     if (::fsync(fd) != 0 && errno != EINVAL) {
@@ -200,12 +215,22 @@ class PosixFileSystem : public FileSystem {
   bool output_is_open() const override { return output_fd_ >= 0; }
 
   void abandon_output() override {
+    if (to_standard_output_) {
+      end_standard_output();
+      return;
+    }
     if (output_fd_ >= 0) ::close(output_fd_);
     output_fd_ = -1;
     remove_temp();
   }
 
  private:
+  // Standard output stays open for whoever writes it next.
+  void end_standard_output() {
+    output_fd_ = -1;
+    to_standard_output_ = false;
+  }
+
   void remove_temp() {
     InterruptsHeld held;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
@@ -215,6 +240,7 @@ class PosixFileSystem : public FileSystem {
 
   PosixInput input_;
   int output_fd_ = -1;
+  bool to_standard_output_ = false;
   std::string final_path_;
   std::string temp_path_;
 };
