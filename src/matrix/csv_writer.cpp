@@ -55,27 +55,29 @@ void append_heading_piece(std::string& heading, const std::string& name, std::si
   if (kept < shown.size() && cut.column == 0) cut = HeadingCut{column, kept};
 }
 
-std::string heading_line(const Tables& tables, std::uint32_t column_count, const CsvLayout& layout,
-                         Console& console, HeadingCut& cut) {
-  // The first member entry that carries each column number.
-  std::vector<std::size_t> entry_of_column(column_count + std::size_t{1}, 0);
-  for (std::size_t i = 1; i <= tables.member_count(); ++i) {
-    std::uint32_t column = tables.members.at(i).column_no;
-    if (column >= 1 && column <= column_count && entry_of_column[column] == 0) {
-      entry_of_column[column] = i;
-    }
-  }
+// The kept columns' names; a column is counted by its place in the line.
+std::string heading_line(const Tables& tables, const MatrixColumns& columns,
+                         const CsvLayout& layout, Console& console, HeadingCut& cut) {
   std::string heading;
-  heading.reserve(layout.without_limits ? 9 * std::size_t{column_count} : kHeadingWidth);
-  for (std::size_t column = 1; column <= column_count; ++column) {
-    if (entry_of_column[column] == 0) {
+  heading.reserve(layout.without_limits ? 9 * columns.kept.size() : kHeadingWidth);
+  for (std::size_t place = 1; place <= columns.kept.size(); ++place) {
+    const std::uint32_t entry = columns.entry[columns.kept[place - 1]];
+    if (entry == 0) {
       console.show_line(kHeadingGuardLine);
       continue;
     }
-    append_heading_piece(heading, tables.members.at(entry_of_column[column]).member_name, column,
-                         layout, cut);
+    append_heading_piece(heading, tables.members.at(entry).member_name, place, layout, cut);
   }
   return heading;
+}
+
+// The row with the kept columns only.
+void keep_columns(const MatrixRow& row, const MatrixColumns& columns, std::string& kept) {
+  kept.assign(row.text, 0, row.name_length);
+  for (std::uint32_t column : columns.kept) {
+    kept.push_back(',');
+    kept.push_back(row.mark(column));
+  }
 }
 
 // Names the first column whose member name is missing from the heading line,
@@ -100,21 +102,35 @@ std::string heading_cut_note(const HeadingCut& cut, std::uint32_t column_count) 
 bool write_matrix(const Tables& tables, std::uint32_t column_count, std::string_view title_name,
                   std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
                   Console& console) {
+  return write_matrix(tables, matrix_columns(tables, column_count), title_name, run_date, layout,
+                      out, console);
+}
+
+bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::string_view title_name,
+                  std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
+                  Console& console) {
+  const auto kept_count = static_cast<std::uint32_t>(columns.kept.size());
   out.open();
-  out.add_record(title_line(tables, column_count, title_name, run_date, layout));
+  out.add_record(title_line(tables, kept_count, title_name, run_date, layout));
   // The guard lines are shown whether or not the file could be created.
   HeadingCut cut;
-  out.add_record(heading_line(tables, column_count, layout, console, cut));
+  out.add_record(heading_line(tables, columns, layout, console, cut));
   MatrixRowBuilder builder(tables);
   MatrixRow row;
+  std::string kept_row;
   for (std::size_t i = 1; i <= tables.file_count() && out.ok(); ++i) {
     if (tables.files.at(i).kind == FileKind::kCopyMember) continue;
-    builder.build(column_count, i, row);
-    out.add_record(row.view());
+    builder.build(columns.count, i, row);
+    if (columns.all_kept()) {
+      out.add_record(row.view());
+    } else {
+      keep_columns(row, columns, kept_row);
+      out.add_record(kept_row);
+    }
   }
   if (out.finish()) {
     // Said only of a matrix that was written.
-    if (cut.column != 0) console.note(heading_cut_note(cut, column_count));
+    if (cut.column != 0) console.note(heading_cut_note(cut, kept_count));
     return true;
   }
   console.note("cannot write " + out.path() + ": " + out.error());

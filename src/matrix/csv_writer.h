@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "matrix/matrix_columns.h"
 #include "matrix/output_writer.h"
 #include "platform/console.h"
 #include "scan/tables.h"
@@ -32,6 +33,11 @@ struct CsvLayout {
 // and sorted. On failure the previous file is left as it was, one note names
 // the file and the reason, and the result is false.
 bool write_matrix(const Tables& tables, std::uint32_t column_count, std::string_view title_name,
+                  std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
+                  Console& console);
+// The same with the kept columns only, in their order: the title line counts
+// them, and the heading names them.
+bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::string_view title_name,
                   std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
                   Console& console);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "matrix/column_numbering.h"
 #include "matrix/file_order.h"
@@ -78,6 +79,26 @@ TEST_F(WriteMatrixTest, NamesAndBlankCells) {
             "BOTH    ,B,D\r\n"
             "NOCOPY  , ,\r\n"
             "PROGRAM8,D,\r\n");
+}
+
+TEST_F(WriteMatrixTest, KeepsOnlyTheKeptColumnsAndCountsThem) {
+  scan("PGB.CBL: CPYY; PGA.CBL: CPYX CPYY", "CPYX.CPY: CPYZ; CPYY.CPY:; CPYZ.CPY:");
+  const struct {
+    std::vector<std::string> names;
+    std::string_view matrix;
+  } cases[] = {
+      {{"CPYZ", "CPYX"},
+       "P.MUG,240305,005,002\r\n,CPYX    ,CPYZ\r\nPGA     ,D,I\r\nPGB     , ,\r\n"},
+      {{"CPYY"}, "P.MUG,240305,005,001\r\n,CPYY\r\nPGA     ,D\r\nPGB     ,D\r\n"},
+      {{}, "P.MUG,240305,005,000\r\n\r\nPGA\r\nPGB\r\n"},
+  };
+  for (const auto& c : cases) {
+    MatrixColumns columns = matrix_columns(*tables, column_count);
+    keep_named_columns(*tables, c.names, false, columns);
+    OutputWriter out(files, "P.MUG");
+    ASSERT_TRUE(write_matrix(*tables, columns, "P.MUG", "240305", CsvLayout{}, out, console));
+    EXPECT_EQ(files.file("P.MUG"), c.matrix) << c.matrix;
+  }
 }
 
 TEST_F(WriteMatrixTest, WithoutColumnsTheHeadingIsEmptyAndRowsHoldOnlyNames) {

@@ -20,11 +20,23 @@ namespace mbrgrid {
 // walk is entered once. Changes neither table. Its storage is set aside once
 // for the tables as they are and kept from row to row, so a row costs time
 // in proportion to its columns and to what the program reaches.
+//
+// The walk starts from each member the program copies in turn, and goes as
+// far as files not yet entered for the row lead. Started in column order, it
+// tells for each column marked "I" or "B" the column it came through: the
+// first column, in column order, that the program copies directly and from
+// whose copy-member file the member is reached (a member that copies itself
+// comes through its own column).
 class MatrixRowBuilder {
  public:
   explicit MatrixRowBuilder(const Tables& tables);
 
   void build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row);
+  // The same, and sets (*via)[c], for c from 1 to column_count, to the
+  // column that column c came through when it is marked "I" or "B", 0
+  // otherwise.
+  void build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row,
+             std::vector<std::uint32_t>* via);
 
  private:
   // Notes the file that a COPY of the entry brings in, unless entered for
@@ -36,6 +48,7 @@ class MatrixRowBuilder {
   // entered for; rows are counted from 1.
   std::vector<std::uint32_t> entered_for_row_;
   std::vector<std::uint32_t> pending_;  // entries whose file is yet to walk
+  std::vector<std::uint32_t> direct_;   // the program's entries in column order
   std::uint32_t row_number_ = 0;
 };
 

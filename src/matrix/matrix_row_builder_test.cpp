@@ -178,6 +178,54 @@ TEST_F(MatrixRowTest, HoldsAColumnForEveryMemberTableEntry) {
   }
 }
 
+// For each program row, "P:" and each column marked I or B as its name, "<"
+// and the column it came through; rows separated by "; ".
+std::string vias_for_test(const Tables& tables, std::uint32_t column_count,
+                          const std::vector<std::string>& names) {
+  MatrixRowBuilder builder(tables);
+  MatrixRow row;
+  MatrixRow plain;
+  std::vector<std::uint32_t> via;
+  std::string text;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    const FileEntry& file = tables.files.at(i);
+    if (file.kind == FileKind::kCopyMember) continue;
+    builder.build(column_count, i, row, &via);
+    builder.build(column_count, i, plain);
+    EXPECT_EQ(row.view(), plain.view()) << "the walk order changed the marks";
+    if (!text.empty()) text += "; ";
+    text += file.base_name + ":";
+    for (std::size_t c = 1; c <= column_count; ++c) {
+      const bool reached_through = row.mark(c) == 'I' || row.mark(c) == 'B';
+      EXPECT_EQ(via.at(c) != 0, reached_through) << file.base_name << " column " << c;
+      if (via.at(c) != 0) text += " " + names.at(c - 1) + "<" + names.at(via.at(c) - 1);
+    }
+  }
+  return text;
+}
+
+TEST_F(MatrixRowTest, TellsTheFirstDirectlyCopiedColumnEachIndirectMarkCameThrough) {
+  const RowCase cases[] = {
+      {"a chain", "P.CBL: A", "A.CPY: B; B.CPY: C", "P: B<A C<A"},
+      {"nothing but direct marks", "P.CBL: A B", "A.CPY:; B.CPY:", "P:"},
+      {"column order, not the order of the COPY statements", "P.CBL: B A", "A.CPY: C; B.CPY: C",
+       "P: C<A"},
+      {"a later direct member reached through an earlier one", "P.CBL: A B", "A.CPY: B; B.CPY: C",
+       "P: B<A C<A"},
+      {"only the columns whose file reaches the member", "P.CBL: A B", "A.CPY:; B.CPY: C",
+       "P: C<B"},
+      {"a member that copies itself comes through itself", "P.CBL: A", "A.CPY: A B", "P: A<A B<A"},
+      {"a cycle", "P.CBL: B", "A.CPY: B; B.CPY: A", "P: A<B B<B"},
+      {"each row starts afresh", "P.CBL: A; R.CBL: B; S.CBL:", "A.CPY: C; B.CPY: C",
+       "P: C<A; R: C<B; S:"},
+      {"a program whose scan stopped", "P.CBL: A ...", "A.CPY: B", "P:"},
+  };
+  for (const RowCase& c : cases) {
+    prepare(c.programs, c.copies);
+    EXPECT_EQ(vias_for_test(*tables_, column_count_, column_names()), c.matrix) << c.what;
+  }
+}
+
 TEST_F(MatrixRowTest, EntriesWithoutAColumnAreSkipped) {
   prepare("P.CBL: A B C", "");
   tables_->members.at(2).column_no = kNoColumn;

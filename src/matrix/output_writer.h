@@ -1,6 +1,7 @@
 // The output file as a run writes it: text gathered in a buffer and handed
 // to the file system in large pieces. The first failure is kept, and every
-// later call does nothing; the file is put in place only by finish().
+// later call does nothing; the file is put in place only by finish(). The
+// output may go to standard output instead of a file.
 #ifndef MBRGRID_MATRIX_OUTPUT_WRITER_H_
 #define MBRGRID_MATRIX_OUTPUT_WRITER_H_
 
@@ -11,13 +12,27 @@
 
 namespace mbrgrid {
 
+// Where the output goes.
+enum class OutputTo { kFile, kStandardOutput };
+
 class OutputWriter {
  public:
+  // To the file at `path`.
   OutputWriter(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  // To standard output when `to` says so; path() then names it for notes.
+  OutputWriter(FileSystem& files, OutputTo to, std::string path)
+      : files_(files),
+        path_(to == OutputTo::kStandardOutput ? std::string(kStandardOutputName) : std::move(path)),
+        to_(to) {}
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
 
-  void open() { ok_ = files_.open_output(path_, &error_); }
+  static constexpr std::string_view kStandardOutputName = "standard output";
+
+  void open() {
+    ok_ = to_ == OutputTo::kStandardOutput ? files_.open_standard_output(&error_)
+                                           : files_.open_output(path_, &error_);
+  }
   // False from the first failure on.
   bool ok() const { return ok_; }
 
@@ -54,6 +69,7 @@ class OutputWriter {
 
   FileSystem& files_;
   std::string path_;
+  OutputTo to_ = OutputTo::kFile;
   std::string buffer_;
   std::string error_;
   bool ok_ = false;

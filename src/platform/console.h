@@ -1,7 +1,8 @@
 // The console: the lines the run shows go to standard output exactly as
 // defined, pieces written one after another; lines of our own (warnings,
 // errors no one else defines) go to standard error, so standard output stays
-// byte for byte as specified.
+// byte for byte as defined. When the output itself goes to standard output,
+// the shown lines follow the notes to standard error.
 #ifndef MBRGRID_PLATFORM_CONSOLE_H_
 #define MBRGRID_PLATFORM_CONSOLE_H_
 
@@ -20,6 +21,9 @@ class Console {
   virtual void end_line() = 0;
   // Writes one whole line of our own to standard error.
   virtual void warn(std::string_view line) = 0;
+  // From now on shows its lines on standard error, unchanged, so that
+  // standard output carries nothing but the output.
+  virtual void show_on_standard_error() = 0;
 
   void show_line(std::string_view text) {
     show(text);

@@ -1,7 +1,7 @@
 // The files of the run: directory listing for the wildcard search, the one
 // input file open at a time, and the output file, which is written as a
 // temporary file beside the one it replaces and put in place only when
-// complete.
+// complete, or else standard output.
 //
 // One real implementation per platform; tests use MemoryFileSystem.
 #ifndef MBRGRID_PLATFORM_FILE_SYSTEM_H_
@@ -82,6 +82,11 @@ class FileSystem {
   // survives every failure before. abandon_output closes and removes the
   // temporary file. On failure the functions fill *error with the reason.
   virtual bool open_output(const std::string& path, std::string* error) = 0;
+  // The output on standard output instead: write_output then writes there at
+  // once, byte for byte (no line end is changed, on any platform);
+  // commit_output ends it, and so does abandon_output, though what was
+  // written stays written. Fails when the process has no standard output.
+  virtual bool open_standard_output(std::string* error) = 0;
   virtual bool write_output(std::string_view data, std::string* error) = 0;
   virtual bool commit_output(std::string* error) = 0;
   virtual bool output_is_open() const = 0;

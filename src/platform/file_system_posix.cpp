@@ -162,18 +162,50 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(const OutputCalls& calls) : output_(calls) {}
 
   bool open_output(const std::string& path, std::string* error) override {
+    to_standard_output_ = false;
     return output_.open(path, error);
   }
-  bool write_output(std::string_view data, std::string* error) override {
-    return output_.write(data, error);
+  bool open_standard_output(std::string* error) override {
+    abandon_output();
+    if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    to_standard_output_ = true;
+    return true;
   }
-  bool commit_output(std::string* error) override { return output_.commit(error); }
-  bool output_is_open() const override { return output_.is_open(); }
-  void abandon_output() override { output_.abandon(); }
+  bool write_output(std::string_view data, std::string* error) override {
+    if (!to_standard_output_) return output_.write(data, error);
+    while (!data.empty()) {
+      ssize_t count = ::write(STDOUT_FILENO, data.data(), data.size());
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        *error = std::strerror(errno);
+        return false;
+      }
+      data.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+  }
+  // Standard output stays open for whoever writes it next.
+  bool commit_output(std::string* error) override {
+    if (!to_standard_output_) return output_.commit(error);
+    to_standard_output_ = false;
+    return true;
+  }
+  bool output_is_open() const override { return to_standard_output_ || output_.is_open(); }
+  void abandon_output() override {
+    if (!to_standard_output_) {
+      output_.abandon();
+      return;
+    }
+    to_standard_output_ = false;
+  }
 
  private:
   PosixInput input_;
   OutputFile output_;
+  bool to_standard_output_ = false;
 };
 
 }  // namespace

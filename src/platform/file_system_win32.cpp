@@ -321,6 +321,20 @@ class Win32FileSystem : public FileSystem {
     }
   }
 
+  bool open_standard_output(std::string* error) override {
+    abandon_output();
+    // The handle itself, not the C stream: no text mode stands between, so
+    // CR LF stays CR LF and LF stays LF.
+    HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+      *error = error_text(handle == nullptr ? ERROR_INVALID_HANDLE : ::GetLastError());
+      return false;
+    }
+    output_ = handle;
+    to_standard_output_ = true;
+    return true;
+  }
+
   bool write_output(std::string_view data, std::string* error) override {
     while (!data.empty()) {
       DWORD wanted = data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
@@ -335,6 +349,11 @@ class Win32FileSystem : public FileSystem {
   }
 
   bool commit_output(std::string* error) override {
+    if (to_standard_output_) {
+      // Nothing is held back; flushing a pipe would wait for its reader.
+      end_standard_output();
+      return true;
+    }
     HANDLE handle = output_;
     output_ = INVALID_HANDLE_VALUE;
     if (!::FlushFileBuffers(handle)) {
@@ -362,6 +381,10 @@ class Win32FileSystem : public FileSystem {
   bool output_is_open() const override { return output_ != INVALID_HANDLE_VALUE; }
 
   void abandon_output() override {
+    if (to_standard_output_) {
+      end_standard_output();
+      return;
+    }
     if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
     output_ = INVALID_HANDLE_VALUE;
     remove_temp();
@@ -392,6 +415,12 @@ class Win32FileSystem : public FileSystem {
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
 
+  // Standard output stays open for whoever writes it next.
+  void end_standard_output() {
+    output_ = INVALID_HANDLE_VALUE;
+    to_standard_output_ = false;
+  }
+
   void remove_temp() {
     NoteHeld held;
     if (!temp_path_.empty()) ::DeleteFileA(temp_path_.c_str());
@@ -401,6 +430,7 @@ class Win32FileSystem : public FileSystem {
 
   Win32Input input_;
   HANDLE output_ = INVALID_HANDLE_VALUE;
+  bool to_standard_output_ = false;
   std::string final_path_;
   std::string temp_path_;
 };

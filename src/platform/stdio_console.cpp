@@ -70,14 +70,22 @@ class StandardConsole : public Console {
   void warn(std::string_view line) override {
     // An open progress line is shown first, so the two streams stay in step
     // on a terminal.
-    if (open_line_) out_.flush();
+    if (open_line_ && !shown_on_error_) out_.flush();
     err_.write(line, true);
+  }
+  void show_on_standard_error() override {
+    out_.flush();
+    shown_on_error_ = true;
   }
 
  private:
   // A reader that went away (`mbrgrid ... | head`) ends the console, not the
   // run: the matrix is still written. One line says so where it still can.
   void write_out(std::string_view text, bool line_end) {
+    if (shown_on_error_) {
+      err_.write(text, line_end);
+      return;
+    }
     if (out_.write(text, line_end)) return;
     err_.write("mbrgrid: standard output went away (" + std::string(std::strerror(errno)) +
                    "); the run goes on without it",
@@ -86,6 +94,8 @@ class StandardConsole : public Console {
 
   Stream out_{stdout};
   Stream err_{stderr};
+  // Shown lines go to standard error: the output itself is on standard output.
+  bool shown_on_error_ = false;
   bool open_line_ = false;
 };
 

@@ -4,15 +4,11 @@
 #include <optional>
 
 #include "files/process_files.h"
-#include "matrix/column_numbering.h"
-#include "matrix/csv_writer.h"
-#include "matrix/file_order.h"
-#include "matrix/output_writer.h"
 #include "matrix/usage_notes.h"
+#include "run/answer_target.h"
 #include "run/options.h"
-#include "run/output_name.h"
 #include "run/usage.h"
-#include "scan/reach_marking.h"
+#include "run/write_answer.h"
 #include "scan/table_ops.h"
 
 namespace mbrgrid {
@@ -30,21 +26,6 @@ static_assert(kCopyrightLine.size() == 79);
 static_assert(kContactText.size() == 32 && kSecondContactText.size() == 46);
 
 constexpr std::string_view kClosingLabel = ">>>>> Output File Name :";
-
-// Marks, numbers, orders and writes: everything after the two passes.
-bool write_output(Tables& tables, const Options& options, std::string_view output_file_name,
-                  Platform& platform) {
-  Console& console = platform.console;
-  mark_reached_members(tables, console);
-  std::uint32_t column_count = 0;
-  number_member_columns(tables, column_count, console);
-  sort_file_table(tables, options.no_limits);
-  OutputWriter out(platform.files, output_file_path(output_file_name));
-  CsvLayout layout;
-  layout.without_limits = options.no_limits;
-  return write_matrix(tables, column_count, output_file_name, platform.clock.date_yymmdd(), layout,
-                      out, console);
-}
 
 }  // namespace
 
@@ -79,11 +60,18 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
     console.note(error);
     return end_run(platform, kExitNoOutput);
   }
+  if (options.format == OutputFormat::kHtml) {
+    console.note("--format html is not built yet; csv, pairs and make are");
+    return end_run(platform, kExitNoOutput);
+  }
   // --help wins over --version, and --version over a missing pattern.
   if (options.version && !options.asks_for_help()) {
     console.show_line("mbrgrid " MBRGRID_VERSION);
     return end_run(platform, kExitComplete);
   }
+  const AnswerTarget target = answer_target(options, platform.clock);
+  // Standard output carries the answer alone.
+  if (target.to_standard_output) console.show_on_standard_error();
   show_banner(console);
   if (options.asks_for_usage()) {
     show_usage(console);
@@ -96,9 +84,6 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
         "mbrgrid 'src/*.cbl' 'cpy/*.cpy', so that the shell does not expand it");
   }
 
-  const std::string output_file_name =
-      options.output ? *options.output
-                     : make_output_file_name(options.source_pattern(), platform.clock);
   // The tables are large and live for the whole run: set aside once.
   auto tables = std::make_unique<Tables>();
   clear_tables(*tables, options.no_limits);
@@ -108,7 +93,7 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
   FileId output_id;
-  if (platform.files.file_id(output_file_path(output_file_name), &output_id)) {
+  if (!target.to_standard_output && platform.files.file_id(target.path, &output_id)) {
     request.output_id = output_id;
   }
   ProcessReport report;
@@ -116,11 +101,9 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
       ProcessOutcome::kNotFound) {
     return end_run(platform, kExitNoOutput);
   }
-  if (!write_output(*tables, options, output_file_name, platform)) {
-    return end_run(platform, kExitNoOutput);
-  }
+  if (!write_answer(*tables, options, target, platform)) return end_run(platform, kExitNoOutput);
   report_usage_notes(*tables, console, report.uncounted_names);
-  show_output_file_name(output_file_name, console);
+  show_output_file_name(target.shown_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
 }
 

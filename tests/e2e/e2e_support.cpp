@@ -108,7 +108,8 @@ RunResult Tree::run_command(const std::string& prefix,
   RunResult result;
   int status = std::system(command.c_str());
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = console_text(slurp(out_file));
+  result.raw_out = slurp(out_file);
+  result.out = console_text(result.raw_out);
   result.err = console_text(slurp(err_file));
   std::error_code ignored;
   fs::remove(out_file, ignored);

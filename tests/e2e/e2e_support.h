@@ -15,6 +15,7 @@ struct RunResult {
   int status = -1;
   std::string out;  // standard output, line ends as on Linux
   std::string err;
+  std::string raw_out;  // standard output byte for byte, for an answer written there
 };
 
 class Tree {

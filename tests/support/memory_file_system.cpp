@@ -106,29 +106,45 @@ bool MemoryFileSystem::open_output(const std::string& path, std::string* error) 
     return false;
   }
   output_open_ = true;
+  to_standard_output_ = false;
   output_path_ = path;
+  output_.clear();
+  return true;
+}
+
+bool MemoryFileSystem::open_standard_output(std::string* error) {
+  if (output_open_fails_) {
+    *error = "Bad file descriptor";
+    return false;
+  }
+  output_open_ = true;
+  to_standard_output_ = true;
   output_.clear();
   return true;
 }
 
 bool MemoryFileSystem::write_output(std::string_view data, std::string* error) {
   if (output_.size() + data.size() > output_limit_) {
-    *error = "No space left on device";
+    *error = to_standard_output_ ? "Broken pipe" : "No space left on device";
     return false;
   }
   output_.append(data);
+  // Standard output takes what is written at once.
+  if (to_standard_output_) standard_output_.append(data);
   return true;
 }
 
 bool MemoryFileSystem::commit_output(std::string* /*error*/) {
   output_open_ = false;
-  files_[output_path_] = std::move(output_);
+  if (!to_standard_output_) files_[output_path_] = std::move(output_);
+  to_standard_output_ = false;
   output_.clear();
   return true;
 }
 
 void MemoryFileSystem::abandon_output() {
   output_open_ = false;
+  to_standard_output_ = false;
   output_.clear();
 }
 

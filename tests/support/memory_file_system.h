@@ -33,6 +33,8 @@ class MemoryFileSystem : public FileSystem {
   bool has_file(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& file(const std::string& path) const { return files_.at(path); }
   std::size_t input_opens() const { return input_opens_; }
+  // What was written to standard output, as it was written.
+  const std::string& standard_output() const { return standard_output_; }
 
   bool list_directory(const std::string& directory, std::vector<std::string>* names) override;
   bool is_ordinary_file(const std::string& directory, const std::string& name) override;
@@ -50,6 +52,7 @@ class MemoryFileSystem : public FileSystem {
   bool input_is_open() const override { return input_ != nullptr; }
   void close_input() override { input_.reset(); }
   bool open_output(const std::string& path, std::string* error) override;
+  bool open_standard_output(std::string* error) override;
   bool write_output(std::string_view data, std::string* error) override;
   bool commit_output(std::string* error) override;
   bool output_is_open() const override { return output_open_; }
@@ -66,8 +69,10 @@ class MemoryFileSystem : public FileSystem {
   bool output_open_ = false;
   bool output_open_fails_ = false;
   std::size_t output_limit_ = static_cast<std::size_t>(-1);
+  bool to_standard_output_ = false;
   std::string output_path_;
   std::string output_;
+  std::string standard_output_;
 };
 
 }  // namespace mbrgrid

@@ -1,0 +1,53 @@
+// The columns of the matrix as the answers show them: the member and the
+// copy-member file of each, and which of them an answer keeps (all of them,
+// or those of the members that --member names).
+#ifndef MBRGRID_MATRIX_MATRIX_COLUMNS_H_
+#define MBRGRID_MATRIX_MATRIX_COLUMNS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+struct MatrixColumns {
+  std::uint32_t count = 0;  // the columns of the whole matrix
+  // By column, from 1: the first member entry numbered with it, 0 when none
+  // is (the tables are then not what the scan builds).
+  std::vector<std::uint32_t> entry;
+  // By column, from 1: the path of the member's copy-member file, the first
+  // file of the copy-member pass with the member's name in scan order,
+  // whether or not it copies anything; empty when that pass has none.
+  std::vector<std::string> member_file;
+  // The columns the answer shows, in ascending order.
+  std::vector<std::uint32_t> kept;
+
+  bool all_kept() const { return kept.size() == count; }
+  // The member name of column `column`; empty when no entry carries it.
+  std::string_view name(const Tables& tables, std::uint32_t column) const {
+    return entry[column] == 0 ? std::string_view() : tables.members.at(entry[column]).member_name;
+  }
+};
+
+// Columns 1 to column_count, all kept, without their member files. Needs the
+// column numbers.
+MatrixColumns matrix_columns(const Tables& tables, std::uint32_t column_count);
+
+// Fills the member files. Needs the file table in scan order: run it before
+// the table is sorted.
+void find_member_files(const Tables& tables, MatrixColumns& columns);
+
+// Keeps only the columns of the members in `names`, each compared with the
+// column names as names are (padded with spaces: "AB " is AB), in capitals
+// first when `in_capitals`. Returns the names that name no column, in the
+// order given.
+std::vector<std::string> keep_named_columns(const Tables& tables,
+                                            const std::vector<std::string>& names, bool in_capitals,
+                                            MatrixColumns& columns);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_MATRIX_COLUMNS_H_

@@ -1,0 +1,93 @@
+#include "matrix/matrix_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "matrix/column_numbering.h"
+#include "scan/reach_marking.h"
+#include "support/capturing_console.h"
+#include "support/tables_for_test.h"
+
+namespace mbrgrid {
+namespace {
+
+class MatrixColumnsTest : public testing::Test {
+ protected:
+  // The tables numbered but not sorted, as the member files need them.
+  MatrixColumns prepare(std::string_view programs, std::string_view copies) {
+    scan_for_test(*tables, console, programs, copies);
+    mark_reached_members(*tables, console);
+    std::uint32_t column_count = 0;
+    number_member_columns(*tables, column_count, console);
+    return matrix_columns(*tables, column_count);
+  }
+
+  // The kept columns as "NAME=FILE", FILE empty when there is none.
+  std::string described(const MatrixColumns& columns) const {
+    std::string text;
+    for (std::uint32_t column : columns.kept) {
+      if (!text.empty()) text += " ";
+      text += std::string(columns.name(*tables, column)) + "=" + columns.member_file[column];
+    }
+    return text;
+  }
+
+  std::unique_ptr<Tables> tables = std::make_unique<Tables>();
+  CapturingConsole console;
+};
+
+TEST_F(MatrixColumnsTest, EveryColumnIsKeptWithTheFirstEntryOfItsName) {
+  MatrixColumns columns = prepare("P.CBL: B A; Q.CBL: A", "");
+  EXPECT_EQ(columns.count, 2u);
+  EXPECT_EQ(columns.kept, (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_TRUE(columns.all_kept());
+  EXPECT_EQ(columns.entry, (std::vector<std::uint32_t>{0, 2, 1}));
+  EXPECT_EQ(described(columns), "A= B=");
+}
+
+TEST_F(MatrixColumnsTest, TheMemberFileIsTheFirstOfItsNameInScanOrder) {
+  const struct {
+    std::string_view what, programs, copies, columns;
+  } cases[] = {
+      {"a file that copies nothing is still the member's", "P.CBL: A", "A.CPY:", "A=A.CPY"},
+      {"no file of the name", "P.CBL: A", "B.CPY:", "A="},
+      {"the first of two files of one name", "P.CBL: A", "A.CPY:; A.COB: B", "A=A.CPY"},
+      {"scan order, not name order", "P.CBL: A", "A.COB:; A.CPY:", "A=A.COB"},
+      {"a program of the name is no member file", "P.CBL: Q; Q.CBL:", "", "Q="},
+      {"files of a nested member", "P.CBL: A", "A.CPY: B; B.CPY:", "A=A.CPY B=B.CPY"},
+  };
+  for (const auto& c : cases) {
+    MatrixColumns columns = prepare(c.programs, c.copies);
+    find_member_files(*tables, columns);
+    EXPECT_EQ(described(columns), c.columns) << c.what;
+  }
+}
+
+TEST_F(MatrixColumnsTest, KeepsTheNamedColumnsInColumnOrder) {
+  const struct {
+    std::string_view what;
+    std::vector<std::string> names;
+    bool in_capitals;
+    std::string_view kept;
+    std::vector<std::string> unknown;
+  } cases[] = {
+      {"column order, not the order named", {"C", "A"}, false, "A= C=", {}},
+      {"a name padded with spaces is the name", {"B  ", "B"}, false, "B=", {}},
+      {"case counts", {"b"}, false, "", {"b"}},
+      {"in capitals first with any case", {"b", "c"}, true, "B= C=", {}},
+      {"a name no program uses is returned", {"X", "A", "Y"}, false, "A=", {"X", "Y"}},
+      {"a name that only begins like a column name", {"AB"}, false, "", {"AB"}},
+  };
+  for (const auto& c : cases) {
+    MatrixColumns columns = prepare("P.CBL: A B; Q.CBL: C", "");
+    EXPECT_EQ(keep_named_columns(*tables, c.names, c.in_capitals, columns), c.unknown) << c.what;
+    EXPECT_EQ(described(columns), c.kept) << c.what;
+    EXPECT_EQ(columns.count, 3u) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace mbrgrid

@@ -1,0 +1,131 @@
+// The run over files in memory: where the answer and the console lines go.
+#include "run/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/capturing_console.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
+
+namespace mbrgrid {
+namespace {
+
+class RunDriverTest : public testing::Test {
+ protected:
+  RunDriverTest() { start(); }
+  // A program copying A, which copies B; nothing run yet.
+  void start() {
+    console = CapturingConsole();
+    files_held = std::make_unique<MemoryFileSystem>();
+    files_held->add_file("S/P.CBL", "       DATA DIVISION.\n       COPY A.\n");
+    files_held->add_file("C/A.CPY", "       COPY B.\n");
+    files_held->add_file("C/B.CPY", "");
+  }
+  int run(const std::vector<std::string>& arguments) {
+    Platform platform{console, clock, files()};
+    return run_driver(platform, arguments);
+  }
+  MemoryFileSystem& files() { return *files_held; }
+  bool wrote_no_file() { return files().files().size() == 3; }
+
+  // The console lines of a run of the two files, closing line naming `name`.
+  static std::string console_lines(std::string_view name) {
+    CapturingConsole expected;
+    show_banner(expected);
+    for (std::string_view file : {"P.CBL", "A.CPY", "B.CPY"}) {
+      std::string field(file);
+      field.resize(32, ' ');
+      expected.show_line(">> " + field + "  is processing. << complete.");
+    }
+    show_output_file_name(name, expected);
+    return expected.out;
+  }
+
+  CapturingConsole console;
+  FixedClock clock{"261222"};
+  std::unique_ptr<MemoryFileSystem> files_held;
+};
+
+TEST_F(RunDriverTest, ADefaultRunShowsItsLinesOnStandardOutput) {
+  EXPECT_EQ(run({"S/*.CBL", "C/*.CPY"}), kExitComplete);
+  EXPECT_EQ(console.out, console_lines("S/261222.MUG"));
+  EXPECT_EQ(console.err, "");
+  EXPECT_EQ(files().file("S/261222.MUG"),
+            "S/261222.MUG,261222,003,002\r\n,A       ,B\r\nP       ,D,I\r\n");
+  EXPECT_EQ(files().standard_output(), "");
+}
+
+TEST_F(RunDriverTest, AnAnswerOnStandardOutputMovesTheConsoleLinesToStandardError) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string_view answer;
+  } cases[] = {
+      {{"-o", "-", "S/*.CBL", "C/*.CPY"},
+       "S/261222.MUG,261222,003,002\r\n,A       ,B\r\nP       ,D,I\r\n"},
+      {{"--format", "pairs", "S/*.CBL", "C/*.CPY"},
+       "program,member,mark,via,program_file,member_file\r\n"
+       "P,A,D,,S/P.CBL,C/A.CPY\r\nP,B,I,A,S/P.CBL,C/B.CPY\r\n"},
+      {{"--member", "B", "S/*.CBL", "C/*.CPY"},
+       "program,member,mark,via,program_file,member_file\r\nP,B,I,A,S/P.CBL,C/B.CPY\r\n"},
+      {{"--format=make", "S/*.CBL", "C/*.CPY"},
+       "S/P.o: S/P.CBL C/A.CPY C/B.CPY\nC/A.CPY:\nC/B.CPY:\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.arguments[0] + " " + c.arguments[1];
+    start();
+    EXPECT_EQ(run(c.arguments), kExitComplete) << what;
+    EXPECT_EQ(console.out, "") << what;
+    EXPECT_EQ(console.err, console_lines("-")) << what;
+    EXPECT_EQ(files().standard_output(), c.answer) << what;
+    EXPECT_TRUE(wrote_no_file()) << what;
+  }
+}
+
+TEST_F(RunDriverTest, OutputFileNamedOnTheCommandLine) {
+  EXPECT_EQ(run({"--output=out dir\\m.csv", "S/*.CBL", "C/*.CPY"}), kExitComplete);
+  EXPECT_EQ(console.out, console_lines("out dir\\m.csv"));
+  EXPECT_EQ(files().file("out dir/m.csv"),
+            "out dir\\m.csv,261222,003,002\r\n,A       ,B\r\nP       ,D,I\r\n");
+  EXPECT_FALSE(files().has_file("S/261222.MUG"));
+}
+
+TEST_F(RunDriverTest, AMemberNoProgramUsesIsNotedAndChangesNothingElse) {
+  EXPECT_EQ(run({"--format", "csv", "--member", "B", "--member", "NONE", "S/*.CBL", "C/*.CPY"}),
+            kExitComplete);
+  EXPECT_EQ(console.out, console_lines("S/261222.MUG"));
+  EXPECT_EQ(console.err, "mbrgrid: --member NONE: no program uses a member of that name\n");
+  EXPECT_EQ(files().file("S/261222.MUG"), "S/261222.MUG,261222,003,001\r\n,B\r\nP       ,I\r\n");
+}
+
+TEST_F(RunDriverTest, UsageAndVersionWithAnAnswerOnStandardOutput) {
+  // The usage text goes where the console lines go; the version stays.
+  EXPECT_EQ(run({"-o", "-"}), kExitComplete);
+  EXPECT_EQ(console.out, "");
+  EXPECT_NE(console.err.find("Command format : MBRGRID"), std::string::npos);
+  console = CapturingConsole();
+  EXPECT_EQ(run({"-o", "-", "--version"}), kExitComplete);
+  EXPECT_EQ(console.out, "mbrgrid " MBRGRID_VERSION "\n");
+  EXPECT_EQ(files().standard_output(), "");
+}
+
+TEST_F(RunDriverTest, HtmlIsRefusedUntilItIsBuilt) {
+  EXPECT_EQ(run({"--format", "html", "S/*.CBL", "C/*.CPY"}), kExitNoOutput);
+  EXPECT_EQ(console.out, "");
+  EXPECT_EQ(console.err, "mbrgrid: --format html is not built yet; csv, pairs and make are\n");
+  EXPECT_TRUE(wrote_no_file());
+}
+
+TEST_F(RunDriverTest, AnAnswerThatCannotBeWrittenEndsWithoutClosingLine) {
+  files().fail_output_after(10);
+  EXPECT_EQ(run({"-o", "-", "S/*.CBL", "C/*.CPY"}), kExitNoOutput);
+  EXPECT_EQ(console.err.find(">>>>> Output File Name"), std::string::npos);
+  EXPECT_NE(console.err.find("mbrgrid: cannot write standard output: Broken pipe\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace mbrgrid

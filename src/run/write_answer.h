@@ -1,0 +1,21 @@
+// Everything after the two passes: the reach marking, the column numbers,
+// the columns kept, the order of the rows, and the answer in its format.
+#ifndef MBRGRID_RUN_WRITE_ANSWER_H_
+#define MBRGRID_RUN_WRITE_ANSWER_H_
+
+#include "platform/platform.h"
+#include "run/answer_target.h"
+#include "run/options.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// Needs the tables as the two passes left them. A --member name that names
+// no column gets a note and changes nothing else. False when the answer
+// could not be written; the writer has said why.
+bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
+                  Platform& platform);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_RUN_WRITE_ANSWER_H_
