@@ -356,10 +356,23 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
     check(files.files() == files_before, "no file is written for a wrong command line");
     return;
   }
+  if (model.format && *model.format == "html") {
+    check(status == kExitNoOutput && console.out.empty(), "html is refused until it is built");
+    return;
+  }
   if (model.version && !model_asks_for_help(model)) {
     check_equal(console.out, "mbrgrid " MBRGRID_VERSION "\n", "the version alone");
     check_equal(console.err, "", "no note with the version");
     check(status == kExitComplete, "the version ends with status 0");
+    return;
+  }
+  // An answer on standard output, in another format or of kept columns only
+  // has end-to-end tests of its own; here it only ends as a run ends.
+  const bool matrix_file = !(model.output && *model.output == "-") &&
+                           (!model.format || *model.format == "csv") && model.members.empty();
+  if (!matrix_file) {
+    check(status == kExitComplete || status == kExitNoOutput || status == kExitIncomplete,
+          "the run ends with one of its statuses");
     return;
   }
   CapturingConsole banner;
