@@ -154,15 +154,21 @@ def kib(rss):
 
 
 def refuses(runner, mbrgrid, data, options):
-    """True when mbrgrid rejects options as a wrong command line: status 1
-    and the option named on stderr. Tried on the deep tree."""
+    """True when mbrgrid rejects options as a wrong command line (status 1
+    and the option named on stderr), or takes them for something else and
+    does not write the output named by -o, as a build from before the
+    options does. Tried on the deep tree."""
     tree = os.path.join(data, "deep")
     out = os.path.join(runner.out_dir, "probe.out")
+    if os.path.exists(out):
+        os.unlink(out)
     _, _, status = runner.run("probe", [mbrgrid] + options + ["-o", out, "src/*.cbl", "cpy/*.cpy"],
                               tree, "probe.console", check=False)
     with open(os.path.join(runner.out_dir, "probe.console.err"), "rb") as f:
         err = f.read().decode("latin-1").lower()
-    return status == 1 and ("unknown" in err or "format" in err or "option" in err)
+    if status == 1 and ("unknown" in err or "format" in err or "option" in err):
+        return True
+    return not os.path.exists(out)
 
 
 def pairs_output(runner, mbrgrid, data):
@@ -174,6 +180,8 @@ def pairs_output(runner, mbrgrid, data):
     outputs = []
     for fmt in ("pairs", "csv"):
         out = os.path.join(runner.out_dir, "probe.%s" % fmt)
+        if os.path.exists(out):
+            os.unlink(out)
         runner.run("probe", [mbrgrid, "--modern", "--format", fmt, "-o", out,
                              "src/*.cbl", "cpy/*.cpy"], tree, "probe.console", check=False)
         try:
