@@ -10,20 +10,37 @@ DIR/deep   20 levels of copy members, each copying the 3 members of the next
 DIR/wide   280 programs copying 14 names each from a pool of 600, and 20 copy
            members copying 4 names each: 4000 member entries in all.
 DIR/huge   noeol.cbl, a 2 GiB sparse file of NUL bytes without a line end.
+DIR/mixed  the shape of large, with COPY in lower and mixed case, both
+           layouts of EXEC SQL INCLUDE and DATA DIVISION headers in other
+           case: the statements that --any-case and --sql-include count.
+DIR/shop   18,000 programs of random sizes (about 1.5 GB) and 4,502 copy
+           members nested six levels deep with a few cycles, long member
+           names, every form of COPY and INCLUDE: a whole shop.
+DIR/shop-slice
+           300 programs and 77 members written by the same generator: the
+           shop's shape at the size of the file table, to compare growth.
+
+    python3 bench/generate.py DIR TREE...
+
+writes only the trees named.
 
 The output is the same on every run (fixed seeds). A tree that is complete
 (its stamp file holds the current format) is left alone; an incomplete one is
 written again from scratch.
 """
 
+import math
 import multiprocessing
 import os
 import random
 import shutil
 import sys
 
-# Bump when the content of a tree changes, so old trees are written again.
+# Bump a tree's format when its content changes, so old trees are written
+# again; each tree has its own, so that a change to one leaves the others.
 FORMAT = "mbrgrid bench trees v1"
+MIXED_FORMAT = "mbrgrid bench mixed tree v1"
+SHOP_FORMAT = "mbrgrid bench shop tree v1"
 STAMP = ".complete"
 
 LARGE_PROGRAMS = 280
@@ -42,6 +59,22 @@ WIDE_MEMBERS = 20
 WIDE_NAMES_PER_MEMBER = 4  # 280 * 14 + 20 * 4 = 4000 entries
 
 HUGE_SIZE = 2 * 1024**3
+
+# mixed: the counts of large.
+MIXED_PROGRAMS = LARGE_PROGRAMS
+MIXED_LINES = LARGE_LINES
+
+# shop: program sizes drawn from a log-normal distribution (median 800
+# lines, mean about 1,100), members spread over six levels.
+SHOP_PROGRAMS = 18_000
+SHOP_MEMBERS = 4_500
+SLICE_PROGRAMS = 300
+SLICE_MEMBERS = SHOP_MEMBERS * SLICE_PROGRAMS // SHOP_PROGRAMS  # 75
+SHOP_LEVELS = 6
+SHOP_MEDIAN_LINES = 800
+SHOP_SIGMA = 0.8
+SHOP_MIN_LINES = 60
+SHOP_MAX_LINES = 30_000
 
 # --------------------------------------------------------------------------
 # Pieces of COBOL text. Every line built from them fits in columns 1 to 72.
@@ -325,6 +358,293 @@ def write_wide(directory):
 
 
 # --------------------------------------------------------------------------
+# Statements in the forms that today's code bases write: COPY in any case,
+# EXEC SQL INCLUDE on one line or split after EXEC SQL.
+
+
+def _case_variant(rng, word):
+    """The word in capitals, lower case or capitalised."""
+    roll = rng.random()
+    if roll < 0.5:
+        return word.lower()
+    if roll < 0.8:
+        return word.capitalize()
+    return "".join(c.lower() if rng.random() < 0.5 else c for c in word)
+
+
+def _modern_copy(rng, member, roll):
+    """Lines of one statement naming member; roll in [0, 1) picks the form:
+    below 0.40 a COPY in capitals, then COPY in other case, then the two
+    layouts of EXEC SQL INCLUDE. Every line fits in columns 1 to 72."""
+    lines = _modern_copy_lines(rng, member, roll)
+    if any(len(line) > 72 for line in lines):  # a long name and REPLACING
+        return ["           COPY %s." % member]
+    return lines
+
+
+def _modern_copy_lines(rng, member, roll):
+    if roll < 0.40:
+        return [_copy_line(rng, member)]
+    if roll < 0.70:
+        verb = _case_variant(rng, "COPY")
+        name = member if rng.random() < 0.5 else _case_variant(rng, member)
+        if rng.random() < 0.9:
+            return ["           %s %s." % (verb, name)]
+        return ["           %s %s replacing ==:PFX:== by ==WS==." % (verb, name)]
+    exec_sql = "EXEC SQL" if rng.random() < 0.7 else _case_variant(rng, "EXEC") + " " + \
+        _case_variant(rng, "SQL")
+    include = "INCLUDE" if exec_sql == "EXEC SQL" else _case_variant(rng, "INCLUDE")
+    end = "END-EXEC." if exec_sql == "EXEC SQL" else "end-exec."
+    one_line = "           %s %s %s %s" % (exec_sql, include, member, end)
+    if roll < 0.85 and len(one_line) <= 72:
+        return [one_line]
+    lines = ["           " + exec_sql]
+    between = rng.random()
+    if between < 0.15:
+        lines.append(_comment_line(rng))
+    elif between < 0.25:
+        lines.append("")
+    lines.append("           %s %s" % (include, member))
+    lines.append("           " + end)
+    return lines
+
+
+def _data_division(rng, share_other_case):
+    if rng.random() < share_other_case:
+        return "       " + rng.choice(["Data Division.", "data division.", "Data DIVISION."])
+    return "       DATA DIVISION."
+
+
+def _modern_header(program, name, rng, share_other_case):
+    for text in [
+        "       IDENTIFICATION DIVISION.",
+        "       PROGRAM-ID. %s." % name,
+        "       AUTHOR. BATCH SYSTEMS.",
+        "      * GENERATED FOR THE MBRGRID BENCHMARK",
+        "       ENVIRONMENT DIVISION.",
+        "       INPUT-OUTPUT SECTION.",
+        "       FILE-CONTROL.",
+    ]:
+        program.add(text)
+    for f in FILES:
+        program.add("           SELECT %s ASSIGN TO %s." % (f, f[:4]))
+    program.add(_data_division(rng, share_other_case))
+    program.add("       WORKING-STORAGE SECTION.")
+
+
+def _modern_body(program, rng, lines, statements):
+    """Fills program up to lines: data lines for the first fifth, then the
+    procedure division; statements is a list of (line, [text...]) to put in
+    at those line numbers."""
+    data = [_data_line(rng) for _ in range(300)]
+    procedure = [_procedure_line(rng) for _ in range(600)]
+    procedure_from = max(len(program.lines) + 1, lines // 5)
+    statements = sorted(statements)
+    k = 0
+    while len(program.lines) < lines:
+        n = len(program.lines)
+        if n == procedure_from:
+            program.add("       PROCEDURE DIVISION.")
+        elif k < len(statements) and n >= statements[k][0]:
+            for text in statements[k][1]:
+                program.add(text)
+            k += 1
+        elif rng.random() < 0.1:
+            program.add(_comment_line(rng))
+        elif n < procedure_from:
+            program.add(rng.choice(data))
+        else:
+            program.add(rng.choice(procedure))
+
+
+# --------------------------------------------------------------------------
+# mixed: large's programs and members, with the statements of today's shops.
+
+
+def _mixed_program(args):
+    directory, index = args
+    rng = random.Random("mixed-program-%d" % index)
+    name = "MPG%03d" % index
+    members = [large_member_name(k)
+               for k in rng.sample(range(1, LARGE_MEMBERS + 1), LARGE_MEMBERS_PER_PROGRAM)]
+    program = Program(rng, name)
+    # One program in four has its DATA DIVISION header in other case.
+    _modern_header(program, name, rng, 0.25)
+    # One statement in every block of 100 lines, as in large.
+    statements = []
+    for block in range(0, MIXED_LINES, 100):
+        at = max(block + rng.randrange(100), len(program.lines))
+        statements.append((at, _modern_copy(rng, rng.choice(members), rng.random())))
+    statements.append((len(program.lines), ["           EXEC SQL INCLUDE SQLCA END-EXEC."]))
+    _modern_body(program, rng, MIXED_LINES, statements)
+    del program.lines[MIXED_LINES:]
+    _write(os.path.join(directory, "src", name + ".cbl"), program.text())
+
+
+def _mixed_member(directory, k):
+    rng = random.Random("mixed-member-%d" % k)
+    name = large_member_name(k)
+    member = Program(rng, name)
+    member.add("      * COPY MEMBER %s" % name)
+    member.add("       01  %s-AREA." % name)
+    for _ in range(rng.randint(40, 200)):
+        member.add(_comment_line(rng) if rng.random() < 0.1 else _data_line(rng))
+    if k % 2 == 0:
+        for text in _modern_copy(rng, large_member_name(k % LARGE_MEMBERS + 1), rng.random()):
+            member.add(text)
+    _write(os.path.join(directory, "cpy", name + ".cpy"), member.text())
+
+
+def write_mixed(directory):
+    os.makedirs(os.path.join(directory, "src"))
+    os.makedirs(os.path.join(directory, "cpy"))
+    for k in range(1, LARGE_MEMBERS + 1):
+        _mixed_member(directory, k)
+    jobs = [(directory, i) for i in range(1, MIXED_PROGRAMS + 1)]
+    with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
+        for _ in pool.imap_unordered(_mixed_program, jobs):
+            pass
+
+
+# --------------------------------------------------------------------------
+# shop: many programs of many sizes, members six levels deep.
+
+NAME_WORDS = [
+    "CUSTOMER", "ACCOUNT", "MASTER", "RECORD", "LAYOUT", "TRANSACTION",
+    "HISTORY", "BALANCE", "INTEREST", "STATEMENT", "BRANCH", "LEDGER",
+    "PAYMENT", "SCHEDULE", "WORK", "AREA", "HEADER", "DETAIL", "TRAILER",
+    "COMMON", "PARMS", "LINKAGE", "ERROR", "TABLE",
+]
+
+
+def _shop_member_name(rng, k):
+    """Unique by k: 55 % at most 8 characters, 35 % of 9 to 32, 10 % longer."""
+    roll = rng.random()
+    if roll < 0.55:
+        return "CP%05d" % k
+    words = []
+    suffix = "-%04d" % k
+    low, high = (9, 32) if roll < 0.90 else (33, 52)
+    while True:
+        words.append(rng.choice(NAME_WORDS))
+        name = "-".join(words) + suffix
+        if len(name) > high:
+            words = words[:1]
+        elif len(name) >= low:
+            return name
+
+
+class ShopPool:
+    """The members of a shop tree: names, levels and what each copies.
+    Built the same way in every process from the tree name and counts."""
+
+    def __init__(self, tree, members):
+        rng = random.Random("%s-pool-%d" % (tree, members))
+        self.names = [_shop_member_name(rng, k) for k in range(1, members + 1)]
+        self.levels = [[] for _ in range(SHOP_LEVELS)]
+        for k in range(members):
+            self.levels[k * SHOP_LEVELS // members].append(k)
+        self.children = [[] for _ in range(members)]
+        parents = [[] for _ in range(members)]
+        for level in range(SHOP_LEVELS - 1):
+            below = self.levels[level + 1]
+            for k in self.levels[level]:
+                for child in rng.sample(below, min(len(below), rng.randint(0, 3))):
+                    self.children[k].append(child)
+                    parents[child].append(k)
+        # A few cycles: one member in 60 below the first level (at least 2)
+        # copies one of the members that copy it, or one of theirs.
+        copied = [k for level in self.levels[1:] for k in level if parents[k]]
+        for k in rng.sample(copied, min(len(copied), max(2, len(copied) // 60))):
+            up = rng.choice(parents[k])
+            if parents[up] and rng.random() < 0.5:
+                up = rng.choice(parents[up])
+            self.children[k].append(up)
+        # SQLCA and SQLDA come from the precompiler's library, as members.
+        self.sql = ["SQLCA", "SQLDA"]
+
+
+_POOLS = {}
+
+
+def _shop_pool(tree, members):
+    key = (tree, members)
+    if key not in _POOLS:
+        _POOLS[key] = ShopPool(tree, members)
+    return _POOLS[key]
+
+
+def _shop_program(args):
+    directory, tree, members, index = args
+    pool = _shop_pool(tree, members)
+    rng = random.Random("%s-program-%d" % (tree, index))
+    if rng.random() < 0.85:
+        name = "SP%05d" % index
+    else:
+        name = "%s-%s-%05d" % (rng.choice(NAME_WORDS), rng.choice(NAME_WORDS), index)
+    lines = int(rng.lognormvariate(math.log(SHOP_MEDIAN_LINES), SHOP_SIGMA))
+    lines = max(SHOP_MIN_LINES, min(SHOP_MAX_LINES, lines))
+    # Mostly members of the first level, some from further down.
+    distinct = []
+    for _ in range(rng.randint(3, 20)):
+        roll = rng.random()
+        level = 0 if roll < 0.7 else 1 if roll < 0.9 else rng.randrange(2, SHOP_LEVELS)
+        distinct.append(rng.choice(pool.levels[level]))
+    distinct = list(dict.fromkeys(distinct))
+    program = Program(rng, name[:8])
+    _modern_header(program, name, rng, 0.2)
+    start = len(program.lines)
+    # Each distinct member once in the first fifth, repeats further on: one
+    # statement in about 100 lines in all.
+    chosen = [pool.names[k] for k in distinct]
+    statements = [(start + rng.randrange(max(1, lines // 5 - start)), m) for m in chosen]
+    for _ in range(max(0, lines // 100 - len(chosen))):
+        statements.append((start + rng.randrange(max(1, lines - start)), rng.choice(chosen)))
+    if rng.random() < 0.3:
+        statements.append((start, rng.choice(pool.sql)))
+    _modern_body(program, rng, lines,
+                 [(at, _modern_copy(rng, m, rng.random())) for at, m in statements])
+    _write(os.path.join(directory, "src", name + ".cbl"), program.text())
+    return lines
+
+
+def _shop_member(args):
+    directory, tree, members, k = args
+    pool = _shop_pool(tree, members)
+    rng = random.Random("%s-member-%d" % (tree, k))
+    name = pool.names[k] if k < members else pool.sql[k - members]
+    member = Program(rng, name[:8])
+    member.add("      * COPY MEMBER %s" % name)
+    member.add("       01  %s-AREA." % name[:24])
+    for _ in range(rng.randint(20, 300)):
+        member.add(_comment_line(rng) if rng.random() < 0.1 else _data_line(rng))
+    for child in (pool.children[k] if k < members else []):
+        for text in _modern_copy(rng, pool.names[child], rng.random()):
+            member.add(text)
+    _write(os.path.join(directory, "cpy", name + ".cpy"), member.text())
+
+
+def _write_shop(directory, tree, programs, members):
+    os.makedirs(os.path.join(directory, "src"))
+    os.makedirs(os.path.join(directory, "cpy"))
+    jobs = [(directory, tree, members, k) for k in range(members + 2)]
+    with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
+        for _ in pool.imap_unordered(_shop_member, jobs, chunksize=64):
+            pass
+        jobs = [(directory, tree, members, i) for i in range(1, programs + 1)]
+        for _ in pool.imap_unordered(_shop_program, jobs, chunksize=16):
+            pass
+
+
+def write_shop(directory):
+    _write_shop(directory, "shop", SHOP_PROGRAMS, SHOP_MEMBERS)
+
+
+def write_shop_slice(directory):
+    _write_shop(directory, "shop", SLICE_PROGRAMS, SLICE_MEMBERS)
+
+
+# --------------------------------------------------------------------------
 # huge: one line of 2 GiB, stored as a hole.
 
 
@@ -336,21 +656,33 @@ def write_huge(directory):
     os.truncate(path, HUGE_SIZE)
 
 
-TREES = [("large", write_large), ("deep", write_deep), ("wide", write_wide), ("huge", write_huge)]
+TREES = [
+    ("large", write_large, FORMAT),
+    ("deep", write_deep, FORMAT),
+    ("wide", write_wide, FORMAT),
+    ("huge", write_huge, FORMAT),
+    ("mixed", write_mixed, MIXED_FORMAT),
+    ("shop", write_shop, SHOP_FORMAT),
+    ("shop-slice", write_shop_slice, SHOP_FORMAT),
+]
 
 
 def main(argv):
-    if len(argv) != 2 or argv[1].startswith("-"):
-        sys.stderr.write("usage: generate.py DIR\n")
+    known = [name for name, _, _ in TREES]
+    if len(argv) < 2 or argv[1].startswith("-") or any(a not in known for a in argv[2:]):
+        sys.stderr.write("usage: generate.py DIR [TREE...]   TREE: %s\n" % " ".join(known))
         return 2
     root = argv[1]
+    wanted = argv[2:] or known
     os.makedirs(root, exist_ok=True)
-    for name, write in TREES:
+    for name, write, current in TREES:
+        if name not in wanted:
+            continue
         directory = os.path.join(root, name)
         stamp = os.path.join(directory, STAMP)
         try:
             with open(stamp, encoding="ascii") as f:
-                if f.read().strip() == FORMAT:
+                if f.read().strip() == current:
                     continue
         except OSError:
             pass
@@ -358,7 +690,7 @@ def main(argv):
             shutil.rmtree(directory)
         sys.stderr.write("writing %s\n" % directory)
         write(directory)
-        _write(stamp, FORMAT + "\n")
+        _write(stamp, current + "\n")
     return 0
 
 

@@ -1,15 +1,28 @@
 #!/usr/bin/env python3
-"""Times mbrgrid on the benchmark trees against wc -l and grep -c COPY.
+"""Times mbrgrid on the benchmark trees against reading the same files.
 
-    python3 bench/timing.py MBRGRID DIR [ROUNDS]
+    python3 bench/timing.py MBRGRID DIR [ROUNDS] [--baseline OLD_MBRGRID]
 
-DIR holds the trees written by bench/generate.py. On the large tree each
-round runs mbrgrid, `wc -l` and `grep -c COPY` once each, in an order that
-rotates from round to round, on the same files with a warm page cache; every
-command writes its output to a file. The figures are the medians over the
-rounds: wall time, the largest peak resident memory, and the median of the
-rounds' time ratios. The deep and wide trees and the 2 GiB file without a
-line end are run with mbrgrid alone.
+DIR holds the trees written by bench/generate.py. Each tree's commands run
+in rounds, once each a round, in an order that rotates from round to round,
+on the same files with a warm page cache; every command writes its output to
+a file. The yardsticks are `cat` of the tree's files, one process
+(`find ... -print0 | xargs -0 cat > /dev/null`), and the same files read by
+as many `cat` processes as there are cores (`xargs -0 -P N -n K cat`), and on
+the large tree also `wc -l` and `grep -c COPY`. The figures are the medians
+over the rounds: wall time, the largest peak resident memory, and the median
+of the rounds' time ratios.
+
+- large: the default run (default jobs and --jobs 1), --modern, and with
+  --baseline the default run of another binary (an older build);
+- mixed: the default run and --modern;
+- shop: --modern --format pairs -o FILE with the default jobs and --jobs 1
+  (csv when the binary has no pairs output yet), and the same with --jobs 1
+  on the 300-program slice for the growth of the cost per byte;
+- deep and wide: mbrgrid alone; huge: the 2 GiB file without a line end.
+
+A figure whose options the binary refuses (status 1, the option named on
+stderr) is left out and its targets are shown as not measured.
 
 Peak memory comes from GNU time (%M): a child started straight from this
 script would report the resident size of the Python process that forked it.
@@ -19,7 +32,9 @@ are met.
 """
 
 import glob
+import math
 import os
+import shlex
 import statistics
 import subprocess
 import sys
@@ -28,17 +43,26 @@ import time
 
 GNU_TIME = "/usr/bin/time"
 
-# Targets: (what, figure key, limit, unit); a figure meets its target when it
-# is at most the limit (strictly below for the "<" ones).
+# Targets: (what, figure key, limit, comparison, unit, where it comes from);
+# a figure meets its target when it is at most the limit (strictly below for
+# the "<" ones).
 TARGETS = [
-    ("large tree, mbrgrid/wc", "large.ratio_wc", 2.0, "<=", ""),
-    ("large tree, mbrgrid/grep", "large.ratio_grep", 0.8, "<=", ""),
-    ("deep tree, mbrgrid wall time", "deep.ms", 50.0, "<", " ms"),
-    ("wide tree, mbrgrid wall time", "wide.ms", 100.0, "<", " ms"),
-    ("large tree, mbrgrid peak RSS", "large.rss", 8192, "<", " KiB"),
-    ("deep tree, mbrgrid peak RSS", "deep.rss", 8192, "<", " KiB"),
-    ("wide tree, mbrgrid peak RSS", "wide.rss", 8192, "<", " KiB"),
-    ("2 GiB file, mbrgrid peak RSS", "huge.rss", 8192, "<", " KiB"),
+    ("large, mbrgrid / wc -l", "large.ratio_wc", 2.0, "<=", "", "bench"),
+    ("large, mbrgrid / grep -c COPY", "large.ratio_grep", 0.8, "<=", "", "bench"),
+    ("large, default run / cat", "large.default_cat", 0.4, "<=", "", "issue 15"),
+    ("large, --jobs 1 / cat", "large.jobs1_cat", 1.35, "<=", "", "issue 15"),
+    ("large, default run / old binary", "large.default_old", 1.05, "<=", "", "issue 12"),
+    ("large, --modern / default run", "large.modern_default", 1.3, "<=", "", "issue 12"),
+    ("shop, default jobs / cat", "shop.default_cat", 0.3, "<=", "", "issue 15"),
+    ("shop, --jobs 1 / cat", "shop.jobs1_cat", 1.5, "<=", "", "issue 15"),
+    ("growth, s/byte shop / slice", "shop.growth", 1.3, "<=", "", "issue 15"),
+    ("shop, peak RSS", "shop.rss", 131072, "<=", " KiB", "issue 15"),
+    ("deep, wall time", "deep.ms", 50.0, "<", " ms", "bench"),
+    ("wide, wall time", "wide.ms", 100.0, "<", " ms", "bench"),
+    ("large, peak RSS", "large.rss", 8192, "<", " KiB", "bench"),
+    ("deep, peak RSS", "deep.rss", 8192, "<", " KiB", "bench"),
+    ("wide, peak RSS", "wide.rss", 8192, "<", " KiB", "bench"),
+    ("2 GiB file, peak RSS", "huge.rss", 8192, "<", " KiB", "bench"),
 ]
 
 
@@ -50,6 +74,13 @@ def has_gnu_time():
     return "GNU" in probe.stdout + probe.stderr
 
 
+def cores():
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
 class Runner:
     def __init__(self, out_dir):
         self.out_dir = out_dir
@@ -59,8 +90,8 @@ class Runner:
             sys.stderr.write("note: GNU time (%s) not found; peak memory is not measured\n"
                              % GNU_TIME)
 
-    def run(self, label, argv, cwd, out_name):
-        """Runs argv once; returns (seconds, peak RSS in KiB or None)."""
+    def run(self, label, argv, cwd, out_name, check=True):
+        """Runs argv once; returns (seconds, peak RSS in KiB or None, status)."""
         out_path = os.path.join(self.out_dir, out_name)
         rss_file = None
         command = argv
@@ -79,14 +110,14 @@ class Runner:
             os.unlink(rss_file)
             if lines and lines[-1].isdigit():
                 rss = int(lines[-1])
-        if status != 0:
+        if status != 0 and check:
             self.failures.append("%s exited with status %d (%s)" % (label, status, " ".join(argv[:3])))
-        return seconds, rss
+        return seconds, rss, status
 
 
-def warm(paths):
-    for path in paths:
-        with open(path, "rb") as f:
+def warm(tree):
+    for path in tree_files(tree):
+        with open(os.path.join(tree, path), "rb") as f:
             while f.read(1 << 20):
                 pass
 
@@ -94,6 +125,10 @@ def warm(paths):
 def tree_files(tree):
     return sorted(glob.glob("src/*.cbl", root_dir=tree)) + sorted(
         glob.glob("cpy/*.cpy", root_dir=tree))
+
+
+def tree_bytes(tree):
+    return sum(os.path.getsize(os.path.join(tree, f)) for f in tree_files(tree))
 
 
 def check_output(path, tree):
@@ -114,55 +149,246 @@ def kib(rss):
     return "n/a" if rss is None else "%.2f MiB" % (rss / 1024)
 
 
-def time_large(runner, mbrgrid, data, rounds, figures):
-    tree = os.path.join(data, "large")
-    files = tree_files(tree)
-    size = sum(os.path.getsize(os.path.join(tree, f)) for f in files)
-    commands = [
-        ("mbrgrid", [mbrgrid, "src/*.cbl", "cpy/*.cpy"]),
-        ("wc -l", ["wc", "-l"] + files),
-        ("grep -c COPY", ["grep", "-c", "COPY"] + files),
-    ]
-    warm(os.path.join(tree, f) for f in files)
-    for i, (label, argv) in enumerate(commands):  # one untimed run each
-        runner.run(label, argv, tree, "large-%d.out" % i)
-    times = {label: [] for label, _ in commands}
-    rss = {label: None for label, _ in commands}
-    for r in range(rounds):
-        for k in range(len(commands)):
-            i = (r + k) % len(commands)
-            label, argv = commands[i]
-            seconds, peak = runner.run(label, argv, tree, "large-%d.out" % i)
-            times[label].append(seconds)
-            if peak is not None:
-                rss[label] = max(rss[label] or 0, peak)
-    print("large tree: %d files, %.1f MB, %d rounds, warm page cache"
-          % (len(files), size / 1e6, rounds))
-    print("  %-14s %12s %12s %12s" % ("command", "median", "min", "peak RSS"))
-    for label, _ in commands:
-        print("  %-14s %12s %12s %12s" % (label, ms(statistics.median(times[label])),
-                                          ms(min(times[label])), kib(rss[label])))
-    mine = times["mbrgrid"]
-    ratio_wc = statistics.median(m / w for m, w in zip(mine, times["wc -l"]))
-    ratio_grep = statistics.median(m / g for m, g in zip(mine, times["grep -c COPY"]))
-    print("  mbrgrid/wc   %.2f   mbrgrid/grep %.2f   (medians of the per-round ratios)"
-          % (ratio_wc, ratio_grep))
-    print("  mbrgrid reads %.0f MB/s" % (size / 1e6 / statistics.median(mine)))
-    check_output(os.path.join(runner.out_dir, "large-0.out"), "large")
-    figures.update({"large.ratio_wc": ratio_wc, "large.ratio_grep": ratio_grep,
-                    "large.rss": rss["mbrgrid"]})
+# --------------------------------------------------------------------------
+# Which options the binary takes.
+
+
+def refuses(runner, mbrgrid, data, options):
+    """True when mbrgrid rejects options as a wrong command line (status 1
+    and the option named on stderr), or takes them for something else and
+    does not write the output named by -o, as a build from before the
+    options does. Tried on the deep tree."""
+    tree = os.path.join(data, "deep")
+    out = os.path.join(runner.out_dir, "probe.out")
+    if os.path.exists(out):
+        os.unlink(out)
+    _, _, status = runner.run("probe", [mbrgrid] + options + ["-o", out, "src/*.cbl", "cpy/*.cpy"],
+                              tree, "probe.console", check=False)
+    with open(os.path.join(runner.out_dir, "probe.console.err"), "rb") as f:
+        err = f.read().decode("latin-1").lower()
+    if status == 1 and ("unknown" in err or "format" in err or "option" in err):
+        return True
+    return not os.path.exists(out)
+
+
+def pairs_output(runner, mbrgrid, data):
+    """Whether --format pairs writes something of its own: accepted, and not
+    the csv matrix a parser that knows the name but not the format writes."""
+    if refuses(runner, mbrgrid, data, ["--modern", "--format", "pairs"]):
+        return False, "refused"
+    tree = os.path.join(data, "deep")
+    outputs = []
+    for fmt in ("pairs", "csv"):
+        out = os.path.join(runner.out_dir, "probe.%s" % fmt)
+        if os.path.exists(out):
+            os.unlink(out)
+        runner.run("probe", [mbrgrid, "--modern", "--format", fmt, "-o", out,
+                             "src/*.cbl", "cpy/*.cpy"], tree, "probe.console", check=False)
+        try:
+            with open(out, "rb") as f:
+                # The title line names the output file; compare what follows.
+                outputs.append(f.read().split(b"\n", 1)[-1])
+        except OSError:
+            outputs.append(None)
+    if outputs[0] is None:
+        return False, "wrote nothing"
+    if outputs[0] == outputs[1]:
+        return False, "accepted, but writes the csv matrix"
+    return True, ""
+
+
+# --------------------------------------------------------------------------
+# Rounds of commands on one tree.
+
+
+class Group:
+    """Commands timed together on one tree, interleaved round by round."""
+
+    def __init__(self, runner, data, name):
+        self.runner = runner
+        self.data = data
+        self.name = name
+        self.tree = os.path.join(data, name)
+        self.commands = []  # (label, argv, cwd)
+        self.times = {}
+        self.rss = {}
+
+    def add(self, label, argv, tree=None):
+        self.commands.append((label, argv, tree or self.tree))
+
+    def add_cat(self, tree=None):
+        """cat of the tree's files, one process and one per core."""
+        tree = tree or self.tree
+        suffix = "" if tree == self.tree else " (%s)" % os.path.basename(tree)
+        files = len(tree_files(tree))
+        n = cores()
+        k = max(1, math.ceil(files / n))
+        find = ("{ find src -maxdepth 1 -type f -name '*.cbl' -print0;"
+                " find cpy -maxdepth 1 -type f -name '*.cpy' -print0; }")
+        self.add("cat" + suffix, ["sh", "-c", find + " | xargs -0 cat > /dev/null"], tree)
+        self.add("cat x%d%s" % (n, suffix),
+                 ["sh", "-c", find + " | xargs -0 -P %d -n %d cat > /dev/null" % (n, k)], tree)
+
+    def run(self, rounds):
+        for tree in sorted({cwd for _, _, cwd in self.commands}):
+            warm(tree)
+        for i, (label, argv, cwd) in enumerate(self.commands):  # one untimed run each
+            self.runner.run(label, argv, cwd, self.out(i))
+        self.times = {label: [] for label, _, _ in self.commands}
+        self.rss = {label: None for label, _, _ in self.commands}
+        for r in range(rounds):
+            for k in range(len(self.commands)):
+                i = (r + k) % len(self.commands)
+                label, argv, cwd = self.commands[i]
+                seconds, peak, _ = self.runner.run(label, argv, cwd, self.out(i))
+                self.times[label].append(seconds)
+                if peak is not None:
+                    self.rss[label] = max(self.rss[label] or 0, peak)
+
+    def out(self, i):
+        return "%s-%d.out" % (self.name, i)
+
+    def median(self, label):
+        return statistics.median(self.times[label])
+
+    def ratio(self, a, b):
+        """The median of the per-round ratios a / b."""
+        if a not in self.times or b not in self.times:
+            return None
+        return statistics.median(x / y for x, y in zip(self.times[a], self.times[b]))
+
+    def show(self, rounds):
+        files = tree_files(self.tree)
+        print("%s tree: %d files, %.1f MB, %d rounds, warm page cache"
+              % (self.name, len(files), tree_bytes(self.tree) / 1e6, rounds))
+        print("  %-36s %11s %11s %11s" % ("command", "median", "min", "peak RSS"))
+        for label, argv, _ in self.commands:
+            shown = None if argv[0] == "sh" else self.rss[label]
+            print("  %-36s %11s %11s %11s" % (label, ms(self.median(label)),
+                                               ms(min(self.times[label])), kib(shown)))
+        for i, (label, argv, _) in enumerate(self.commands):
+            if label.startswith("mbrgrid") or label.startswith("old"):
+                check_output(os.path.join(self.runner.out_dir, self.out(i)), self.name)
+                break
+
+    def show_ratio(self, text, a, b):
+        value = self.ratio(a, b)
+        if value is not None:
+            print("  %-44s %.2f" % (text, value))
+        return value
+
+
+def time_large(runner, mbrgrid, data, rounds, figures, options, baseline):
+    group = Group(runner, data, "large")
+    n = cores()
+    group.add("mbrgrid", [mbrgrid, "src/*.cbl", "cpy/*.cpy"])
+    if options["jobs"]:
+        group.add("mbrgrid --jobs 1", [mbrgrid, "--jobs", "1", "src/*.cbl", "cpy/*.cpy"])
+    if options["modern"]:
+        group.add("mbrgrid --modern", [mbrgrid, "--modern", "src/*.cbl", "cpy/*.cpy"])
+    if baseline:
+        group.add("old mbrgrid", [baseline, "src/*.cbl", "cpy/*.cpy"])
+    group.add("wc -l", ["wc", "-l"] + tree_files(group.tree))
+    group.add("grep -c COPY", ["grep", "-c", "COPY"] + tree_files(group.tree))
+    group.add_cat()
+    group.run(rounds)
+    group.show(rounds)
+    cat_n = "cat x%d" % n
+    figures.update({
+        "large.ratio_wc": group.show_ratio("mbrgrid / wc -l", "mbrgrid", "wc -l"),
+        "large.ratio_grep": group.show_ratio("mbrgrid / grep -c COPY", "mbrgrid", "grep -c COPY"),
+        "large.default_cat": group.show_ratio("mbrgrid / cat", "mbrgrid", "cat"),
+        "large.jobs1_cat": group.show_ratio("mbrgrid --jobs 1 / cat", "mbrgrid --jobs 1", "cat"),
+        "large.modern_default": group.show_ratio("mbrgrid --modern / mbrgrid", "mbrgrid --modern",
+                                                 "mbrgrid"),
+        "large.default_old": group.show_ratio("mbrgrid / old mbrgrid", "mbrgrid", "old mbrgrid"),
+        "large.rss": group.rss["mbrgrid"],
+    })
+    group.show_ratio("mbrgrid / %s" % cat_n, "mbrgrid", cat_n)
+    group.show_ratio("mbrgrid --jobs 1 / %s" % cat_n, "mbrgrid --jobs 1", cat_n)
+    group.show_ratio("%s / cat" % cat_n, cat_n, "cat")
+    print("  mbrgrid reads %.0f MB/s" % (tree_bytes(group.tree) / 1e6 / group.median("mbrgrid")))
+
+
+def time_mixed(runner, mbrgrid, data, rounds, figures, options):
+    group = Group(runner, data, "mixed")
+    n = cores()
+    group.add("mbrgrid", [mbrgrid, "src/*.cbl", "cpy/*.cpy"])
+    if options["modern"]:
+        group.add("mbrgrid --modern", [mbrgrid, "--modern", "src/*.cbl", "cpy/*.cpy"])
+    group.add_cat()
+    group.run(rounds)
+    group.show(rounds)
+    figures["mixed.modern_default"] = group.show_ratio(
+        "mbrgrid --modern / mbrgrid", "mbrgrid --modern", "mbrgrid")
+    group.show_ratio("mbrgrid / cat", "mbrgrid", "cat")
+    group.show_ratio("mbrgrid --modern / cat", "mbrgrid --modern", "cat")
+    group.show_ratio("cat x%d / cat" % n, "cat x%d" % n, "cat")
+
+
+def time_shop(runner, mbrgrid, data, rounds, figures, options):
+    if not options["modern"]:
+        print("shop tree: not timed, the binary has no --modern")
+        return
+    group = Group(runner, data, "shop")
+    slice_tree = os.path.join(data, "shop-slice")
+    n = cores()
+    run = [mbrgrid, "--modern"]
+    if options["pairs"]:
+        run += ["--format", "pairs"]
+        what = "--modern --format pairs -o FILE"
+    else:
+        what = "--modern -o FILE (csv: %s)" % options["pairs_why"]
+    print("shop tree: timing mbrgrid %s" % what)
+    shop_out = os.path.join(runner.out_dir, "shop.matrix")
+    slice_out = os.path.join(runner.out_dir, "shop-slice.matrix")
+    patterns = ["src/*.cbl", "cpy/*.cpy"]
+    group.add("mbrgrid", run + ["-o", shop_out] + patterns)
+    if options["jobs"]:
+        group.add("mbrgrid --jobs 1", run + ["--jobs", "1", "-o", shop_out] + patterns)
+        group.add("mbrgrid --jobs 1 (slice)",
+                  run + ["--jobs", "1", "-o", slice_out] + patterns, slice_tree)
+    else:
+        group.add("mbrgrid (slice)", run + ["-o", slice_out] + patterns, slice_tree)
+    group.add_cat()
+    group.add("cat (slice)", ["sh", "-c", "{ find src -maxdepth 1 -type f -name '*.cbl' -print0;"
+                              " find cpy -maxdepth 1 -type f -name '*.cpy' -print0; }"
+                              " | xargs -0 cat > /dev/null"], slice_tree)
+    group.run(rounds)
+    group.show(rounds)
+    print("  shop-slice tree: %d files, %.1f MB" % (len(tree_files(slice_tree)),
+                                                    tree_bytes(slice_tree) / 1e6))
+    cat_n = "cat x%d" % n
+    figures["shop.default_cat"] = group.show_ratio("mbrgrid / cat", "mbrgrid", "cat")
+    figures["shop.jobs1_cat"] = group.show_ratio("mbrgrid --jobs 1 / cat", "mbrgrid --jobs 1",
+                                                 "cat")
+    group.show_ratio("mbrgrid / %s" % cat_n, "mbrgrid", cat_n)
+    group.show_ratio("%s / cat" % cat_n, cat_n, "cat")
+    one, sliced = (("mbrgrid --jobs 1", "mbrgrid --jobs 1 (slice)") if options["jobs"]
+                   else ("mbrgrid", "mbrgrid (slice)"))
+    scale = tree_bytes(slice_tree) / tree_bytes(group.tree)
+    growth = group.ratio(one, sliced)
+    if growth is not None:
+        growth *= scale
+        print("  %-44s %.2f" % ("s/byte, shop / slice (%s)" % one[8:].strip(), growth))
+    cat_growth = group.ratio("cat", "cat (slice)") * scale
+    print("  %-44s %.2f" % ("s/byte, shop / slice (cat)", cat_growth))
+    figures["shop.growth"] = growth
+    peaks = [group.rss[label] for label in ("mbrgrid", "mbrgrid --jobs 1")
+             if group.rss.get(label) is not None]
+    figures["shop.rss"] = max(peaks) if peaks else None
 
 
 def time_alone(runner, mbrgrid, data, name, rounds, figures):
     tree = os.path.join(data, name)
     files = tree_files(tree)
-    warm(os.path.join(tree, f) for f in files)
+    warm(tree)
     argv = [mbrgrid, "src/*.cbl", "cpy/*.cpy"]
     out = name + ".out"
     runner.run("mbrgrid", argv, tree, out)
     times, peak = [], None
     for _ in range(rounds):
-        seconds, rss = runner.run("mbrgrid", argv, tree, out)
+        seconds, rss, _ = runner.run("mbrgrid", argv, tree, out)
         times.append(seconds)
         if rss is not None:
             peak = max(peak or 0, rss)
@@ -177,7 +403,8 @@ def time_huge(runner, mbrgrid, data, figures):
     # Both patterns name the file: it is read in the program pass and again
     # in the copy pass, and the run ends normally.
     path = os.path.join(data, "huge", "noeol.cbl")
-    seconds, rss = runner.run("mbrgrid", [mbrgrid, "huge/*.cbl", "huge/*.cbl"], data, "huge.out")
+    seconds, rss, _ = runner.run("mbrgrid", [mbrgrid, "huge/*.cbl", "huge/*.cbl"], data,
+                                 "huge.out")
     size = os.path.getsize(path)
     print("huge file: %.1f GiB without a line end, read twice: mbrgrid %s (%.0f MB/s), peak RSS %s"
           % (size / 1024**3, ms(seconds), 2 * size / 1e6 / seconds, kib(rss)))
@@ -186,35 +413,68 @@ def time_huge(runner, mbrgrid, data, figures):
 
 def report_targets(figures):
     print("targets:")
-    for what, key, limit, op, unit in TARGETS:
+    for what, key, limit, op, unit, source in TARGETS:
         value = figures.get(key)
         if value is None:
-            print("  %-30s %10s   not measured" % (what, "n/a"))
+            print("  %-34s %10s   %-14s not measured  (%s)" % (what, "n/a", "", source))
             continue
         met = value <= limit if op == "<=" else value < limit
-        shown = ("%.2f" % value) if not unit else ("%.1f%s" % (value, unit))
-        print("  %-30s %10s   %s %g%s: %s" % (what, shown, op, limit, unit,
-                                            "met" if met else "MISSED"))
+        if unit == " KiB":
+            shown, bound = "%.1f MiB" % (value / 1024), "%s %g MiB" % (op, limit / 1024)
+        elif unit:
+            shown, bound = "%.1f%s" % (value, unit), "%s %g%s" % (op, limit, unit)
+        else:
+            shown, bound = "%.2f" % value, "%s %g" % (op, limit)
+        print("  %-34s %10s   %-14s %-12s  (%s)" % (what, shown, bound + ":",
+                                                     "met" if met else "MISSED", source))
 
 
 def main(argv):
-    if len(argv) not in (3, 4):
-        sys.stderr.write("usage: timing.py MBRGRID DIR [ROUNDS]\n")
+    args = argv[1:]
+    baseline = None
+    if "--baseline" in args:
+        i = args.index("--baseline")
+        if i + 1 >= len(args):
+            args = []
+        else:
+            baseline = os.path.abspath(args[i + 1])
+            del args[i:i + 2]
+    if len(args) not in (2, 3) or (len(args) == 3 and not args[2].isdigit()):
+        sys.stderr.write("usage: timing.py MBRGRID DIR [ROUNDS] [--baseline OLD_MBRGRID]\n")
         return 2
-    mbrgrid = os.path.abspath(argv[1])
-    data = os.path.abspath(argv[2])
-    rounds = int(argv[3]) if len(argv) == 4 else 7
+    mbrgrid = os.path.abspath(args[0])
+    data = os.path.abspath(args[1])
+    rounds = int(args[2]) if len(args) == 3 else 7
     out_dir = os.path.join(data, "out")
     os.makedirs(out_dir, exist_ok=True)
     runner = Runner(out_dir)
     figures = {}
+
+    options = {
+        "jobs": not refuses(runner, mbrgrid, data, ["--jobs", "1"]),
+        "modern": not refuses(runner, mbrgrid, data, ["--modern"]),
+    }
+    options["pairs"], options["pairs_why"] = pairs_output(runner, mbrgrid, data)
+    print("mbrgrid %s: --jobs %s, --modern %s, --format pairs %s"
+          % (" ".join(shlex.quote(a) for a in [mbrgrid]),
+             "yes" if options["jobs"] else "refused",
+             "yes" if options["modern"] else "refused",
+             "yes" if options["pairs"] else "no (%s)" % options["pairs_why"]))
+    if baseline:
+        print("baseline: %s" % baseline)
+    print("cores: %d; load average %s" % (cores(), " ".join(
+        "%.2f" % x for x in os.getloadavg())))
+
     floor = statistics.median(runner.run("true", ["true"], data, "true.out")[0] for _ in range(21))
     print("start-up floor: `true` under the same wrapper takes %s" % ms(floor))
-    time_large(runner, mbrgrid, data, rounds, figures)
+    time_large(runner, mbrgrid, data, rounds, figures, options, baseline)
+    time_mixed(runner, mbrgrid, data, rounds, figures, options)
+    time_shop(runner, mbrgrid, data, rounds, figures, options)
     time_alone(runner, mbrgrid, data, "deep", 3 * rounds, figures)
     time_alone(runner, mbrgrid, data, "wide", 3 * rounds, figures)
     time_huge(runner, mbrgrid, data, figures)
     report_targets(figures)
+    print("load average at the end: %s" % " ".join("%.2f" % x for x in os.getloadavg()))
     for failure in sorted(set(runner.failures)):
         print("failed: " + failure)
     return 1 if runner.failures else 0
