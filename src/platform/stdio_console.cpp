@@ -87,8 +87,8 @@ class StandardConsole : public Console {
       return;
     }
     if (out_.write(text, line_end)) return;
-    err_.write("mbrgrid: standard output went away (" + std::string(std::strerror(errno)) +
-                   "); the run goes on without it",
+    err_.write(std::string(kMessagePrefix) + "standard output went away (" +
+                   std::string(std::strerror(errno)) + "); the run goes on without it",
                true);
   }
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
 
+constexpr WordSlot kCopyInCapitals = fixed_text<kWordSlotWidth>("COPY");
+
 // exec_sql_before values.
 constexpr std::uint8_t kNoExecSql = 0;
 constexpr std::uint8_t kExecSqlInCapitals = 1;
@@ -106,14 +108,48 @@ inline std::size_t words_to_split(const char* record) {
          word[length] != '.') {
     ++length;
   }
-  if (is_keyword(word, length, "COPY") || is_keyword(word, length, "DATA") ||
-      is_keyword(word, length, "INCLUDE")) {
-    return 3;
+  switch (static_cast<unsigned char>(word[0]) | 0x20) {
+    case 'c':
+      return is_keyword(word, length, "COPY") ? 3 : 0;
+    case 'd':
+      return is_keyword(word, length, "DATA") ? 3 : 0;
+    case 'i':
+      return is_keyword(word, length, "INCLUDE") ? 3 : 0;
+    case 'e':
+      // EXEC SQL alone on its line is told by the words after it as well.
+      return is_keyword(word, length, "EXEC") ? kScannedAreaWidth : 0;
+    default:
+      return 0;
   }
-  // EXEC SQL alone on its line is told by the words after it as well.
-  if (is_keyword(word, length, "EXEC")) return kScannedAreaWidth;
-  return 0;
 }
+
+// The first four letters of the keywords a statement begins with, in small
+// letters, as a little-endian number each.
+constexpr std::uint32_t four_letters(const char* text) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24;
+}
+
+constexpr std::uint32_t keyword_slot(std::uint32_t word) {
+  return (word * 0xDu) >> 29;
+}
+
+// Each keyword in the slot it is sent to, 0 elsewhere: no word with the
+// small-letter bits set is 0.
+constexpr std::array<std::uint32_t, 8> kKeywordSlots = [] {
+  std::array<std::uint32_t, 8> slots{};
+  for (const char* keyword : {"copy", "data", "exec", "incl"}) {
+    slots[keyword_slot(four_letters(keyword))] = four_letters(keyword);
+  }
+  return slots;
+}();
+static_assert(kKeywordSlots[keyword_slot(four_letters("copy"))] == four_letters("copy") &&
+                  kKeywordSlots[keyword_slot(four_letters("data"))] == four_letters("data") &&
+                  kKeywordSlots[keyword_slot(four_letters("exec"))] == four_letters("exec") &&
+                  kKeywordSlots[keyword_slot(four_letters("incl"))] == four_letters("incl"),
+              "each keyword has a slot of its own");
 
 // The body of may_be_statement, kept apart so that the line loop of
 // scan_file can have it inline. Bytes past the line's end are read as they
@@ -137,19 +173,10 @@ inline bool may_start_with_statement(const char* line) {
   }
   // Four bytes with the bit that tells small letters from capitals set: the
   // keywords then compare in any case. Bytes that only look alike pass too,
-  // and the exact test settles them.
-  std::uint32_t word;
-  std::memcpy(&word, text + spaces, sizeof word);
-  word |= 0x20202020;
-  auto as_word = [](const char* text) {
-    std::uint32_t value;
-    std::memcpy(&value, text, sizeof value);
-    return value;
-  };
-  unsigned named = static_cast<unsigned>(word == as_word("copy")) |
-                   static_cast<unsigned>(word == as_word("data")) |
-                   static_cast<unsigned>(word == as_word("exec")) |
-                   static_cast<unsigned>(word == as_word("incl"));
+  // and the exact test settles them. One multiplication sends each of the
+  // four keywords to a slot of its own, so one comparison tells them all.
+  const std::uint32_t word = four_letters(text + spaces) | 0x20202020;
+  const unsigned named = static_cast<unsigned>(kKeywordSlots[keyword_slot(word)] == word);
   unsigned blank = indicator == ' ';
   unsigned comment = indicator == kCommentIndicator;
   return ((named & blank) | ((blank | comment) ^ 1)) != 0;
@@ -192,7 +219,8 @@ class LineTaker {
     const std::uint8_t exec_sql_before = scan_.exec_sql_before;
     if (line.kind == LineKind::kExecSql) {
       scan_.exec_sql_before = line.capitals ? kExecSqlInCapitals : kExecSqlInOtherCase;
-    } else if (line.kind != LineKind::kOther || !is_blank_program_text(record)) {
+    } else if (exec_sql_before != kNoExecSql &&
+               (line.kind != LineKind::kOther || !is_blank_program_text(record))) {
       scan_.exec_sql_before = kNoExecSql;
     }
     const bool in_case = line.capitals || rules_.any_case;
@@ -293,40 +321,39 @@ class LineTaker {
 }  // namespace
 
 LineClass classify_words(const WordSlots& slots) {
+  const WordSlot& first = slots.slot(2);
+  // The commonest statement, COPY in capitals, is told by one comparison.
+  if (first == kCopyInCapitals) return LineClass{LineKind::kCopy, true};
   LineClass line;
   auto is = [&](std::size_t k, std::string_view word) {
     WordMatch match = match_word(slots.slot(k), word);
     if (match == WordMatch::kOtherCase) line.capitals = false;
     return match != WordMatch::kNo;
   };
-  if (is(2, "DATA") && is(3, "DIVISION")) {
-    line.kind = LineKind::kDataDivision;
-    return line;
+  switch (static_cast<unsigned char>(first[0]) | 0x20) {
+    case 'd':
+      if (is(2, "DATA") && is(3, "DIVISION")) line.kind = LineKind::kDataDivision;
+      break;
+    case 'c':
+      if (is(2, "COPY")) line.kind = LineKind::kCopy;
+      break;
+    case 'i':
+      if (is(2, "INCLUDE")) line.kind = LineKind::kInclude;
+      break;
+    case 'e':
+      if (!is(2, "EXEC") || !is(3, "SQL")) break;
+      if (is(4, "INCLUDE")) {
+        line.kind = LineKind::kExecSqlInclude;
+      } else if (is_blank_slot(slots.slot(4)) && is_blank_slot(slots.slot(5)) &&
+                 is_blank_slot(slots.slot(6)) && is_blank_slot(slots.slot(7))) {
+        line.kind = LineKind::kExecSql;
+      }
+      break;
+    default:
+      break;
   }
-  line.capitals = true;
-  if (is(2, "COPY")) {
-    line.kind = LineKind::kCopy;
-    return line;
-  }
-  line.capitals = true;
-  if (is(2, "INCLUDE")) {
-    line.kind = LineKind::kInclude;
-    return line;
-  }
-  line.capitals = true;
-  if (is(2, "EXEC") && is(3, "SQL")) {
-    const bool include = is(4, "INCLUDE");
-    if (include) {
-      line.kind = LineKind::kExecSqlInclude;
-      return line;
-    }
-    if (is_blank_slot(slots.slot(4)) && is_blank_slot(slots.slot(5)) &&
-        is_blank_slot(slots.slot(6)) && is_blank_slot(slots.slot(7))) {
-      line.kind = LineKind::kExecSql;
-      return line;
-    }
-  }
-  return LineClass{};
+  if (line.kind == LineKind::kOther) return LineClass{};
+  return line;
 }
 
 LineClass classify_line(const char* record, WordSlots& slots) {
