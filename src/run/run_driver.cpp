@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "files/process_files.h"
+#include "files/progress_line.h"
 #include "matrix/column_numbering.h"
 #include "matrix/csv_writer.h"
 #include "matrix/file_order.h"
@@ -71,20 +72,12 @@ int end_run(Platform& platform, int status) {
   return status;
 }
 
-int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
+namespace {
+
+// The run once the command line is read: the banner, the passes, the output.
+int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
-  Options options;
-  std::string error;
-  if (!read_arguments(arguments, &options, &error)) {
-    console.note(error);
-    return end_run(platform, kExitNoOutput);
-  }
-  // --help wins over --version, and --version over a missing pattern.
-  if (options.version && !options.asks_for_help()) {
-    console.show_line("mbrgrid " MBRGRID_VERSION);
-    return end_run(platform, kExitComplete);
-  }
-  show_banner(console);
+  if (!options.quiet) show_banner(console);
   if (options.asks_for_usage()) {
     show_usage(console);
     show_option_help(console);
@@ -105,8 +98,12 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   ProcessRequest request;
   request.source_pattern = options.source_pattern();
   request.copy_pattern = options.copy_pattern();
+  request.more_program_patterns = options.more_program_patterns;
+  request.more_copy_patterns = options.more_copy_patterns;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
+  request.quiet = options.quiet;
+  request.progress = progress;
   FileId output_id;
   if (platform.files.file_id(output_file_path(output_file_name), &output_id)) {
     request.output_id = output_id;
@@ -116,12 +113,42 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
       ProcessOutcome::kNotFound) {
     return end_run(platform, kExitNoOutput);
   }
+  if (progress != nullptr) progress->erase();
   if (!write_output(*tables, options, output_file_name, platform)) {
     return end_run(platform, kExitNoOutput);
   }
   report_usage_notes(*tables, console, report.uncounted_names);
   show_output_file_name(output_file_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
+}
+
+}  // namespace
+
+int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
+  Console& console = platform.console;
+  Options options;
+  std::string error;
+  if (!read_arguments(arguments, &options, &error)) {
+    console.note(error);
+    return end_run(platform, kExitNoOutput);
+  }
+  // --help wins over --version, and --version over a missing pattern.
+  if (options.version && !options.asks_for_help()) {
+    console.show_line("mbrgrid " MBRGRID_VERSION);
+    return end_run(platform, kExitComplete);
+  }
+  // A quiet run on a terminal shows its progress on one line, which every
+  // other line the run shows clears first.
+  if (options.quiet && !options.asks_for_usage() && platform.terminal != nullptr &&
+      platform.terminal->is_terminal()) {
+    ProgressLine progress(*platform.terminal);
+    ProgressConsole progress_console(console, progress);
+    Platform quiet{progress_console, platform.clock, platform.files, platform.terminal};
+    int status = run_with_options(quiet, options, &progress);
+    progress.erase();
+    return status;
+  }
+  return run_with_options(platform, options, nullptr);
 }
 
 }  // namespace mbrgrid
