@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   mbrgrid::install_interrupt_cleanup();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   mbrgrid::Platform platform{mbrgrid::standard_console(), mbrgrid::system_clock(),
-                             mbrgrid::system_file_system()};
+                             mbrgrid::system_file_system(), &mbrgrid::standard_status_terminal()};
   return mbrgrid::run_driver(platform, arguments);
 }

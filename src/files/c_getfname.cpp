@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/tree_walk.h"
 #include "files/wildcard.h"
 
 namespace mbrgrid {
@@ -24,21 +25,40 @@ bool start_search(FileSystem& files, SearchRecord& search, std::string_view patt
   }
   if (name_pattern.empty()) return false;
 
-  std::vector<std::string> names;
-  if (!files.list_directory(search.directory, &names)) return false;
-  // Only the matches are asked whether they are ordinary files: that is a
-  // stat each, and a directory holds many more names than a pattern picks.
-  for (std::string& name : names) {
-    if (!wildcard_match(name_pattern, name)) continue;
-    if (!files.is_ordinary_file(search.directory, name)) continue;
-    std::string reported = reported_name(name);
-    search.matches.push_back(FoundFile{std::move(reported), std::move(name)});
+  // A "**" in the directory part: the directories it reaches below those
+  // written before it, each searched as one directory.
+  std::vector<std::string> subdirectories{std::string()};
+  std::size_t tree = first_tree_component(search.directory);
+  if (tree != std::string::npos) {
+    std::string below = search.directory.substr(tree);
+    search.directory.resize(tree);
+    subdirectories = reached_directories(files, search.directory, below);
   }
-  // The directory's own order is not stable here: deliver a fixed one.
+  std::vector<std::string> names;
+  for (const std::string& subdirectory : subdirectories) {
+    const std::string directory = search.directory + subdirectory;
+    if (!files.list_directory(directory, &names)) continue;
+    // Only the matches are asked whether they are ordinary files: that is a
+    // stat each, and a directory holds many more names than a pattern picks.
+    for (std::string& name : names) {
+      if (!wildcard_match(name_pattern, name)) continue;
+      if (!files.is_ordinary_file(directory, name)) continue;
+      std::string reported = reported_name(name);
+      search.matches.push_back(FoundFile{std::move(reported), std::move(name), subdirectory});
+    }
+  }
+  // The directory's own order is not stable here: deliver a fixed one, by the
+  // path below the directory searched, letters in capitals, then as on disk.
   std::sort(search.matches.begin(), search.matches.end(),
             [](const FoundFile& a, const FoundFile& b) {
-              if (a.reported_name != b.reported_name) return a.reported_name < b.reported_name;
-              return a.disk_name < b.disk_name;
+              if (a.subdirectory.empty() && b.subdirectory.empty()) {
+                if (a.reported_name != b.reported_name) return a.reported_name < b.reported_name;
+                return a.disk_name < b.disk_name;
+              }
+              std::string a_key = reported_name(a.subdirectory) + a.reported_name;
+              std::string b_key = reported_name(b.subdirectory) + b.reported_name;
+              if (a_key != b_key) return a_key < b_key;
+              return a.subdirectory + a.disk_name < b.subdirectory + b.disk_name;
             });
   return !search.matches.empty();
 }

@@ -31,6 +31,11 @@ enum class SearchStatus {
 // capitals, in ascending byte order of the reported name, then of the name
 // on disk.
 //
+// A directory component that is exactly "**" stands for zero or more
+// directories (see reached_directories): the candidates are then those of
+// every directory reached, in ascending order of their path below the
+// directories written before the first "**", compared as names are.
+//
 // kFound: `found_name` holds the reported name and search.found_path() the
 // path to open it by; kNotFound: a first request found nothing (a missing or
 // unreadable directory, an empty pattern or file-name pattern, no match);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class GetFileNameTest : public testing::Test {
     std::string reported;
     std::string path;
     bool operator==(const Delivered&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Delivered& d) {
+      return out << d.reported << " at " << d.path;
+    }
   };
 
   SearchStatus first(std::string_view pattern) {
@@ -154,6 +158,74 @@ TEST_F(GetFileNameTest, OnlyMatchingNamesAreCheckedOneByOne) {
   files.add_file("src/B.CBL", "");
   EXPECT_EQ(all("src/*.CBL").size(), 2u);
   EXPECT_EQ(files.ordinary_checks, 2);
+}
+
+// An application tree: programs in nested folders, a folder that sorts
+// differently in capitals, a hidden folder and a link to a folder.
+class TreeSearchTest : public GetFileNameTest {
+ protected:
+  TreeSearchTest() {
+    for (const char* path :
+         {"app/main.cbl", "app/batch/pay.cbl", "app/batch/month/end.cbl", "app/Online/inq.cbl",
+          "app/batch/cpy/tax.cpy", "app/Online/cpy/cust.cpy", "app/copylib/emprec.cpy",
+          "app/.git/old.cbl", "app/shared/linked.cbl", "app/batch/read.me"}) {
+      files.add_file(path, "");
+    }
+    files.make_directory_link("app/shared");
+  }
+
+  // Every file of one enumeration, as the console shows it and as it is
+  // opened.
+  std::vector<Delivered> shown(std::string_view pattern) {
+    std::vector<Delivered> delivered;
+    for (SearchStatus s = first(pattern); s == SearchStatus::kFound; s = next()) {
+      delivered.push_back({search.found_shown_name(), search.found_path()});
+    }
+    return delivered;
+  }
+};
+
+TEST_F(TreeSearchTest, StarStarStandsForAnyNumberOfDirectories) {
+  const struct {
+    std::string_view pattern;
+    std::vector<Delivered> delivered;
+  } cases[] = {
+      // Ordered by the path below "app/", letters as capitals: "Online" after
+      // "batch"; no hidden folder, no link.
+      {"app/**/*.cbl",
+       {{"batch/month/END.CBL", "app/batch/month/end.cbl"},
+        {"batch/PAY.CBL", "app/batch/pay.cbl"},
+        {"MAIN.CBL", "app/main.cbl"},
+        {"Online/INQ.CBL", "app/Online/inq.cbl"}}},
+      {"app\\**\\cpy\\*.cpy",
+       {{"batch/cpy/TAX.CPY", "app/batch/cpy/tax.cpy"},
+        {"Online/cpy/CUST.CPY", "app/Online/cpy/cust.cpy"}}},
+      // Two "**" that reach one directory by different ways find its files once.
+      {"app/**/batch/**/*.cbl",
+       {{"batch/month/END.CBL", "app/batch/month/end.cbl"},
+        {"batch/PAY.CBL", "app/batch/pay.cbl"}}},
+      {"app/**/**/*.cpy",
+       {{"batch/cpy/TAX.CPY", "app/batch/cpy/tax.cpy"},
+        {"copylib/EMPREC.CPY", "app/copylib/emprec.cpy"},
+        {"Online/cpy/CUST.CPY", "app/Online/cpy/cust.cpy"}}},
+      {"**/e*.*",
+       {{"app/batch/month/END.CBL", "app/batch/month/end.cbl"},
+        {"app/copylib/EMPREC.CPY", "app/copylib/emprec.cpy"}}},
+      // Directories written out are entered as written, as without "**".
+      {"app/.git/**/*.cbl", {{"OLD.CBL", "app/.git/old.cbl"}}},
+      {"app/shared/**/*.cbl", {{"LINKED.CBL", "app/shared/linked.cbl"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown(c.pattern), c.delivered) << c.pattern;
+}
+
+TEST_F(TreeSearchTest, TheFileNameComesAloneAndAMissingTreeFindsNothing) {
+  ASSERT_EQ(first("app/**/month/*.cbl"), SearchStatus::kFound);
+  EXPECT_EQ(found_name, "END.CBL");
+  EXPECT_EQ(search.found_shown_name(), "batch/month/END.CBL");
+  // Only a whole component is "**".
+  for (std::string_view pattern : {"none/**/*.cbl", "app/**/none/*.cbl", "app/a**/*.cbl"}) {
+    EXPECT_EQ(first(pattern), SearchStatus::kNotFound) << pattern;
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "files/c_getfname.h"
-#include "files/search_record.h"
+#include "files/pass_list.h"
+#include "files/progress_line.h"
 #include "platform/record_reader.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
@@ -30,15 +30,24 @@ std::string_view open_status_text(OpenResult result) {
   return "30";
 }
 
-// The output of this tool, by the name it gives its matrices.
-bool has_matrix_name(std::string_view name) {
-  if (name.size() < 4) return false;
-  return reported_name(name.substr(name.size() - 4)) == ".MUG";
-}
-
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
+
+// The input as the scan reads it, each piece counted on the progress line.
+class CountedInput : public ByteSource {
+ public:
+  CountedInput(ByteSource& input, ProgressLine& progress) : input_(input), progress_(progress) {}
+  long read(char* buffer, std::size_t capacity, std::string* error) override {
+    long count = input_.read(buffer, capacity, error);
+    if (count > 0) progress_.add_bytes(static_cast<std::uint64_t>(count));
+    return count;
+  }
+
+ private:
+  ByteSource& input_;
+  ProgressLine& progress_;
+};
 
 // Statements of one kind that were not counted.
 struct UncountedCount {
@@ -100,7 +109,7 @@ class TableSink : public StatementSink {
   UncountedCount counts_[2];
 };
 
-// The state of the loop over the files of both passes.
+// The state of the loop over the files of every pass.
 class ProcessingLoop {
  public:
   ProcessingLoop(const ProcessRequest& request, Tables& tables, FileSystem& files, Console& console,
@@ -112,41 +121,25 @@ class ProcessingLoop {
         report_(report),
         sink_(tables, console, report) {}
 
-  // Returns false when the pass found no file; the run must end.
-  bool run_pass(std::string_view pattern, FileKind kind) {
-    pass_pattern_ = pattern;
+  // Returns false when the pass of a word found no file; the run must end.
+  bool run_pass(const Pass& pass) {
+    if (!pass.found_any) return report_not_found(pass);
     ScanRules rules;
-    rules.from_first_line = pass_pattern_ == request_.copy_pattern;
+    rules.from_first_line = pass.from_first_line;
     rules.any_case = request_.any_case;
     rules.sql_include = request_.sql_include;
     rules.whole_names = tables_.whole_names;
-    SearchMode search_mode = SearchMode::kFirst;
-    bool delivered = false;
-    for (;;) {
-      SearchStatus status = SearchStatus::kNotFound;
-      c_GETFNAME(files_, search_, pass_pattern_, search_mode, found_name_, status);
-      if (status != SearchStatus::kFound) break;
-      search_mode = SearchMode::kNext;
-      if (is_passed_over()) {
-        ++passed_over_;
-        continue;
-      }
-      delivered = true;
-      current_name_ = found_name_;
-      process_one_file(kind, rules);
+    for (const PassFile& file : pass.files) {
+      process_one_file(file, pass.kind, rules);
+      if (request_.progress != nullptr) request_.progress->file_done();
     }
-    if (delivered) return true;
-    console_.show_line(kNotFoundLine);
-    console_.note(
-        std::string(kind == FileKind::kProgram ? "no program file" : "no copy-member file") +
-        " matches " + std::string(pass_pattern_));
-    return false;
+    return true;
   }
 
-  // The notes of the whole run, once both passes are done.
-  void report_passes() const {
-    if (passed_over_ > 0) {
-      console_.note("passed over " + plural(passed_over_, "file", "files") +
+  // The notes of the whole run, once every pass is done.
+  void report_passes(std::size_t passed_over) const {
+    if (passed_over > 0) {
+      console_.note("passed over " + plural(passed_over, "file", "files") +
                     " that this tool writes (a name ending in .MUG, or this run's output)");
     }
     if (not_held_programs_ + not_held_copies_ > 0) {
@@ -159,37 +152,46 @@ class ProcessingLoop {
   }
 
  private:
-  bool is_passed_over() {
-    if (has_matrix_name(search_.matches[search_.last].disk_name)) return true;
-    FileId id;
-    return request_.output_id && files_.file_id(search_.found_path(), &id) &&
-           id == *request_.output_id;
+  bool report_not_found(const Pass& pass) {
+    std::string what = pass.kind == FileKind::kProgram ? "no program file" : "no copy-member file";
+    if (pass.from_option) {
+      // An added pattern: the run goes on without it.
+      console_.note(what + " matches " +
+                    (pass.kind == FileKind::kProgram ? "--programs " : "--copy ") +
+                    std::string(pass.pattern));
+      report_.incomplete = true;
+      return true;
+    }
+    console_.show_line(kNotFoundLine);
+    console_.note(what + " matches " + std::string(pass.pattern));
+    return false;
   }
 
-  void process_one_file(FileKind kind, const ScanRules& rules) {
-    input_file_name_ = console_name_field(current_name_);
+  void process_one_file(const PassFile& file, FileKind kind, const ScanRules& rules) {
+    input_file_name_ = console_name_field(file.shown_name);
     if (tables_.files.full()) {
       ++(kind == FileKind::kProgram ? not_held_programs_ : not_held_copies_);
       report_.incomplete = true;
       return;
     }
-    const std::string path = search_.found_path();
-    OpenResult opened = files_.open_input(path);
+    OpenResult opened = files_.open_input(file.path);
     if (opened != OpenResult::kOk) {
       console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
                          std::string(open_status_text(opened)) + ")-");
       report_.incomplete = true;
       return;
     }
-    console_.show(">> ");
-    console_.show(input_file_name_);
-    console_.show(" is processing.");
-    add_file_entry(tables_, current_name_, path, kind);
-    sink_.start_file(current_name_);
-    ScanOutcome outcome = scan_file(reader_, files_.input(), rules, sink_);
+    if (!request_.quiet) {
+      console_.show(">> ");
+      console_.show(input_file_name_);
+      console_.show(" is processing.");
+    }
+    add_file_entry(tables_, file.name, file.path, kind);
+    sink_.start_file(file.shown_name);
+    ScanOutcome outcome = scan(rules);
     if (!outcome.stopped) {
       if (outcome.read_failed) {
-        console_.note("error reading " + current_name_ + ": " + reader_.error());
+        console_.note("error reading " + file.shown_name + ": " + reader_.error());
         report_.incomplete = true;
       }
       if (outcome.had_copy) close_member_run(tables_);
@@ -197,14 +199,20 @@ class ProcessingLoop {
     std::uint64_t size_at_open = 0;
     const bool held_more = files_.input_held_more(&size_at_open);
     files_.close_input();
-    console_.show_line(" << complete.");
+    if (!request_.quiet) console_.show_line(" << complete.");
     // The file is read to the size it had when opened (a /proc file reads
     // without end); what lay beyond is not in the matrix.
     if (held_more) {
-      console_.note(current_name_ + " held more than its " + std::to_string(size_at_open) +
+      console_.note(file.shown_name + " held more than its " + std::to_string(size_at_open) +
                     " bytes at open; the rest is not read");
       report_.incomplete = true;
     }
+  }
+
+  ScanOutcome scan(const ScanRules& rules) {
+    if (request_.progress == nullptr) return scan_file(reader_, files_.input(), rules, sink_);
+    CountedInput input(files_.input(), *request_.progress);
+    return scan_file(reader_, input, rules, sink_);
   }
 
   const ProcessRequest& request_;
@@ -214,13 +222,8 @@ class ProcessingLoop {
   ProcessReport& report_;
   TableSink sink_;
 
-  std::string_view pass_pattern_;
-  std::string found_name_;       // the name the search delivered last
-  std::string current_name_;     // the name of the file in process, as the search reports it
-  std::string input_file_name_;  // current_name_ as the console lines show it
-  SearchRecord search_;
+  std::string input_file_name_;  // the name of the file in process as the console lines show it
   RecordReader reader_;
-  std::size_t passed_over_ = 0;
   std::size_t not_held_programs_ = 0;
   std::size_t not_held_copies_ = 0;
 };
@@ -238,11 +241,12 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
                              Console& console, ProcessReport* report) {
   // The loop holds the line reader's buffer: set aside once, not on the stack.
   auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, *report);
-  if (!loop->run_pass(request.source_pattern, FileKind::kProgram) ||
-      !loop->run_pass(request.copy_pattern, FileKind::kCopyMember)) {
-    return ProcessOutcome::kNotFound;
+  const PassList list = list_passes(request, files);
+  if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
+  for (const Pass& pass : list.passes) {
+    if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
-  loop->report_passes();
+  loop->report_passes(list.passed_over);
   return ProcessOutcome::kCompleted;
 }
 

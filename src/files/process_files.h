@@ -1,11 +1,13 @@
-// The processing loop: the program pass over the source pattern, then the
-// copy pass over the copy pattern. Each file found is opened, announced on
-// the console, entered in the file table, scanned for its COPY statements
-// and closed.
+// The processing loop: the program passes over the source pattern and the
+// --programs patterns, then the copy passes over the copy pattern and the
+// --copy patterns. The files of every pass are listed first (see
+// list_passes); then each is opened, announced on the console, entered in
+// the file table, scanned for its COPY statements and closed.
 #ifndef MBRGRID_FILES_PROCESS_FILES_H_
 #define MBRGRID_FILES_PROCESS_FILES_H_
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,29 +18,38 @@
 
 namespace mbrgrid {
 
+class ProgressLine;
+
 struct ProcessRequest {
   std::string_view source_pattern;
   std::string_view copy_pattern;
+  // Searched after the source and the copy pattern, in order; finding
+  // nothing there is noted and the run goes on.
+  std::span<const std::string> more_program_patterns;
+  std::span<const std::string> more_copy_patterns;
   bool any_case = false;     // the words of statements in any case
   bool sql_include = false;  // SQL INCLUDE counts as COPY
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
+  bool quiet = false;                // no line for each file processed
+  ProgressLine* progress = nullptr;  // told of every file done and byte read
 };
 
 struct ProcessReport {
   // Something found was not read to its end or not held: a file that did not
-  // open or read, a full file table, a full member table.
+  // open or read, a full file table, a full member table; or a --programs or
+  // --copy pattern found nothing.
   bool incomplete = false;
   // The member names of statements that were not counted, in capitals.
   std::vector<std::string> uncounted_names;
 };
 
 enum class ProcessOutcome {
-  kCompleted,  // both passes are done
-  kNotFound,   // a pass found no file; the run ends without output
+  kCompleted,  // every pass is done
+  kNotFound,   // the pass of a word found no file; the run ends without output
 };
 
-// Makes both passes into `tables`, which the caller has cleared.
+// Makes every pass into `tables`, which the caller has cleared.
 ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
                              Console& console, ProcessReport* report);
 

@@ -4,8 +4,10 @@
 
 #include <memory>
 
+#include "files/progress_line.h"
 #include "scan/table_ops.h"
 #include "support/capturing_console.h"
+#include "support/fake_status_terminal.h"
 #include "support/memory_file_system.h"
 
 namespace mbrgrid {
@@ -17,12 +19,26 @@ class ProcessFilesTest : public ::testing::Test {
     clear_tables(*tables_, no_limits_);
     request_.source_pattern = source_pattern;
     request_.copy_pattern = copy_pattern;
+    request_.more_program_patterns = more_programs_;
+    request_.more_copy_patterns = more_copies_;
     report_ = ProcessReport{};
     return process_files(request_, *tables_, files_, console_, &report_);
   }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
+  // The files of the table: kind, path, and the name it is entered by.
+  std::vector<std::string> table_files() const {
+    std::vector<std::string> entries;
+    for (const FileEntry& entry : tables_->files.entries()) {
+      entries.push_back(std::string(entry.kind == FileKind::kProgram ? "P " : "C ") + entry.path +
+                        " " + entry.base_name + " " + entry.file_name);
+    }
+    return entries;
+  }
+
   ProcessRequest request_;
+  std::vector<std::string> more_programs_;
+  std::vector<std::string> more_copies_;
   ProcessReport report_;
   bool no_limits_ = false;
   CapturingConsole console_;
@@ -157,6 +173,113 @@ TEST_F(ProcessFilesTest, AReadErrorIsNotedAndMakesTheRunIncomplete) {
   ASSERT_EQ(run("*.CBL", "*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(console_.err, "mbrgrid: error reading A.CBL: Input/output error\n");
   EXPECT_TRUE(report_.incomplete);
+}
+
+TEST_F(ProcessFilesTest, MorePassesFollowInOrderAndPassOverFilesAKindFoundBefore) {
+  files_.add_file("app/batch/pay.cbl", "       COPY EMPREC.\n");
+  files_.add_file("app/online/inq.cbl", "");
+  files_.add_file("old/pay.cbl", "");
+  files_.add_file("lib1/EMPREC.CPY", "");
+  files_.add_file("lib1/ADDR.CPY", "");
+  files_.add_file("lib2/EMPREC.CPY", "");
+  files_.add_file("lib2/ADDR2.CPY", "");
+  files_.add_alias("lib2/ADDR2.CPY", "lib1/ADDR.CPY");  // one file by two names
+  more_programs_ = {"app/online/*.cbl", "old/*.cbl"};
+  more_copies_ = {"lib2/*.CPY", "lib1/*.CPY", "app/**/pay.cbl"};
+  ASSERT_EQ(run("app/**/*.cbl", "lib1/*.CPY"), ProcessOutcome::kCompleted);
+  // A program is a copy member too when a copy pattern finds it; a file
+  // found again by a pattern of its own kind is not entered twice, and a
+  // pattern whose files were all found before is no pattern that found
+  // nothing.
+  EXPECT_EQ(table_files(), (std::vector<std::string>{
+                               "P app/batch/pay.cbl PAY PAY.CBL",
+                               "P app/online/inq.cbl INQ INQ.CBL",
+                               "P old/pay.cbl PAY PAY.CBL",
+                               "C lib1/ADDR.CPY ADDR ADDR.CPY",
+                               "C lib1/EMPREC.CPY EMPREC EMPREC.CPY",
+                               "C lib2/EMPREC.CPY EMPREC EMPREC.CPY",
+                               "C app/batch/pay.cbl PAY PAY.CBL",
+                           }));
+  // The console tells the files of a tree apart by their folders.
+  std::string lines;
+  for (const char* name : {"batch/PAY.CBL", "online/INQ.CBL", "PAY.CBL", "ADDR.CPY", "EMPREC.CPY",
+                           "EMPREC.CPY", "batch/PAY.CBL"}) {
+    lines += ">> " + console_name_field(name) + " is processing. << complete.\n";
+  }
+  EXPECT_EQ(console_.out, lines);
+  EXPECT_EQ(console_.err, "");
+  EXPECT_FALSE(report_.incomplete);
+}
+
+TEST_F(ProcessFilesTest, AnAddedPatternThatFindsNothingIsNotedAndTheRunGoesOn) {
+  files_.add_file("p/A.CBL", "");
+  files_.add_file("c/M.CPY", "");
+  files_.add_file("c/OLD.MUG", "");
+  const struct {
+    std::vector<std::string> programs;
+    std::vector<std::string> copies;
+    std::string_view note;
+  } cases[] = {
+      {{"q/*.cbl"}, {}, "mbrgrid: no program file matches --programs q/*.cbl\n"},
+      {{}, {"c/*.MUG", "c/*.CPY"}, "mbrgrid: no copy-member file matches --copy c/*.MUG\n"},
+  };
+  for (const auto& c : cases) {
+    console_ = CapturingConsole();
+    more_programs_ = c.programs;
+    more_copies_ = c.copies;
+    ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
+    EXPECT_EQ(tables_->file_count(), 2u);
+    EXPECT_TRUE(report_.incomplete);
+    EXPECT_EQ(console_.err.substr(0, c.note.size()), c.note);
+    EXPECT_EQ(console_.out.find("not Found"), std::string::npos);
+  }
+}
+
+TEST_F(ProcessFilesTest, TheFileTableLimitCountsEveryPass) {
+  for (int i = 0; i < 298; ++i) files_.add_file("p/P" + std::to_string(1000 + i) + ".CBL", "");
+  files_.add_file("q/Q.CBL", "");
+  files_.add_file("c/C.CPY", "");
+  files_.add_file("d/D1.CPY", "");
+  files_.add_file("d/D2.CPY", "");
+  more_programs_ = {"q/*.CBL"};
+  more_copies_ = {"d/*.CPY"};
+  ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
+  EXPECT_EQ(tables_->file_count(), 300u);
+  EXPECT_EQ(console_.err,
+            "mbrgrid: the file table is full (300 files): 0 program files and 2 copy-member files "
+            "were not read; --no-limits reads them\n");
+}
+
+TEST_F(ProcessFilesTest, AQuietRunShowsOnlyTheLinesOfProblems) {
+  std::string big = "       DATA DIVISION.\n";
+  for (int i = 0; i <= 4000; ++i) big += "       COPY M" + std::to_string(i) + ".\n";
+  files_.add_file("s/A.CBL", "       DATA DIVISION.\n       COPY M.\n");
+  files_.add_file("s/B.CBL", "");
+  files_.add_file("s/BIG.CBL", big);
+  files_.add_file("c/M.CPY", "");
+  files_.fail_open("s/B.CBL", OpenResult::kPermissionDenied);
+  request_.quiet = true;
+  FakeStatusTerminal terminal;
+  terminal.step_ms = 1000;
+  ProgressLine progress(terminal);
+  request_.progress = &progress;
+  ASSERT_EQ(run("s/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
+  // The overflow line, which continues a file's line, stands on its own.
+  EXPECT_EQ(console_.out, " >>> Terget File(B.CBL" + std::string(28, ' ') +
+                              ") is not OPEN (37)-\n>>>>> Internal Table Overflow\n");
+  // Every file found is counted when done, and every byte read.
+  EXPECT_EQ(terminal.screen().rfind("mbrgrid: 4 of 4 files read, " +
+                                        std::to_string(big.size() / 1000000) + "." +
+                                        std::to_string(big.size() / 100000 % 10) + " MB, ",
+                                    0),
+            0u)
+      << terminal.screen();
+
+  console_ = CapturingConsole();
+  EXPECT_EQ(run("s/*.CBL", "none/*.CPY"), ProcessOutcome::kNotFound);
+  EXPECT_EQ(console_.out, " >>> Terget File(B.CBL" + std::string(28, ' ') +
+                              ") is not OPEN (37)-\n>>>>> Internal Table Overflow\n"
+                              ">>>>> Tirget File(Source or Copy) not Found\n");
 }
 
 }  // namespace

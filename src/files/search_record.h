@@ -13,16 +13,30 @@ namespace mbrgrid {
 struct FoundFile {
   std::string reported_name;  // as the search reports it: ASCII letters in capitals
   std::string disk_name;      // as it stands in the directory
+  // The directory it stands in below the one searched, as on disk, with "/"
+  // at its end; empty for a pattern without "**".
+  std::string subdirectory;
 };
 
 struct SearchRecord {
-  std::string directory;           // the directory searched, "/" separators; empty: current
+  // The directory searched, "/" separators; empty: current. For a pattern
+  // with "**", the directories written before the first "**".
+  std::string directory;
   std::vector<FoundFile> matches;  // in delivery order
   std::size_t next = 0;            // index of the next match to deliver
   std::size_t last = 0;            // index of the match delivered last
 
   // The path under which the file delivered last is opened.
-  std::string found_path() const { return path_in_directory(directory, matches[last].disk_name); }
+  std::string found_path() const {
+    const FoundFile& found = matches[last];
+    return path_in_directory(directory, found.subdirectory + found.disk_name);
+  }
+  // The name of the file delivered last as the console shows it: its
+  // directory below the one searched, then its reported name.
+  std::string found_shown_name() const {
+    const FoundFile& found = matches[last];
+    return found.subdirectory + found.reported_name;
+  }
 };
 
 }  // namespace mbrgrid

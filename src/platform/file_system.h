@@ -54,6 +54,12 @@ class FileSystem {
   // symbolic links, and neither hidden nor a system file by the platform's
   // rules. Directories, devices, FIFOs, sockets and dangling links are not.
   virtual bool is_ordinary_file(const std::string& directory, const std::string& name) = 0;
+  // The names of the entries of `directory` that are directories themselves,
+  // "." and ".." left out, unsorted: neither symbolic links to directories nor
+  // other links (reparse points), nor directories hidden or system by the
+  // platform's rules. False when `directory` cannot be listed.
+  virtual bool list_subdirectories(const std::string& directory,
+                                   std::vector<std::string>* names) = 0;
 
   // The identity of the file at `path`, links followed; false when there is
   // no such file.

@@ -117,6 +117,36 @@ class PosixFileSystem : public FileSystem {
     return ok;
   }
 
+  bool list_subdirectories(const std::string& directory, std::vector<std::string>* names) override {
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return false;
+    names->clear();
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+      std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+        // The entry's type, where the directory tells it, saves a stat; a link
+        // is a link either way, never followed.
+#ifdef _DIRENT_HAVE_D_TYPE
+      if (entry->d_type == DT_DIR) {
+        names->emplace_back(name);
+        continue;
+      }
+      if (entry->d_type != DT_UNKNOWN) continue;
+#endif
+      struct stat info;
+      int saved = errno;
+      if (::lstat(path_in_directory(directory, std::string(name)).c_str(), &info) == 0 &&
+          S_ISDIR(info.st_mode)) {
+        names->emplace_back(name);
+      }
+      errno = saved;
+    }
+    bool ok = errno == 0;
+    ::closedir(dir);
+    return ok;
+  }
+
   bool is_ordinary_file(const std::string& directory, const std::string& name) override {
     // A name that begins with a period is this platform's hidden file.
     if (name.empty() || name[0] == '.') return false;
@@ -149,8 +179,12 @@ class PosixFileSystem : public FileSystem {
     reader->start(fd, size);
     return reader;
   }
-  ByteSource& input() override { return input_; }
-  bool input_is_open() const override { return input_.fd >= 0; }
+  ByteSource& input() override {
+    return input_;
+  }
+  bool input_is_open() const override {
+    return input_.fd >= 0;
+  }
   bool input_held_more(std::uint64_t* size_at_open) const override {
     return input_.held_more_than(size_at_open);
   }
@@ -193,7 +227,9 @@ class PosixFileSystem : public FileSystem {
     to_standard_output_ = false;
     return true;
   }
-  bool output_is_open() const override { return to_standard_output_ || output_.is_open(); }
+  bool output_is_open() const override {
+    return to_standard_output_ || output_.is_open();
+  }
   void abandon_output() override {
     if (!to_standard_output_) {
       output_.abandon();

@@ -176,6 +176,24 @@ TEST_F(PosixSearchTest, AnEmptyDirectoryPartIsTheCurrentDirectory) {
                                              "AALINK.CBL=AB.CBL", "AB.CBL=AB.CBL"}));
 }
 
+TEST_F(PosixSearchTest, SubdirectoriesAreDirectoriesAndNeverLinksToThem) {
+  fs::create_directory(tree.path(".git"));
+  fs::create_directory(tree.path("batch"));
+  fs::create_directory_symlink("batch", tree.path("again"));
+  fs::create_directory_symlink(".", tree.path("loop"));
+  std::vector<std::string> names;
+  ASSERT_TRUE(files.list_subdirectories(tree.root(), &names));
+  std::sort(names.begin(), names.end());
+  // A hidden one is listed: the search decides whether to enter it.
+  EXPECT_EQ(names, (std::vector<std::string>{".git", "AASUB.CBL", "batch"}));
+  EXPECT_FALSE(files.list_subdirectories(tree.path("nodir"), &names));
+  // A tree search enters neither the hidden directory nor the links.
+  tree.write("batch/PAY.CBL", "pay");
+  tree.write(".git/OLD.CBL", "old");
+  EXPECT_EQ(search(tree.root() + "/**/P*.CBL"), (std::vector<std::string>{"PAY.CBL=pay"}));
+  EXPECT_EQ(record.found_shown_name(), "batch/PAY.CBL");
+}
+
 TEST_F(PosixSearchTest, OpeningAFifoDoesNotWaitForAWriter) {
   EXPECT_NE(files.open_input(tree.path("AAFIFO.CBL")), OpenResult::kOk);
   EXPECT_FALSE(files.input_is_open());

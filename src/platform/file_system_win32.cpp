@@ -217,6 +217,31 @@ class Win32FileSystem : public FileSystem {
     return ok;
   }
 
+  bool list_subdirectories(const std::string& directory, std::vector<std::string>* names) override {
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(join_path(directory, "*").c_str(), &found);
+    names->clear();
+    if (search == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+      DWORD attributes = ::GetFileAttributesA(join_path(directory, ".").c_str());
+      return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    // A junction or a directory link is a reparse point: never entered, so a
+    // walk cannot loop.
+    constexpr DWORD kNotEntered =
+        FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    do {
+      std::string_view name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+      if ((found.dwFileAttributes & kNotEntered) != 0) continue;
+      names->emplace_back(name);
+    } while (::FindNextFileA(search, &found));
+    bool ok = ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(search);
+    return ok;
+  }
+
   bool is_ordinary_file(const std::string& directory, const std::string& name) override {
     if (is_device_name(name)) return false;
     std::string path = join_path(directory, name);

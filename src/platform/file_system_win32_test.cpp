@@ -57,6 +57,24 @@ TEST_F(Win32FileSystemTest, ListsEveryNameAsItStandsNotItsShortAlias) {
             (std::vector<std::string>{"LongProgramName.cbl", "PGA.CBL", "SUB.CBL", "X.CBLX"}));
 }
 
+TEST_F(Win32FileSystemTest, SubdirectoriesAreDirectoriesNotHiddenNorLinks) {
+  write("PGA.CBL", "");
+  ASSERT_TRUE(tree_.make_directory("batch"));
+  ASSERT_TRUE(tree_.make_directory("online"));
+  ASSERT_TRUE(tree_.make_directory("secret"));
+  std::vector<std::string> names;
+  ASSERT_TRUE(files_.list_subdirectories(dir_, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"batch", "online", "secret"}));
+  // A hidden directory is not entered, where the disk keeps the attribute.
+  if (tree_.set_attribute("secret", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY)) {
+    ASSERT_TRUE(files_.list_subdirectories(dir_ + "/", &names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"batch", "online"}));
+  }
+  EXPECT_FALSE(files_.list_subdirectories(path("nodir"), &names));
+}
+
 TEST_F(Win32FileSystemTest, DirectoryMayUseEitherSeparatorAndEndInOne) {
   write("AA1.CBL", "");
   std::vector<std::string> forms = {dir_, dir_ + "\\", with_slashes(dir_),

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/status_terminal.h"
 
 namespace mbrgrid {
 
@@ -12,6 +13,9 @@ struct Platform {
   Console& console;
   Clock& clock;
   FileSystem& files;
+  // Standard error as a terminal, for the progress line of a quiet run; none
+  // in tests.
+  StatusTerminal* terminal = nullptr;
 };
 
 }  // namespace mbrgrid

@@ -66,7 +66,20 @@ bool set_jobs(Options& options, std::string_view value, std::string* error) {
   return true;
 }
 
-constexpr std::array<OptionSpec, 10> kOptions = {{
+bool add_program_pattern(Options& options, std::string_view value, std::string*) {
+  options.more_program_patterns.emplace_back(value);
+  return true;
+}
+bool add_copy_pattern(Options& options, std::string_view value, std::string*) {
+  options.more_copy_patterns.emplace_back(value);
+  return true;
+}
+bool set_quiet(Options& options, std::string_view, std::string*) {
+  options.quiet = true;
+  return true;
+}
+
+constexpr std::array<OptionSpec, 13> kOptions = {{
     {"help", 'h', "", "show this text and exit", set_help},
     {"version", 0, "", "show the version and exit", set_version},
     {"any-case", 0, "", "recognise COPY, DATA DIVISION (and SQL INCLUDE) in any letter case",
@@ -78,6 +91,11 @@ constexpr std::array<OptionSpec, 10> kOptions = {{
     {"format", 0, "FMT", "csv (the matrix, default), pairs or make; see below", set_format},
     {"member", 0, "NAME", "keep only the column of member NAME (repeatable)", add_member},
     {"jobs", 0, "N", "read and scan with N threads (default: the cores)", set_jobs},
+    {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",
+     add_program_pattern},
+    {"copy", 0, "PATTERN", "a copy library searched after the second pattern (repeatable)",
+     add_copy_pattern},
+    {"quiet", 'q', "", "no banner and no line per file; a progress line on a terminal", set_quiet},
 }};
 
 const OptionSpec* find_long(std::string_view name) {

@@ -9,7 +9,7 @@
 // one. An option that takes a value takes the next argument whatever it
 // holds, or what follows "=" (long options) or the letter (short ones:
 // -oFILE); an empty value is a missing one. A repeated option that holds one
-// value keeps the last.
+// value keeps the last; one that gathers values keeps them all, in order.
 #ifndef MBRGRID_RUN_OPTIONS_H_
 #define MBRGRID_RUN_OPTIONS_H_
 
@@ -35,6 +35,11 @@ struct Options {
   std::optional<OutputFormat> format;
   std::vector<std::string> members;  // --member: the columns to keep
   unsigned jobs = 0;                 // 0: as many as the cores allow
+  // --programs and --copy: more patterns, searched after the first and the
+  // second word, in the order given.
+  std::vector<std::string> more_program_patterns;
+  std::vector<std::string> more_copy_patterns;
+  bool quiet = false;  // no banner, no line per file
 
   // The first two words, or empty.
   std::string_view source_pattern() const { return word(0); }

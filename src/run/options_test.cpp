@@ -29,6 +29,9 @@ std::string summary(const Options& options) {
   }
   for (const std::string& member : options.members) text += " member=" + member;
   if (options.jobs != 0) text += " jobs=" + std::to_string(options.jobs);
+  for (const std::string& pattern : options.more_program_patterns) text += " programs=" + pattern;
+  for (const std::string& pattern : options.more_copy_patterns) text += " copy=" + pattern;
+  if (options.quiet) text += " quiet";
   return text;
 }
 
@@ -80,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
                     ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
                     ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
-                    ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"}));
+                    ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
+                    // --programs and --copy gather their patterns in the order given,
+                    // wherever they stand among the words.
+                    ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
+                              "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
+                    ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
+                              "[A] programs=x/*.cbl programs=-y/*.cbl quiet"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReadArgumentsTest,
@@ -104,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--jobs=0"},
                   "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "
                   "lists the options"},
+        ParseCase{{"A", "--copy"},
+                  "error: option --copy needs a value (PATTERN); mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--quiet=yes"},
+                  "error: unknown option --quiet=yes; mbrgrid --help lists the options"},
         ParseCase{{"--jobs", "2x"},
                   "error: --jobs takes a whole number of at least 1, not '2x'; mbrgrid --help "
                   "lists the options"},

@@ -13,6 +13,18 @@ std::string make_output_file_name(std::string_view source_pattern, Clock& clock)
     directory_part = pattern.substr(0, separator + 1);
     name_part = pattern.substr(separator + 1);
   }
+  // A "**" stands for directories that may be many: the matrix goes to the
+  // directory written before it.
+  for (std::size_t at = directory_part.find("**"); at != std::string_view::npos;
+       at = directory_part.find("**", at + 1)) {
+    bool starts = at == 0 || directory_part[at - 1] == '/' || directory_part[at - 1] == '\\';
+    bool ends = at + 2 < directory_part.size() &&
+                (directory_part[at + 2] == '/' || directory_part[at + 2] == '\\');
+    if (starts && ends) {
+      directory_part = directory_part.substr(0, at);
+      break;
+    }
+  }
 
   std::string output_file_name(directory_part);
   if (!name_part.empty() && name_part.front() == '*') {

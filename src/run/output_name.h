@@ -10,7 +10,8 @@
 namespace mbrgrid {
 
 // The directory part of `source_pattern` (up to and including its last ":",
-// "\" or "/"), then the base, then ".MUG". The base is the name part up to
+// "\" or "/", and up to its first "**" component when it has one), then the
+// base, then ".MUG". The base is the name part up to
 // its first "." or "*", or the date yymmdd from `clock` when the name part
 // begins with "*". Nothing is cut, whatever the length; a space is a
 // character like any other.

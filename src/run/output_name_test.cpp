@@ -51,6 +51,17 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, OutputNameTest,
                              NameCase{"my progs/*.CBL", "my progs/240305.MUG"},
                              NameCase{" L*.CBL", " L.MUG"}, NameCase{"", ".MUG"}));
 
+// A "**" component stands for directories: the matrix goes to those before it.
+INSTANTIATE_TEST_SUITE_P(Trees, OutputNameTest,
+                         testing::Values(NameCase{"app/**/*.cbl", "app/240305.MUG"},
+                                         NameCase{"app/**/batch/**/PAY*.cbl", "app/PAY.MUG"},
+                                         NameCase{"C:\\APP\\**\\AA*.*", "C:\\APP\\AA.MUG"},
+                                         NameCase{"**/*.cbl", "240305.MUG"},
+                                         // Only a whole component counts.
+                                         NameCase{"a**/x*.cbl", "a**/x.MUG"},
+                                         NameCase{"a/**b/x*.cbl", "a/**b/x.MUG"},
+                                         NameCase{"a/**", "a/240305.MUG"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Slashes, OutputNameTest,
     testing::Values(NameCase{"src/AA*.cbl", "src/AA.MUG"}, NameCase{"src/*.cbl", "src/240305.MUG"},
@@ -100,6 +111,16 @@ std::string fixed_width_name(std::string word, const std::string& date) {
   return name.substr(0, 32);
 }
 
+// True when a directory component of `word` is exactly "**".
+bool has_tree_component(const std::string& word) {
+  for (std::size_t at = word.find("**"); at != std::string::npos; at = word.find("**", at + 1)) {
+    bool starts = at == 0 || word[at - 1] == '\\' || word[at - 1] == '/';
+    bool ends = at + 2 < word.size() && (word[at + 2] == '\\' || word[at + 2] == '/');
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
 TEST(OutputNameTest, EveryNameThatFitsFixedFieldsComesOutTheSame) {
   FixedClock clock(kDate);
   std::mt19937 random(12);
@@ -108,6 +129,8 @@ TEST(OutputNameTest, EveryNameThatFitsFixedFieldsComesOutTheSame) {
   for (int i = 0; i < 20000; ++i) {
     std::string word(1 + random() % 50, ' ');
     for (char& c : word) c = chars[random() % chars.size()];
+    // A "**" component has a rule of its own (the Trees cases above).
+    if (has_tree_component(word)) continue;
     std::string fixed = fixed_width_name(word, kDate);
     // Only names that fit: the ".MUG" must have survived whole.
     if (fixed.size() == 32 && fixed.substr(28) != ".MUG") continue;

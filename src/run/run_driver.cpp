@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "files/process_files.h"
+#include "files/progress_line.h"
 #include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/options.h"
@@ -52,27 +53,15 @@ int end_run(Platform& platform, int status) {
   return status;
 }
 
-int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
+namespace {
+
+// The run once the command line is read: the banner, the passes, the output.
+int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
-  Options options;
-  std::string error;
-  if (!read_arguments(arguments, &options, &error)) {
-    console.note(error);
-    return end_run(platform, kExitNoOutput);
-  }
-  if (options.format == OutputFormat::kHtml) {
-    console.note("--format html is not built yet; csv, pairs and make are");
-    return end_run(platform, kExitNoOutput);
-  }
-  // --help wins over --version, and --version over a missing pattern.
-  if (options.version && !options.asks_for_help()) {
-    console.show_line("mbrgrid " MBRGRID_VERSION);
-    return end_run(platform, kExitComplete);
-  }
   const AnswerTarget target = answer_target(options, platform.clock);
   // Standard output carries the answer alone.
   if (target.to_standard_output) console.show_on_standard_error();
-  show_banner(console);
+  if (!options.quiet) show_banner(console);
   if (options.asks_for_usage()) {
     show_usage(console);
     show_option_help(console);
@@ -90,8 +79,12 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   ProcessRequest request;
   request.source_pattern = options.source_pattern();
   request.copy_pattern = options.copy_pattern();
+  request.more_program_patterns = options.more_program_patterns;
+  request.more_copy_patterns = options.more_copy_patterns;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
+  request.quiet = options.quiet;
+  request.progress = progress;
   FileId output_id;
   if (!target.to_standard_output && platform.files.file_id(target.path, &output_id)) {
     request.output_id = output_id;
@@ -101,10 +94,44 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
       ProcessOutcome::kNotFound) {
     return end_run(platform, kExitNoOutput);
   }
+  if (progress != nullptr) progress->erase();
   if (!write_answer(*tables, options, target, platform)) return end_run(platform, kExitNoOutput);
   report_usage_notes(*tables, console, report.uncounted_names);
   show_output_file_name(target.shown_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
+}
+
+}  // namespace
+
+int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
+  Console& console = platform.console;
+  Options options;
+  std::string error;
+  if (!read_arguments(arguments, &options, &error)) {
+    console.note(error);
+    return end_run(platform, kExitNoOutput);
+  }
+  if (options.format == OutputFormat::kHtml) {
+    console.note("--format html is not built yet; csv, pairs and make are");
+    return end_run(platform, kExitNoOutput);
+  }
+  // --help wins over --version, and --version over a missing pattern.
+  if (options.version && !options.asks_for_help()) {
+    console.show_line("mbrgrid " MBRGRID_VERSION);
+    return end_run(platform, kExitComplete);
+  }
+  // A quiet run on a terminal shows its progress on one line, which every
+  // other line the run shows clears first.
+  if (options.quiet && !options.asks_for_usage() && platform.terminal != nullptr &&
+      platform.terminal->is_terminal()) {
+    ProgressLine progress(*platform.terminal);
+    ProgressConsole progress_console(console, progress);
+    Platform quiet{progress_console, platform.clock, platform.files, platform.terminal};
+    int status = run_with_options(quiet, options, &progress);
+    progress.erase();
+    return status;
+  }
+  return run_with_options(platform, options, nullptr);
 }
 
 }  // namespace mbrgrid

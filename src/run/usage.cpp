@@ -52,10 +52,15 @@ constexpr std::string_view kTrailer[] = {
     "any format there; the console lines then go to standard error. --member",
     "alone means --format pairs. --format html is not built yet.",
     "",
+    "In a directory part, ** stands for any number of directories (none, or",
+    "any depth of folders; not those beginning with a period, nor links), as in",
+    "mbrgrid 'app/**/*.cbl' 'app/copylib/*.cpy' --copy 'app/**/cpy/*.cpy'.",
+    "",
     "Exit status: 0 the output is written and complete, or this text or the",
     "version was shown; 1 no output was written (a pattern found nothing, the",
     "output could not be written, the command line was wrong); 2 the output was",
-    "written but something found could not be read or held.",
+    "written but something found could not be read or held, or a --programs or",
+    "--copy pattern found nothing.",
 };
 
 }  // namespace

@@ -33,6 +33,27 @@ bool MemoryFileSystem::list_directory(const std::string& directory,
   return exists;
 }
 
+bool MemoryFileSystem::list_subdirectories(const std::string& directory,
+                                           std::vector<std::string>* names) {
+  std::string wanted = without_trailing_slash(directory == "." ? "" : directory);
+  std::string prefix = wanted.empty() ? std::string() : wanted + "/";
+  names->clear();
+  bool exists = wanted.empty();
+  std::set<std::string> found;
+  auto consider = [&](const std::string& path) {
+    if (path.rfind(prefix, 0) != 0) return;
+    exists = true;
+    std::size_t slash = path.find('/', prefix.size());
+    if (slash == std::string::npos) return;
+    std::string name = path.substr(prefix.size(), slash - prefix.size());
+    if (directory_links_.count(prefix + name) == 0) found.insert(name);
+  };
+  for (const auto& [path, content] : files_) consider(path);
+  for (const std::string& path : special_) consider(path);
+  names->assign(found.begin(), found.end());
+  return exists;
+}
+
 bool MemoryFileSystem::is_ordinary_file(const std::string& directory, const std::string& name) {
   if (name.empty() || name[0] == '.') return false;
   std::string path =

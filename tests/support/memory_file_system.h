@@ -1,5 +1,6 @@
 // Files held in memory, for tests: a map from path to content, with ways to
-// make a file unreadable, not ordinary, or the output fail.
+// make a file unreadable, not ordinary, or the output fail. Directories are
+// implied by the paths of the files in them.
 #ifndef MBRGRID_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 #define MBRGRID_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
@@ -27,6 +28,10 @@ class MemoryFileSystem : public FileSystem {
   // Every write of the output fails once `limit` bytes have been written.
   void fail_output_after(std::size_t limit) { output_limit_ = limit; }
   void fail_output_open() { output_open_fails_ = true; }
+  // Makes the directory at `path` (implied by the files under it) a symbolic
+  // link to a directory: its files are reached through it, but it is not
+  // listed among the subdirectories of its parent.
+  void make_directory_link(const std::string& path) { directory_links_.insert(path); }
 
   // What the output file holds once committed.
   const std::map<std::string, std::string>& files() const { return files_; }
@@ -38,6 +43,7 @@ class MemoryFileSystem : public FileSystem {
 
   bool list_directory(const std::string& directory, std::vector<std::string>* names) override;
   bool is_ordinary_file(const std::string& directory, const std::string& name) override;
+  bool list_subdirectories(const std::string& directory, std::vector<std::string>* names) override;
   // A file's number is its place among the paths; a path made an alias of
   // another (a link) has that one's number.
   bool file_id(const std::string& path, FileId* id) override;
@@ -61,6 +67,7 @@ class MemoryFileSystem : public FileSystem {
  private:
   std::map<std::string, std::string> files_;
   std::set<std::string> special_;
+  std::set<std::string> directory_links_;
   std::map<std::string, std::string> aliases_;
   std::map<std::string, OpenResult> open_failures_;
   std::map<std::string, std::size_t> read_failures_;

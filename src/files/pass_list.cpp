@@ -1,0 +1,118 @@
+#include "files/pass_list.h"
+
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "files/c_getfname.h"
+#include "files/search_record.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// The output of this tool, by the name it gives its matrices.
+bool has_matrix_name(std::string_view name) {
+  if (name.size() < 4) return false;
+  return reported_name(name.substr(name.size() - 4)) == ".MUG";
+}
+
+using IdKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// The files of one kind found by the passes so far.
+class FoundIds {
+ public:
+  // Files are told apart only when a kind has more than one pass: a stat
+  // each, which a run of the two words never needs.
+  explicit FoundIds(bool needed) : needed_(needed) {}
+
+  // The file's identity, when files are told apart and it has one.
+  std::optional<IdKey> key_of(const PassFile& file, FileSystem& files) const {
+    FileId id;
+    if (!needed_ || !files.file_id(file.path, &id)) return std::nullopt;
+    return IdKey{id.device, id.number};
+  }
+  bool contains(const IdKey& key) const { return ids_.count(key) != 0; }
+  // The pass's files count as found once the pass is listed: two names of
+  // one file within a pass stay two, as in a pass of their own.
+  void add(std::vector<IdKey>& keys) {
+    ids_.insert(keys.begin(), keys.end());
+    keys.clear();
+  }
+
+ private:
+  bool needed_;
+  std::set<IdKey> ids_;
+};
+
+class PassLister {
+ public:
+  PassLister(const ProcessRequest& request, FileSystem& files) : request_(request), files_(files) {}
+
+  void list(std::string_view pattern, FileKind kind, bool from_option, FoundIds& found,
+            PassList& list) {
+    Pass& pass = list.passes.emplace_back();
+    pass.pattern = pattern;
+    pass.kind = kind;
+    pass.from_option = from_option;
+    pass.from_first_line =
+        kind == FileKind::kCopyMember || request_.source_pattern == request_.copy_pattern;
+    std::vector<IdKey> keys;
+    SearchMode mode = SearchMode::kFirst;
+    for (;;) {
+      SearchStatus status = SearchStatus::kNotFound;
+      c_GETFNAME(files_, search_, pattern, mode, found_name_, status);
+      if (status != SearchStatus::kFound) break;
+      mode = SearchMode::kNext;
+      PassFile file{found_name_, search_.found_shown_name(), search_.found_path()};
+      if (is_this_tools(file)) {
+        ++list.passed_over;
+        continue;
+      }
+      pass.found_any = true;
+      std::optional<IdKey> key = found.key_of(file, files_);
+      if (key && found.contains(*key)) continue;
+      if (key) keys.push_back(*key);
+      pass.files.push_back(std::move(file));
+    }
+    found.add(keys);
+  }
+
+ private:
+  bool is_this_tools(const PassFile& file) {
+    if (has_matrix_name(search_.matches[search_.last].disk_name)) return true;
+    FileId id;
+    return request_.output_id && files_.file_id(file.path, &id) && id == *request_.output_id;
+  }
+
+  const ProcessRequest& request_;
+  FileSystem& files_;
+  SearchRecord search_;
+  std::string found_name_;
+};
+
+}  // namespace
+
+std::size_t PassList::file_count() const {
+  std::size_t count = 0;
+  for (const Pass& pass : passes) count += pass.files.size();
+  return count;
+}
+
+PassList list_passes(const ProcessRequest& request, FileSystem& files) {
+  PassList list;
+  PassLister lister(request, files);
+  FoundIds programs(!request.more_program_patterns.empty());
+  FoundIds copies(!request.more_copy_patterns.empty());
+  lister.list(request.source_pattern, FileKind::kProgram, false, programs, list);
+  for (const std::string& pattern : request.more_program_patterns) {
+    lister.list(pattern, FileKind::kProgram, true, programs, list);
+  }
+  lister.list(request.copy_pattern, FileKind::kCopyMember, false, copies, list);
+  for (const std::string& pattern : request.more_copy_patterns) {
+    lister.list(pattern, FileKind::kCopyMember, true, copies, list);
+  }
+  return list;
+}
+
+}  // namespace mbrgrid

@@ -1,0 +1,49 @@
+// The files of a run's passes, found before any is read: for each pass, its
+// pattern and rules and its files in scan order, each with the path it is
+// opened by and the name the console shows. The passes are the first word's
+// program pass, one for each --programs pattern, the second word's copy pass
+// and one for each --copy pattern, in that order.
+#ifndef MBRGRID_FILES_PASS_LIST_H_
+#define MBRGRID_FILES_PASS_LIST_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/process_files.h"
+#include "platform/file_system.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+struct PassFile {
+  std::string name;        // the file name as the search reports it
+  std::string shown_name;  // its directory below a "**", then the name
+  std::string path;        // the path it is opened by
+};
+
+struct Pass {
+  std::string_view pattern;
+  FileKind kind = FileKind::kProgram;
+  bool from_option = false;      // --programs or --copy: finding nothing does not end the run
+  bool from_first_line = false;  // COPY statements are looked for from the first line
+  bool found_any = false;        // the pattern found a file that is not this tool's
+  std::vector<PassFile> files;   // in scan order, those already found left out
+};
+
+struct PassList {
+  std::vector<Pass> passes;
+  // Files passed over as this tool's: a name ending in .MUG, or the output.
+  std::size_t passed_over = 0;
+  std::size_t file_count() const;
+};
+
+// Searches every pattern of `request`. A file that an earlier pass of the
+// same kind found (the same FileId) is left out of a later one; a file found
+// by a program pattern and a copy pattern is in both passes.
+PassList list_passes(const ProcessRequest& request, FileSystem& files);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_FILES_PASS_LIST_H_

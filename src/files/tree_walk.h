@@ -1,0 +1,31 @@
+// The directories a pattern's directory part names when it holds "**": a
+// component that is exactly "**" stands for zero or more directories.
+#ifndef MBRGRID_FILES_TREE_WALK_H_
+#define MBRGRID_FILES_TREE_WALK_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace mbrgrid {
+
+// Where the first "**" component of `directory` (a path with "/" separators,
+// each component ended by "/") begins, or npos when there is none.
+std::size_t first_tree_component(std::string_view directory);
+
+// The directories below `base` (empty, or ending in "/") that `below` (the
+// directory part from its first "**" on, components ended by "/") reaches,
+// each as its path below `base` with "/" at its end ("" for `base` itself),
+// every one once, in no fixed order. A "**" enters the subdirectories the
+// file system lists, but none whose name begins with a period; the other
+// components are taken as written, as a directory part always is. Links to
+// directories are never listed, so the walk ends in every tree.
+std::vector<std::string> reached_directories(FileSystem& files, const std::string& base,
+                                             std::string_view below);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_FILES_TREE_WALK_H_
