@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
 #include "platform/record_reader.h"
@@ -129,6 +130,10 @@ class ProcessingLoop {
     rules.any_case = request_.any_case;
     rules.sql_include = request_.sql_include;
     rules.whole_names = tables_.whole_names;
+    if (request_.jobs > 1 && pass.files.size() > 1) {
+      scan_pass_in_parallel(pass, rules);
+      return true;
+    }
     for (const PassFile& file : pass.files) {
       process_one_file(file, pass.kind, rules);
       if (request_.progress != nullptr) request_.progress->file_done();
@@ -204,6 +209,63 @@ class ProcessingLoop {
     // without end); what lay beyond is not in the matrix.
     if (held_more) {
       console_.note(file.shown_name + " held more than its " + std::to_string(size_at_open) +
+                    " bytes at open; the rest is not read");
+      report_.incomplete = true;
+    }
+  }
+
+  // The pass read and scanned on worker threads, each file's result taken
+  // in order as process_one_file would have made it: the console lines, the
+  // tables and their limits come out the same.
+  void scan_pass_in_parallel(const Pass& pass, const ScanRules& rules) {
+    std::vector<FileToScan> to_scan;
+    to_scan.reserve(pass.files.size());
+    for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
+    const std::size_t window = 4 * std::size_t{request_.jobs};
+    scan_in_parallel(files_, to_scan, request_.jobs, window,
+                     [&](std::size_t index, const ScannedFile& result) {
+                       take_scanned_file(pass.files[index], pass.kind, result);
+                       if (request_.progress != nullptr) {
+                         request_.progress->add_bytes(result.size_at_open);
+                         request_.progress->file_done();
+                       }
+                     });
+  }
+
+  void take_scanned_file(const PassFile& file, FileKind kind, const ScannedFile& result) {
+    input_file_name_ = console_name_field(file.shown_name);
+    if (tables_.files.full()) {
+      ++(kind == FileKind::kProgram ? not_held_programs_ : not_held_copies_);
+      report_.incomplete = true;
+      return;
+    }
+    if (result.opened != OpenResult::kOk) {
+      console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
+                         std::string(open_status_text(result.opened)) + ")-");
+      report_.incomplete = true;
+      return;
+    }
+    if (!request_.quiet) {
+      console_.show(">> ");
+      console_.show(input_file_name_);
+      console_.show(" is processing.");
+    }
+    add_file_entry(tables_, file.name, file.path, kind);
+    sink_.start_file(file.shown_name);
+    // A full member table stops the scan where a single thread would have
+    // stopped reading: what followed is not taken, and the file was not
+    // read to its end.
+    const bool stopped = !result.replay(sink_);
+    if (!stopped) {
+      if (result.outcome.read_failed) {
+        console_.note("error reading " + file.shown_name + ": " + result.read_error);
+        report_.incomplete = true;
+      }
+      if (result.outcome.had_copy) close_member_run(tables_);
+    }
+    if (!request_.quiet) console_.show_line(" << complete.");
+    if (!stopped && result.held_more) {
+      console_.note(file.shown_name + " held more than its " + std::to_string(result.size_at_open) +
                     " bytes at open; the rest is not read");
       report_.incomplete = true;
     }

@@ -31,6 +31,8 @@ struct ProcessRequest {
   bool sql_include = false;  // SQL INCLUDE counts as COPY
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
+  // Threads that read and scan; 1 reads and scans on the calling thread.
+  unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed
   ProgressLine* progress = nullptr;  // told of every file done and byte read
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "files/progress_line.h"
 #include "scan/table_ops.h"
@@ -280,6 +281,99 @@ TEST_F(ProcessFilesTest, AQuietRunShowsOnlyTheLinesOfProblems) {
   EXPECT_EQ(console_.out, " >>> Terget File(B.CBL" + std::string(28, ' ') +
                               ") is not OPEN (37)-\n>>>>> Internal Table Overflow\n"
                               ">>>>> Tirget File(Source or Copy) not Found\n");
+}
+
+}  // namespace
+}  // namespace mbrgrid
+
+namespace mbrgrid {
+namespace {
+
+// A random tree of programs and copy members: COPY statements in every case,
+// SQL INCLUDE, files that do not open or fail while read, sometimes more
+// members than the table holds and more files than the file table holds.
+void write_random_tree(std::mt19937& random, MemoryFileSystem& files) {
+  const char* statements[] = {"       COPY M1.",     "       COPY M2.",
+                              "       Copy m3.",     "       EXEC SQL INCLUDE M4 END-EXEC.",
+                              "       COPY NEST1.",  "       MOVE A TO B.",
+                              "      *COPY HIDDEN.", "       DATA DIVISION."};
+  const std::size_t programs = random() % 4 == 0 ? 290 + random() % 40 : 1 + random() % 40;
+  for (std::size_t p = 0; p < programs; ++p) {
+    std::string text = "       DATA DIVISION.\n";
+    const std::size_t lines = random() % 30;
+    for (std::size_t i = 0; i < lines; ++i) {
+      text += statements[random() % std::size(statements)];
+      text += '\n';
+    }
+    // Now and then many distinct members, so the member table fills.
+    if (random() % 8 == 0) {
+      for (int m = 0; m < 900; ++m) text += "       COPY X" + std::to_string(m) + ".\n";
+    }
+    const std::string path = "src/P" + std::to_string(1000 + p) + ".CBL";
+    files.add_file(path, text);
+    if (random() % 20 == 0) files.fail_open(path, OpenResult::kPermissionDenied);
+    if (random() % 20 == 0) files.fail_read(path, random() % 100);
+  }
+  files.add_file("cpy/M1.CPY", "       COPY M2.\n");
+  files.add_file("cpy/NEST1.CPY", "       COPY NEST2.\n       copy m1.\n");
+  files.add_file("cpy/NEST2.CPY", "       COPY NEST1.\n");
+  files.add_file("cpy/M2.CPY", "");
+}
+
+struct RunSummary {
+  std::string out;
+  std::string err;
+  bool incomplete = false;
+  std::string tables;
+  bool operator==(const RunSummary&) const = default;
+};
+
+RunSummary process_with(MemoryFileSystem& files, unsigned jobs, bool no_limits, bool modern) {
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables, no_limits);
+  CapturingConsole console;
+  ProcessRequest request;
+  request.source_pattern = "src/*.CBL";
+  request.copy_pattern = "cpy/*.CPY";
+  request.any_case = request.sql_include = modern;
+  request.jobs = jobs;
+  ProcessReport report;
+  EXPECT_EQ(process_files(request, *tables, files, console, &report), ProcessOutcome::kCompleted);
+  RunSummary summary{console.out, console.err, report.incomplete, ""};
+  for (const FileEntry& file : tables->files.entries()) {
+    summary.tables += file.path + " " + std::to_string(file.first_member) + "-" +
+                      std::to_string(file.last_member) + ";";
+  }
+  for (const MemberEntry& member : tables->members.entries()) {
+    summary.tables += member.member_name + "@" + std::to_string(member.first_line) + "*" +
+                      std::to_string(member.use_count) + ";";
+  }
+  for (const std::string& name : report.uncounted_names) summary.tables += "~" + name;
+  return summary;
+}
+
+// Whatever the number of threads, the console, the tables and the report
+// come out byte for byte the same, limits and their lines included.
+TEST(ProcessFilesJobsTest, EveryNumberOfJobsGivesTheSameRun) {
+  std::mt19937 random(1515);
+  int overflows = 0;
+  int full_file_tables = 0;
+  for (int round = 0; round < 25; ++round) {
+    MemoryFileSystem files;
+    write_random_tree(random, files);
+    const bool no_limits = round % 3 == 0;
+    const bool modern = round % 2 == 0;
+    const RunSummary one = process_with(files, 1, no_limits, modern);
+    if (one.out.find("Internal Table Overflow") != std::string::npos) ++overflows;
+    if (one.err.find("file table is full") != std::string::npos) ++full_file_tables;
+    for (unsigned jobs : {2u, 5u, 16u}) {
+      ASSERT_EQ(process_with(files, jobs, no_limits, modern), one)
+          << "round " << round << ", " << jobs << " jobs";
+    }
+  }
+  // The limits and their lines must have come up.
+  EXPECT_GT(overflows, 0);
+  EXPECT_GT(full_file_tables, 0);
 }
 
 }  // namespace

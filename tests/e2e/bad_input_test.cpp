@@ -265,7 +265,9 @@ TEST(BadInput, FilesThatChangeAfterTheSearchAreReportedOrReadAsTheyAre) {
   tree.write("S/SWAP.CBL", source({"DATA DIVISION.", "COPY M."}));
   tree.write("C/M.CPY", "");
 
-  BackgroundRun background(tree, {"S/*.CBL", "C/*.CPY"});
+  // One thread: the files after BIG.CBL are opened only once it is read.
+  // With workers they may be open and read before they change.
+  BackgroundRun background(tree, {"--jobs=1", "S/*.CBL", "C/*.CPY"});
   ASSERT_TRUE(stop_inside_big_file(background, tree, kLongReadBytes)) << background.out();
   // All three names are found already. One file is deleted, one replaced by
   // a FIFO, and the one being read shrinks to its first record.

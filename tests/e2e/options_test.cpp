@@ -173,5 +173,42 @@ TEST(Options, NoLimitsKeepsNamesWholeAndCountsInFull) {
   EXPECT_NE(limited.out.find(">>>>> Internal Table Overflow"), std::string::npos);
 }
 
+// One thread or many, a run writes the same bytes: console, notes, status
+// and output, limits and their lines included.
+TEST(Jobs, EveryNumberOfJobsWritesTheSameBytes) {
+  Tree tree;
+  write_mixed_shop(tree);
+  std::string big = line("DATA DIVISION.") + "\n";
+  for (int i = 0; i < 4100; ++i) big += line("COPY M" + std::to_string(1000 + i) + ".") + "\n";
+  tree.write("src/BIG.CBL", big);
+  for (int i = 0; i < 300; ++i) {
+    tree.write("src/Q" + std::to_string(100 + i) + ".CBL",
+               source({"DATA DIVISION.", i % 3 == 0 ? "COPY CUSTREC." : "copy dateutil."}));
+  }
+  const std::vector<std::vector<std::string>> calls = {
+      {"src/*.CBL", "cpy/*.CPY"},
+      {"--modern", "src/*.CBL", "cpy/*.CPY"},
+      {"--modern", "--format", "pairs", "-o", "out.csv", "src/*.CBL", "cpy/*.CPY"},
+  };
+  for (const auto& call : calls) {
+    std::vector<RunResult> runs;
+    std::vector<std::string> outputs;
+    for (const char* jobs : {"--jobs=1", "--jobs=3", "--jobs=8"}) {
+      std::vector<std::string> arguments = call;
+      arguments.insert(arguments.begin(), jobs);
+      runs.push_back(tree.run(arguments));
+      outputs.push_back(call.size() > 3 ? tree.read("out.csv")
+                                        : tree.read("src/" + today() + ".MUG"));
+    }
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].status, runs[0].status) << call[0];
+      EXPECT_EQ(runs[i].out, runs[0].out) << call[0];
+      EXPECT_EQ(runs[i].err, runs[0].err) << call[0];
+      EXPECT_EQ(outputs[i], outputs[0]) << call[0];
+    }
+    EXPECT_FALSE(outputs[0].empty());
+  }
+}
+
 }  // namespace
 }  // namespace mbrgrid::e2e
