@@ -43,6 +43,11 @@ class Window {
     slot_free_.wait(lock, [&] { return next_ >= files_ || next_ < taken_ + slots_.size(); });
     if (next_ >= files_) return false;
     *index = next_++;
+    // The last file is claimed: every worker still waiting may end.
+    if (next_ >= files_) {
+      lock.unlock();
+      slot_free_.notify_all();
+    }
     return true;
   }
   ScannedFile& result_of(std::size_t index) { return *slots_[index % slots_.size()].result; }
@@ -51,7 +56,8 @@ class Window {
       std::lock_guard<std::mutex> lock(mutex_);
       slots_[index % slots_.size()].ready = true;
     }
-    result_ready_.notify_all();
+    // Only the taking thread waits for results.
+    result_ready_.notify_one();
   }
 
   // Waits for the result of the next file in order.
@@ -67,7 +73,8 @@ class Window {
       slots_[index % slots_.size()].ready = false;
       taken_ = index + 1;
     }
-    slot_free_.notify_all();
+    // One slot is free: one worker may go on.
+    slot_free_.notify_one();
   }
 
  private:

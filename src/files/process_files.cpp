@@ -222,6 +222,8 @@ class ProcessingLoop {
     to_scan.reserve(pass.files.size());
     for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
     const std::size_t window = 4 * std::size_t{request_.jobs};
+    // A file's line is shown once the file is done: one write for it.
+    console_.hold_open_lines(true);
     scan_in_parallel(files_, to_scan, request_.jobs, window,
                      [&](std::size_t index, const ScannedFile& result) {
                        take_scanned_file(pass.files[index], pass.kind, result);
@@ -230,6 +232,7 @@ class ProcessingLoop {
                          request_.progress->file_done();
                        }
                      });
+    console_.hold_open_lines(false);
   }
 
   void take_scanned_file(const PassFile& file, FileKind kind, const ScannedFile& result) {

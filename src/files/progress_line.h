@@ -62,6 +62,7 @@ class ProgressConsole : public Console {
     console_.warn(line);
   }
   void show_on_standard_error() override { console_.show_on_standard_error(); }
+  void hold_open_lines(bool hold) override { console_.hold_open_lines(hold); }
 
  private:
   Console& console_;

@@ -16,29 +16,42 @@ bool write_pairs(const Tables& tables, const MatrixColumns& columns, OutputWrite
   MatrixRowBuilder builder(tables);
   MatrixRow row;
   std::vector<std::uint32_t> via;
+  // Every name and path as its field, quoted once, not once a line.
+  std::vector<std::string> name_field(columns.count + std::size_t{1});
+  std::vector<std::string> member_file_field(columns.count + std::size_t{1});
+  for (std::uint32_t column = 1; column <= columns.count; ++column) {
+    append_csv_field(name_field[column], columns.name(tables, column));
+    append_csv_field(member_file_field[column], columns.member_file[column]);
+  }
+  std::string program_field;
+  std::string program_file_field;
   std::string line;
   for (std::size_t i = 1; i <= tables.file_count() && out.ok(); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind == FileKind::kCopyMember) continue;
     builder.build(columns.count, i, row, &via);
+    program_field.clear();
+    append_csv_field(program_field, file.base_name);
+    program_file_field.clear();
+    append_csv_field(program_file_field, file.path);
     for (std::uint32_t column : columns.kept) {
       const char mark = row.mark(column);
       if (mark == ' ') continue;
       line.clear();
-      append_csv_field(line, file.base_name);
+      line.append(program_field);
       line.push_back(',');
-      append_csv_field(line, columns.name(tables, column));
+      line.append(name_field[column]);
       line.push_back(',');
       line.push_back(mark);
       line.push_back(',');
       const std::uint32_t through = via[column];
       if (mark != 'D' && through >= 1 && through <= columns.count) {
-        append_csv_field(line, columns.name(tables, through));
+        line.append(name_field[through]);
       }
       line.push_back(',');
-      append_csv_field(line, file.path);
+      line.append(program_file_field);
       line.push_back(',');
-      append_csv_field(line, columns.member_file[column]);
+      line.append(member_file_field[column]);
       line.append("\r\n");
       out.add(line);
     }

@@ -24,6 +24,10 @@ class Console {
   // From now on shows its lines on standard error, unchanged, so that
   // standard output carries nothing but the output.
   virtual void show_on_standard_error() = 0;
+  // While held, a line open for its next piece is not pushed out to the
+  // screen before it ends: for lines shown only once their file is done, so
+  // that a line costs one write however many pieces it has.
+  virtual void hold_open_lines(bool /*hold*/) {}
 
   void show_line(std::string_view text) {
     show(text);

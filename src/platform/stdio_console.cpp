@@ -19,10 +19,15 @@ namespace {
 // went away is written no more.
 class Stream {
  public:
-  explicit Stream(std::FILE* file) : file_(file), terminal_(stream_is_terminal(file)) {}
+  explicit Stream(std::FILE* file) : file_(file), terminal_(stream_is_terminal(file)) {
+    // Buffered, and pushed out by each write below when it must be: a line
+    // goes out in one piece, standard error's too.
+    std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+  }
 
-  // False when this write failed; then errno says why.
-  bool write(std::string_view text, bool line_end) {
+  // False when this write failed; then errno says why. With `push` false
+  // the text may wait in the stream's buffer.
+  bool write(std::string_view text, bool line_end, bool push = true) {
     if (gone_) return true;
     bool ok = true;
     if (terminal_) {
@@ -37,7 +42,7 @@ class Stream {
     if (ok && line_end) ok = std::fputc('\n', file_) != EOF;
     // Progress should be seen as it happens: ">> NAME is processing." stands
     // on the screen while the file is scanned.
-    if (std::fflush(file_) != 0) ok = false;
+    if ((push || line_end) && std::fflush(file_) != 0) ok = false;
     if (!ok) gone_ = true;
     return ok;
   }
@@ -51,6 +56,8 @@ class Stream {
     if (text.empty()) return true;
     return std::fwrite(text.data(), 1, text.size(), file_) == text.size();
   }
+
+  static constexpr std::size_t kBufferSize = 16 * 1024;
 
   std::FILE* file_;
   bool terminal_;
@@ -77,16 +84,17 @@ class StandardConsole : public Console {
     out_.flush();
     shown_on_error_ = true;
   }
+  void hold_open_lines(bool hold) override { hold_ = hold; }
 
  private:
   // A reader that went away (`mbrgrid ... | head`) ends the console, not the
   // run: the matrix is still written. One line says so where it still can.
   void write_out(std::string_view text, bool line_end) {
     if (shown_on_error_) {
-      err_.write(text, line_end);
+      err_.write(text, line_end, !hold_);
       return;
     }
-    if (out_.write(text, line_end)) return;
+    if (out_.write(text, line_end, !hold_)) return;
     err_.write(std::string(kMessagePrefix) + "standard output went away (" +
                    std::string(std::strerror(errno)) + "); the run goes on without it",
                true);
@@ -96,6 +104,7 @@ class StandardConsole : public Console {
   Stream err_{stderr};
   // Shown lines go to standard error: the output itself is on standard output.
   bool shown_on_error_ = false;
+  bool hold_ = false;
   bool open_line_ = false;
 };
 
