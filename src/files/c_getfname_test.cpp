@@ -18,7 +18,12 @@ class CountingFileSystem : public MemoryFileSystem {
     ++ordinary_checks;
     return MemoryFileSystem::is_ordinary_file(directory, name);
   }
+  bool list_directory(const std::string& directory, std::vector<std::string>* names) override {
+    listed.push_back(directory);
+    return MemoryFileSystem::list_directory(directory, names);
+  }
   int ordinary_checks = 0;
+  std::vector<std::string> listed;  // the directories asked for, in order
 };
 
 class GetFileNameTest : public testing::Test {
@@ -93,6 +98,18 @@ TEST_F(GetFileNameTest, ReportsCapitalsOpensTheDiskNameInFixedOrder) {
                                   {"Z.CBL", "src/Z.cbl"},
                                   {"\xc3\xa9T\xc3\xa9.CBL", "src/\xc3\xa9t\xc3\xa9.cbl"},
                               }));
+}
+
+TEST_F(GetFileNameTest, ASeparatorAtTheStartNamesTheRootNotTheCurrentDirectory) {
+  for (std::string_view pattern : {"/*.CBL", "\\*.CBL", "C:\\*.CBL", "src/*.CBL", "*.CBL"}) {
+    first(pattern);
+  }
+  EXPECT_EQ(files.listed, (std::vector<std::string>{"/", "/", "C:/", "src/", ""}));
+}
+
+TEST(ReportedNameTest, EveryAsciiSmallLetterBecomesItsCapitalAndNothingElseChanges) {
+  EXPECT_EQ(reported_name("abcdefghijklmnopqrstuvwxyz"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(reported_name("`{@[Az09._-~ \xc3\xa9\xff"), "`{@[AZ09._-~ \xc3\xa9\xff");
 }
 
 TEST_F(GetFileNameTest, LongNamesComeWhole) {

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"AA1.CBL", "AA1.CBL", true}, MatchCase{"AA1.CBL", "AA1.CBLX", false},
         MatchCase{"AA1.CBL", "XAA1.CBL", false}, MatchCase{"AA", "AA.CBL", false},
         // ASCII letters regardless of case, other bytes exactly.
-        MatchCase{"myprog.CBL", "MYPROG.cbl", true},
+        MatchCase{"myprog.CBL", "MYPROG.cbl", true}, MatchCase{"az*", "AZ.CBL", true},
+        MatchCase{"*Z", "xz", true}, MatchCase{"`", "@", false}, MatchCase{"{", "[", false},
         MatchCase{"\xc3\xa9.cbl", "\xc3\x89.cbl", false}, MatchCase{"a_b", "A_B", true},
         MatchCase{"[ab]", "a", false}, MatchCase{"[ab]", "[AB]", true},
         // "*" takes any run, none and "." included.

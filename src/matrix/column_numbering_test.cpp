@@ -76,6 +76,19 @@ TEST_F(ColumnNumberingTest, EntryNumberedBeforehandShowsGuardLineAndKeepsItsNumb
   EXPECT_EQ(column_count_, 3);
 }
 
+TEST_F(ColumnNumberingTest, NameWhoseOnlyReachedEntryWasNumberedBeforehandGetsNoColumn) {
+  scan_for_test(*tables_, console_, "P.CBL: A", "Z.CPY: A");
+  mark_reached_members(*tables_, console_);
+  ASSERT_TRUE(tables_->members.at(1).reached);
+  ASSERT_FALSE(tables_->members.at(2).reached);
+  tables_->members.at(1).column_no = 42;  // the tables are not as the scan builds them
+  number_member_columns(*tables_, column_count_, console_);
+  EXPECT_EQ(console_.out, std::string(kSearchErrorLine) + "\n");
+  EXPECT_EQ(tables_->members.at(1).column_no, 42u);
+  EXPECT_EQ(tables_->members.at(2).column_no, kNoColumn);
+  EXPECT_EQ(column_count_, 0);
+}
+
 // The numbering as first designed: one rescan of the table per name.
 void numbering_by_rescans(Tables& tables, std::uint32_t& column_count, Console& console) {
   std::size_t numbered = 0;

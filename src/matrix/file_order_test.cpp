@@ -45,11 +45,31 @@ TEST(FileOrderTest, ExchangeSortByBaseName) {
 }
 
 TEST(FileOrderTest, StableSortKeepsScanOrderOfEqualNames) {
+  // Forty files of two names, alternating: more than a sort handles by
+  // insertion alone.
+  std::string alternating;
+  std::string sorted_x;
+  std::string sorted_a;
+  for (int i = 10; i < 50; ++i) {
+    std::string name = (i % 2 == 0 ? "X.C" : "A.C") + std::to_string(i);
+    alternating += (alternating.empty() ? "" : "; ") + name + ":";
+    std::string& sorted = i % 2 == 0 ? sorted_x : sorted_a;
+    sorted += " " + name;
+  }
+  struct Case {
+    std::string files;
+    std::string sorted;
+  } cases[] = {
+      {"X.CBL:; X.COB:; A.CBL:; C.CBL:; X.CPY:", "A.CBL C.CBL X.CBL X.COB X.CPY"},
+      {alternating, sorted_a.substr(1) + sorted_x},
+  };
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  scan_for_test(*tables, console, "X.CBL:; X.COB:; A.CBL:; C.CBL:; X.CPY:", "");
-  sort_file_table(*tables, true);
-  EXPECT_EQ(file_names(*tables), "A.CBL C.CBL X.CBL X.COB X.CPY");
+  for (const Case& c : cases) {
+    scan_for_test(*tables, console, c.files, "");
+    sort_file_table(*tables, true);
+    EXPECT_EQ(file_names(*tables), c.sorted) << c.files;
+  }
 }
 
 TEST(FileOrderTest, WholeEntriesMove) {

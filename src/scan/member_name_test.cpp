@@ -41,5 +41,34 @@ TEST(ExtractMemberNameTest, TakesTheWordAfterCopy) {
   }
 }
 
+TEST(ExtractMemberNameTest, WholeNameIsTheUncutWordWithinItsQuotes) {
+  struct Case {
+    const char* line;  // column 1 first
+    const char* name;
+  } cases[] = {
+      {"000100 COPY ABC.", "ABC"},
+      {"000100 COPY 'ABC'.", "ABC"},
+      {"000100 COPY \"ABC\".", "ABC"},
+      {"000100 COPY \"ABC.CPY\".", "ABC"},
+      {"000100 COPY 'ABC\".", "ABC"},
+      {"000100 COPY \"AB'C\".", "AB"},
+      {"000100 COPY 'ABC", "ABC"},
+      {"000100 COPY ''.", ""},
+      {"000100 COPY", ""},
+      {"000100 COPY abc OF MYLIB.", "abc"},
+      {"000100 COPY 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
+      {"000100 COPY ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
+  };
+  for (const Case& c : cases) {
+    std::string record(c.line);
+    record.resize(80, ' ');
+    WordSlots slots;
+    split_words(record.data(), slots);
+    EXPECT_EQ(extract_whole_member_name(slots), c.name) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace mbrgrid

@@ -169,6 +169,12 @@ TEST_F(ScanFileTest, RecognisesCopyStatements) {
   }
 }
 
+TEST_F(ScanFileTest, WordsInAnyCaseGiveNamesInCapitals) {
+  rules_.any_case = true;
+  scan(line("data division.") + line("copy abyz.") + line("Copy 'a-z09{'.") + line("COPY ABYZ."));
+  EXPECT_EQ(summary(), "ABYZ*2@2,A-Z09{*1@3 [1-2]");
+}
+
 TEST_F(ScanFileTest, SamePatternsSearchProgramsFromTheFirstLine) {
   same_patterns_ = true;
   scan(line("COPY ABC."));

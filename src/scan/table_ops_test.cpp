@@ -74,6 +74,19 @@ TEST_F(TableOpsTest, RepeatIsCountedOnceFirstLineKept) {
   EXPECT_EQ(file(1).first_member, 1);
 }
 
+TEST_F(TableOpsTest, FirstLineKeepsFiveDigitsOfTheLineNumber) {
+  struct Case {
+    std::uint32_t line_no;
+    std::uint32_t first_line;
+  } cases[] = {{99999, 99999}, {100000, 0}, {123456, 23456}, {4294967295u, 67295}};
+  for (const Case& c : cases) {
+    clear_tables(*tables_, false);
+    ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
+    record_member(*tables_, console_, "ABC", c.line_no);
+    EXPECT_EQ(member(1).first_line, c.first_line) << c.line_no;
+  }
+}
+
 TEST_F(TableOpsTest, SameMemberInTwoFilesHasAnEntryInEachRun) {
   scan("PGA.CBL", {"ABC"});
   scan("PGB.CBL", {"ABC"});
@@ -85,6 +98,14 @@ TEST_F(TableOpsTest, NameLongerThanEightNeverEqualsItsStoredForm) {
   scan("PGA.CBL", {"ABCDEFGHIJ", "ABCDEFGHIJ", "ABCDEFGHXY"});
   ASSERT_EQ(tables_->member_count(), 3);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(shown_name(member(i).member_name), "ABCDEFGH");
+}
+
+TEST_F(TableOpsTest, NameOfExactlyEightIsARepeat) {
+  scan("PGA.CBL", {"ABCDEFGH", "ABCDEFG", "ABCDEFGH"});
+  ASSERT_EQ(tables_->member_count(), 2);
+  EXPECT_EQ(member(1).member_name, "ABCDEFGH");
+  EXPECT_EQ(member(1).use_count, 2u);
+  EXPECT_EQ(member(2).use_count, 1u);
 }
 
 TEST_F(TableOpsTest, BlankNameStopsTheWalkOfLaterNames) {

@@ -49,6 +49,7 @@ TEST(SplitWordsTest, FillsTheSlotsFromColumnsSevenToSeventyTwo) {
       // Columns 73 to 80 are never looked at.
       {"000100 COPY" + std::string(61, ' ') + "ABCDEFGH", ' ', "COPY", "", ""},
       {"000100 COPY" + std::string(59, ' ') + "ABCDEFGH", ' ', "COPY", "AB", ""},
+      {"000100 COPY" + std::string(60, ' ') + "ABCDEFGH", ' ', "COPY", "A", ""},
   };
   for (const Case& c : cases) {
     std::string record = record_of(c.line);
