@@ -55,6 +55,7 @@ td.count { color: #59636e; }
 .d { background: #dbeafe; color: #1e3a8a; font-weight: 600; }
 .i { background: #fef3c7; color: #92400e; font-weight: 600; }
 .b { background: #dcfce7; color: #166534; font-weight: 600; }
+.grid.large { width: auto; height: calc(100vh - 2rem); }
 table.sparse { table-layout: fixed; }
 table.sparse th, table.sparse td { overflow: hidden; text-overflow: ellipsis; }
 table.sparse .pad { padding: 0; border: 0; }

@@ -241,8 +241,9 @@ bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPa
   out.open();
   std::string page;
   add_head(page, facts, tables, columns, matrix.rows.size());
-  page += "<div class=\"grid\" id=\"grid\">\n";
   const bool plain = matrix.rows.size() * columns.kept.size() <= facts.plain_table_cells;
+  // A large table's box does not wait for its rows to be drawn.
+  page += plain ? "<div class=\"grid\" id=\"grid\">\n" : "<div class=\"grid large\" id=\"grid\">\n";
   if (plain) {
     add_plain_table(page, tables, columns, matrix, out);
   } else {
