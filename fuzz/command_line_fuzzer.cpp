@@ -356,10 +356,6 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
     check(files.files() == files_before, "no file is written for a wrong command line");
     return;
   }
-  if (model.format && *model.format == "html") {
-    check(status == kExitNoOutput && console.out.empty(), "html is refused until it is built");
-    return;
-  }
   if (model.version && !model_asks_for_help(model)) {
     check_equal(console.out, "mbrgrid " MBRGRID_VERSION "\n", "the version alone");
     check_equal(console.err, "", "no note with the version");

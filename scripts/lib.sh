@@ -8,6 +8,7 @@ repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
 declare -A package_groups=(
   [build]="cmake g++ make"
   [test]="libgtest-dev clang-format"
+  [browser]="chromium"
   [windows]="cmake make googletest g++-mingw-w64-x86-64 wine64 wine"
   [fuzz]="cmake make clang libclang-rt-14-dev"
   [package]="cmake g++ make dpkg-dev lintian groff-base g++-mingw-w64-x86-64 unzip"

@@ -55,8 +55,9 @@ std::string in_capitals(std::string_view name) {
 
 }  // namespace
 
-void report_usage_notes(const Tables& tables, Console& console,
-                        const std::vector<std::string>& uncounted_names) {
+std::vector<std::string> usage_notes(const Tables& tables,
+                                     const std::vector<std::string>& uncounted_names) {
+  std::vector<std::string> notes;
   NameSet copy_files;
   NameSet reached_names;
   for (const FileEntry& file : tables.files.entries()) {
@@ -80,9 +81,9 @@ void report_usage_notes(const Tables& tables, Console& console,
     missing.add(*name);
   }
   if (missing.count() > 0) {
-    console.note(std::to_string(missing.count()) +
-                 (missing.count() == 1 ? " member is" : " members are") +
-                 " copied but not among the copy-member files read: " + missing.text());
+    notes.push_back(std::to_string(missing.count()) +
+                    (missing.count() == 1 ? " member is" : " members are") +
+                    " copied but not among the copy-member files read: " + missing.text());
   }
 
   NameSet uncounted;
@@ -95,10 +96,16 @@ void report_usage_notes(const Tables& tables, Console& console,
     unreached.add(file.file_name);
   }
   if (unreached.count() > 0) {
-    console.note(std::to_string(unreached.count()) +
-                 (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +
-                 " used by no program: " + unreached.text());
+    notes.push_back(std::to_string(unreached.count()) +
+                    (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +
+                    " used by no program: " + unreached.text());
   }
+  return notes;
+}
+
+void report_usage_notes(const Tables& tables, Console& console,
+                        const std::vector<std::string>& uncounted_names) {
+  for (const std::string& note : usage_notes(tables, uncounted_names)) console.note(note);
 }
 
 }  // namespace mbrgrid

@@ -88,7 +88,7 @@ constexpr std::array<OptionSpec, 13> kOptions = {{
     {"no-limits", 0, "", "no limit of 300 files and 4000 members; names kept whole", set_no_limits},
     {"modern", 0, "", "--any-case, --sql-include and --no-limits together", set_modern},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
-    {"format", 0, "FMT", "csv (the matrix, default), pairs or make; see below", set_format},
+    {"format", 0, "FMT", "csv (the matrix, default), pairs, make or html", set_format},
     {"member", 0, "NAME", "keep only the column of member NAME (repeatable)", add_member},
     {"jobs", 0, "N", "read and scan with N threads (default: the cores)", set_jobs},
     {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",

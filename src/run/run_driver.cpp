@@ -8,6 +8,7 @@
 #include "matrix/usage_notes.h"
 #include "platform/cores.h"
 #include "run/answer_target.h"
+#include "run/note_gathering_console.h"
 #include "run/options.h"
 #include "run/usage.h"
 #include "run/write_answer.h"
@@ -100,12 +101,16 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     request.output_id = output_id;
   }
   ProcessReport report;
-  if (process_files(request, *tables, platform.files, console, &report) ==
+  // What the passes say, for the answers that show it.
+  NoteGatheringConsole passes_console(console);
+  if (process_files(request, *tables, platform.files, passes_console, &report) ==
       ProcessOutcome::kNotFound) {
     return end_run(platform, kExitNoOutput);
   }
   if (progress != nullptr) progress->erase();
-  if (!write_answer(*tables, options, target, platform)) return end_run(platform, kExitNoOutput);
+  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
+    return end_run(platform, kExitNoOutput);
+  }
   report_usage_notes(*tables, console, report.uncounted_names);
   show_output_file_name(target.shown_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
@@ -119,10 +124,6 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   std::string error;
   if (!read_arguments(arguments, &options, &error)) {
     console.note(error);
-    return end_run(platform, kExitNoOutput);
-  }
-  if (options.format == OutputFormat::kHtml) {
-    console.note("--format html is not built yet; csv, pairs and make are");
     return end_run(platform, kExitNoOutput);
   }
   // --help wins over --version, and --version over a missing pattern.

@@ -113,11 +113,39 @@ TEST_F(RunDriverTest, UsageAndVersionWithAnAnswerOnStandardOutput) {
   EXPECT_EQ(files().standard_output(), "");
 }
 
-TEST_F(RunDriverTest, HtmlIsRefusedUntilItIsBuilt) {
-  EXPECT_EQ(run({"--format", "html", "S/*.CBL", "C/*.CPY"}), kExitNoOutput);
+TEST_F(RunDriverTest, TheHtmlPageListsWhatTheRunSaidInItsOrder) {
+  // Q does not open, a statement in small letters is not counted, --member
+  // names a member no program uses, Z is used by no program and D has no file.
+  files().add_file("S/Q.CBL", "");
+  files().fail_open("S/Q.CBL", OpenResult::kNotFound);
+  files().add_file("S/R.CBL", "       DATA DIVISION.\n       COPY D.\n       copy y.\n");
+  files().add_file("C/Z.CPY", "");
+  EXPECT_EQ(run({"--format", "html", "--member", "NONE", "--member", "A", "--member", "D",
+                 "S/*.CBL", "C/*.CPY"}),
+            kExitIncomplete);
   EXPECT_EQ(console.out, "");
-  EXPECT_EQ(console.err, "mbrgrid: --format html is not built yet; csv, pairs and make are\n");
-  EXPECT_TRUE(wrote_no_file());
+  const std::string& page = files().standard_output();
+  const std::size_t notes = page.find("<h2>Notes</h2>");
+  ASSERT_NE(notes, std::string::npos);
+  std::size_t at = notes;
+  for (std::string_view said : {
+           " &gt;&gt;&gt; Terget File(Q.CBL",
+           "1 COPY statement in other letter case was not counted (in R.CBL, line 3); "
+           "--any-case counts it",
+           "--member NONE: no program uses a member of that name",
+           "1 member is copied but not among the copy-member files read: D",
+           "1 copy-member file is used by no program: Z.CPY",
+       }) {
+    const std::size_t found = page.find(std::string("<li>") + std::string(said), at);
+    EXPECT_NE(found, std::string::npos) << said;
+    if (found != std::string::npos) at = found;
+  }
+  // The console says the same, the usage notes after the answer.
+  EXPECT_NE(console.err.find(">>>>> Output File Name :-"), std::string::npos);
+  EXPECT_LT(console.err.find("--member NONE"), console.err.find("used by no program"));
+  EXPECT_EQ(files().files().size(), 6u);  // no file written
+  // The kept columns only, A and D.
+  EXPECT_NE(page.find("<dt>Columns</dt><dd>2</dd>"), std::string::npos);
 }
 
 TEST_F(RunDriverTest, AnAnswerThatCannotBeWrittenEndsWithoutClosingLine) {

@@ -2,22 +2,48 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "matrix/column_numbering.h"
 #include "matrix/csv_writer.h"
 #include "matrix/file_order.h"
+#include "matrix/html_writer.h"
 #include "matrix/make_writer.h"
 #include "matrix/matrix_columns.h"
 #include "matrix/output_writer.h"
 #include "matrix/pairs_writer.h"
+#include "matrix/usage_notes.h"
+#include "run/note_gathering_console.h"
 #include "scan/reach_marking.h"
 
 namespace mbrgrid {
 
+namespace {
+
+bool write_page(const Tables& tables, const MatrixColumns& columns, const Options& options,
+                const AnswerTarget& target, Platform& platform, OutputWriter& out,
+                std::vector<std::string> notes, const ProcessReport& report) {
+  // The usage notes follow the answer on the console; the page has them too.
+  for (std::string& note : usage_notes(tables, report.uncounted_names)) {
+    notes.push_back(std::move(note));
+  }
+  const std::string date = platform.clock.date_yymmdd();
+  HtmlPage page;
+  page.title_name = target.title_name;
+  page.run_date = date;
+  page.program_pattern = options.source_pattern();
+  page.copy_pattern = options.copy_pattern();
+  page.notes = notes;
+  return write_html(tables, columns, page, out, platform.console);
+}
+
+}  // namespace
+
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform) {
-  Console& console = platform.console;
+                  Platform& platform, const ProcessReport& report,
+                  std::span<const std::string> said_before) {
+  NoteGatheringConsole console(platform.console);
   mark_reached_members(tables, console);
   std::uint32_t column_count = 0;
   number_member_columns(tables, column_count, console);
@@ -40,8 +66,12 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
       return write_pairs(tables, columns, out, console);
     case OutputFormat::kMake:
       return write_make_rules(tables, columns, out, console);
+    case OutputFormat::kHtml: {
+      std::vector<std::string> notes(said_before.begin(), said_before.end());
+      notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
+      return write_page(tables, columns, options, target, platform, out, std::move(notes), report);
+    }
     case OutputFormat::kCsv:
-    case OutputFormat::kHtml:  // refused before the run
       break;
   }
   CsvLayout layout;

@@ -3,6 +3,10 @@
 #ifndef MBRGRID_RUN_WRITE_ANSWER_H_
 #define MBRGRID_RUN_WRITE_ANSWER_H_
 
+#include <span>
+#include <string>
+
+#include "files/process_files.h"
 #include "platform/platform.h"
 #include "run/answer_target.h"
 #include "run/options.h"
@@ -10,11 +14,14 @@
 
 namespace mbrgrid {
 
-// Needs the tables as the two passes left them. A --member name that names
-// no column gets a note and changes nothing else. False when the answer
-// could not be written; the writer has said why.
+// Needs the tables as the two passes left them, and what the passes reported
+// and said (notes and console lines that the html page lists with those made
+// here and the usage notes). A --member name that names no column gets a
+// note and changes nothing else. False when the answer could not be
+// written; the writer has said why.
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform);
+                  Platform& platform, const ProcessReport& report,
+                  std::span<const std::string> said_before);
 
 }  // namespace mbrgrid
 

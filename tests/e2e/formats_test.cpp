@@ -190,7 +190,7 @@ TEST(Formats, MemberKeepsTheNamedColumnsInEveryFormat) {
   }
 }
 
-TEST(Formats, VersionStaysOnStandardOutputAndHtmlIsNotBuiltYet) {
+TEST(Formats, VersionStaysOnStandardOutputAndHtmlGoesThereWithoutO) {
   Tree tree;
   RunResult version = tree.run({"-o", "-", "--version"});
   EXPECT_EQ(version.status, 0);
@@ -199,10 +199,17 @@ TEST(Formats, VersionStaysOnStandardOutputAndHtmlIsNotBuiltYet) {
   EXPECT_EQ(usage.status, 0);
   EXPECT_EQ(usage.out, "");
   EXPECT_EQ(usage.err.substr(0, banner().size()), banner());
+  write_tree(tree);
   RunResult html = tree.run(with_patterns({"--format", "html"}));
-  EXPECT_EQ(html.status, 1);
-  EXPECT_EQ(html.out, "");
-  EXPECT_EQ(html.err, "mbrgrid: --format html is not built yet; csv, pairs and make are\n");
+  EXPECT_EQ(html.status, 0);
+  EXPECT_EQ(html.raw_out.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_TRUE(html.raw_out.ends_with("</html>\n"));
+  EXPECT_EQ(html.err, shown_lines() + kCycleNote + kNoFileNote + closing("-"));
+  // The page names the formed output, as the title line of the matrix does.
+  EXPECT_NE(html.raw_out.find("<dt>Output</dt><dd>prog dir\\" + today() + ".MUG</dd>"),
+            std::string::npos);
+  EXPECT_EQ(tree.list("prog dir"),
+            (std::vector<std::string>{"INV 3.cbl", "ar$2.cbl", "pay#1.cbl"}));
 }
 
 // make's answer for one goal: 0 up to date, 1 to be made again.
