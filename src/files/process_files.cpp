@@ -173,18 +173,33 @@ class ProcessingLoop {
   }
 
   void process_one_file(const PassFile& file, FileKind kind, const ScanRules& rules) {
+    // A full table takes no more files: they are not even opened.
+    if (!has_room_for(kind)) return;
+    if (!start_file(file, kind, files_.open_input(file.path))) return;
+    ScanOutcome outcome = scan(rules);
+    std::uint64_t size_at_open = 0;
+    const bool held_more = files_.input_held_more(&size_at_open);
+    files_.close_input();
+    finish_file(file, outcome.stopped, outcome, reader_.error(), held_more, size_at_open);
+  }
+
+  // False, counting the file as not held, when the file table is full.
+  bool has_room_for(FileKind kind) {
+    if (!tables_.files.full()) return true;
+    ++(kind == FileKind::kProgram ? not_held_programs_ : not_held_copies_);
+    report_.incomplete = true;
+    return false;
+  }
+
+  // The open of a file told: its failure line, or the start of its line and
+  // its entry in the file table. False when it did not open.
+  bool start_file(const PassFile& file, FileKind kind, OpenResult opened) {
     input_file_name_ = console_name_field(file.shown_name);
-    if (tables_.files.full()) {
-      ++(kind == FileKind::kProgram ? not_held_programs_ : not_held_copies_);
-      report_.incomplete = true;
-      return;
-    }
-    OpenResult opened = files_.open_input(file.path);
     if (opened != OpenResult::kOk) {
       console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
                          std::string(open_status_text(opened)) + ")-");
       report_.incomplete = true;
-      return;
+      return false;
     }
     if (!request_.quiet) {
       console_.show(">> ");
@@ -193,21 +208,25 @@ class ProcessingLoop {
     }
     add_file_entry(tables_, file.name, file.path, kind);
     sink_.start_file(file.shown_name);
-    ScanOutcome outcome = scan(rules);
-    if (!outcome.stopped) {
+    return true;
+  }
+
+  // The end of a scanned file: its run closed, its line ended and what was
+  // not read said. A scan stopped by a full member table read no further,
+  // so nothing is said of the rest of the file.
+  void finish_file(const PassFile& file, bool stopped, const ScanOutcome& outcome,
+                   const std::string& read_error, bool held_more, std::uint64_t size_at_open) {
+    if (!stopped) {
       if (outcome.read_failed) {
-        console_.note("error reading " + file.shown_name + ": " + reader_.error());
+        console_.note("error reading " + file.shown_name + ": " + read_error);
         report_.incomplete = true;
       }
       if (outcome.had_copy) close_member_run(tables_);
     }
-    std::uint64_t size_at_open = 0;
-    const bool held_more = files_.input_held_more(&size_at_open);
-    files_.close_input();
     if (!request_.quiet) console_.show_line(" << complete.");
     // The file is read to the size it had when opened (a /proc file reads
     // without end); what lay beyond is not in the matrix.
-    if (held_more) {
+    if (!stopped && held_more) {
       console_.note(file.shown_name + " held more than its " + std::to_string(size_at_open) +
                     " bytes at open; the rest is not read");
       report_.incomplete = true;
@@ -236,42 +255,13 @@ class ProcessingLoop {
   }
 
   void take_scanned_file(const PassFile& file, FileKind kind, const ScannedFile& result) {
-    input_file_name_ = console_name_field(file.shown_name);
-    if (tables_.files.full()) {
-      ++(kind == FileKind::kProgram ? not_held_programs_ : not_held_copies_);
-      report_.incomplete = true;
-      return;
-    }
-    if (result.opened != OpenResult::kOk) {
-      console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
-                         std::string(open_status_text(result.opened)) + ")-");
-      report_.incomplete = true;
-      return;
-    }
-    if (!request_.quiet) {
-      console_.show(">> ");
-      console_.show(input_file_name_);
-      console_.show(" is processing.");
-    }
-    add_file_entry(tables_, file.name, file.path, kind);
-    sink_.start_file(file.shown_name);
+    if (!has_room_for(kind)) return;
+    if (!start_file(file, kind, result.opened)) return;
     // A full member table stops the scan where a single thread would have
-    // stopped reading: what followed is not taken, and the file was not
-    // read to its end.
+    // stopped reading: what followed is not taken.
     const bool stopped = !result.replay(sink_);
-    if (!stopped) {
-      if (result.outcome.read_failed) {
-        console_.note("error reading " + file.shown_name + ": " + result.read_error);
-        report_.incomplete = true;
-      }
-      if (result.outcome.had_copy) close_member_run(tables_);
-    }
-    if (!request_.quiet) console_.show_line(" << complete.");
-    if (!stopped && result.held_more) {
-      console_.note(file.shown_name + " held more than its " + std::to_string(result.size_at_open) +
-                    " bytes at open; the rest is not read");
-      report_.incomplete = true;
-    }
+    finish_file(file, stopped, result.outcome, result.read_error, result.held_more,
+                result.size_at_open);
   }
 
   ScanOutcome scan(const ScanRules& rules) {
