@@ -278,9 +278,20 @@ void check_output_name(std::string_view pattern) {
   const std::string name = make_output_file_name(pattern, clock);
   // The pattern is one word, spaces and all.
   const std::size_t separator = pattern.find_last_of(":\\/");
-  const std::string_view directory =
+  std::string_view directory =
       separator == std::string_view::npos ? std::string_view() : pattern.substr(0, separator + 1);
   const std::string_view name_part = pattern.substr(directory.size());
+  // A directory component that is exactly "**" stands for many: the matrix
+  // goes to the directory written before it.
+  for (std::size_t start = 0; start < directory.size();) {
+    const std::size_t end = directory.find_first_of("/\\", start);
+    if (end == std::string_view::npos) break;
+    if (directory.substr(start, end - start) == "**") {
+      directory = directory.substr(0, start);
+      break;
+    }
+    start = end + 1;
+  }
 
   check(name.size() >= directory.size() + 4, "room for the directory and .MUG", name);
   check(name.compare(0, directory.size(), directory) == 0, "the directory part comes first", name);
