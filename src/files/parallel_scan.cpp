@@ -1,10 +1,8 @@
 #include "files/parallel_scan.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
+#include "platform/ordered_work.h"
 #include "platform/record_reader.h"
 
 namespace mbrgrid {
@@ -27,68 +25,6 @@ class KeepingSink : public StatementSink {
 
  private:
   ScannedFile& result_;
-};
-
-// The files in flight: slot i % window holds the result of file i.
-class Window {
- public:
-  Window(std::size_t files, std::size_t window) : files_(files), slots_(window) {
-    for (Slot& slot : slots_) slot.result = std::make_unique<ScannedFile>();
-  }
-
-  // The next file for a worker, once its slot is free; false when none is
-  // left.
-  bool claim(std::size_t* index) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    slot_free_.wait(lock, [&] { return next_ >= files_ || next_ < taken_ + slots_.size(); });
-    if (next_ >= files_) return false;
-    *index = next_++;
-    // The last file is claimed: every worker still waiting may end.
-    if (next_ >= files_) {
-      lock.unlock();
-      slot_free_.notify_all();
-    }
-    return true;
-  }
-  ScannedFile& result_of(std::size_t index) { return *slots_[index % slots_.size()].result; }
-  void finish(std::size_t index) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slots_[index % slots_.size()].ready = true;
-    }
-    // Only the taking thread waits for results.
-    result_ready_.notify_one();
-  }
-
-  // Waits for the result of the next file in order.
-  const ScannedFile& wait_for(std::size_t index) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    Slot& slot = slots_[index % slots_.size()];
-    result_ready_.wait(lock, [&] { return slot.ready; });
-    return *slot.result;
-  }
-  void release(std::size_t index) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slots_[index % slots_.size()].ready = false;
-      taken_ = index + 1;
-    }
-    // One slot is free: one worker may go on.
-    slot_free_.notify_one();
-  }
-
- private:
-  struct Slot {
-    std::unique_ptr<ScannedFile> result;
-    bool ready = false;
-  };
-  std::mutex mutex_;
-  std::condition_variable slot_free_;
-  std::condition_variable result_ready_;
-  const std::size_t files_;
-  std::vector<Slot> slots_;
-  std::size_t next_ = 0;   // the next file to claim
-  std::size_t taken_ = 0;  // files whose results were taken
 };
 
 }  // namespace
@@ -135,28 +71,13 @@ void scan_into_result(FileSystem& files, const std::string& path, const ScanRule
 void scan_in_parallel(FileSystem& file_system, const std::vector<FileToScan>& files,
                       unsigned workers, std::size_t window,
                       const std::function<void(std::size_t, const ScannedFile&)>& take) {
-  if (files.empty()) return;
-  if (workers < 1) workers = 1;
-  if (window < workers) window = workers;
-  Window in_flight(files.size(), window);
-  auto work = [&] {
-    // Each worker reads through a buffer of its own.
-    auto reader = std::make_unique<RecordReader>();
-    std::size_t index = 0;
-    while (in_flight.claim(&index)) {
-      scan_into_result(file_system, files[index].path, files[index].rules, *reader,
-                       in_flight.result_of(index));
-      in_flight.finish(index);
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work);
-  for (std::size_t index = 0; index < files.size(); ++index) {
-    take(index, in_flight.wait_for(index));
-    in_flight.release(index);
-  }
-  for (std::thread& thread : threads) thread.join();
+  // Each worker reads through a buffer of its own.
+  run_in_order<ScannedFile>(
+      files.size(), workers, window, [] { return std::make_unique<RecordReader>(); },
+      [&](std::size_t index, RecordReader& reader, ScannedFile& result) {
+        scan_into_result(file_system, files[index].path, files[index].rules, reader, result);
+      },
+      take);
 }
 
 }  // namespace mbrgrid

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "matrix/matrix_row_builder.h"
+#include "matrix/row_lines.h"
 
 namespace mbrgrid {
 
@@ -108,26 +109,25 @@ bool write_matrix(const Tables& tables, std::uint32_t column_count, std::string_
 
 bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::string_view title_name,
                   std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                  Console& console) {
+                  Console& console, unsigned jobs) {
   const auto kept_count = static_cast<std::uint32_t>(columns.kept.size());
   out.open();
   out.add_record(title_line(tables, kept_count, title_name, run_date, layout));
   // The guard lines are shown whether or not the file could be created.
   HeadingCut cut;
   out.add_record(heading_line(tables, columns, layout, console, cut));
-  MatrixRowBuilder builder(tables);
-  MatrixRow row;
-  std::string kept_row;
-  for (std::size_t i = 1; i <= tables.file_count() && out.ok(); ++i) {
-    if (tables.files.at(i).kind == FileKind::kCopyMember) continue;
-    builder.build(columns.count, i, row);
-    if (columns.all_kept()) {
-      out.add_record(row.view());
-    } else {
-      keep_columns(row, columns, kept_row);
-      out.add_record(kept_row);
-    }
-  }
+  write_row_lines(
+      tables, jobs,
+      [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
+        worker.builder.build(columns.count, file_index, worker.row);
+        if (columns.all_kept()) {
+          OutputWriter::append_record(lines, worker.row.view());
+        } else {
+          keep_columns(worker.row, columns, worker.scratch);
+          OutputWriter::append_record(lines, worker.scratch);
+        }
+      },
+      out);
   if (out.finish()) {
     // Said only of a matrix that was written.
     if (cut.column != 0) console.note(heading_cut_note(cut, kept_count));

@@ -39,7 +39,9 @@ bool write_matrix(const Tables& tables, std::uint32_t column_count, std::string_
 // them, and the heading names them.
 bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::string_view title_name,
                   std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                  Console& console);
+                  Console& console, unsigned jobs = 1);
+// (The rows are built with `jobs` threads; the file is the same for any
+// number.)
 
 }  // namespace mbrgrid
 

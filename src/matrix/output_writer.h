@@ -43,9 +43,15 @@ class OutputWriter {
   // Adds a record as a line of the matrix: without its trailing spaces,
   // ended by CR LF.
   void add_record(std::string_view record) {
+    append_record(buffer_, record);
+    if (buffer_.size() >= kWriteChunk) flush();
+  }
+
+  // `record` as a line of the matrix, appended to `lines`.
+  static void append_record(std::string& lines, std::string_view record) {
     while (!record.empty() && record.back() == ' ') record.remove_suffix(1);
-    buffer_.append(record);
-    add("\r\n");
+    lines.append(record);
+    lines.append("\r\n");
   }
 
   // Writes what is left and puts the file in place; on failure removes it.

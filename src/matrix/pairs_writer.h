@@ -26,7 +26,7 @@ inline constexpr std::string_view kPairsHeading =
 // be numbered and sorted. On failure one note names the output and the
 // reason, and the result is false.
 bool write_pairs(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                 Console& console);
+                 Console& console, unsigned jobs = 1);
 
 }  // namespace mbrgrid
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/cores.h"
+
 namespace mbrgrid {
 
 namespace {
@@ -122,6 +124,13 @@ constexpr std::string_view kSeeHelp = "; mbrgrid --help lists the options";
 
 std::span<const OptionSpec> option_table() {
   return kOptions;
+}
+
+unsigned jobs_to_use(const Options& options) {
+  constexpr unsigned kMostJobs = 16;
+  if (options.jobs != 0) return options.jobs;
+  const unsigned cores = available_cores();
+  return cores < kMostJobs ? cores : kMostJobs;
 }
 
 bool Options::asks_for_help() const {

@@ -68,6 +68,11 @@ struct OptionSpec {
 // Every option, in the order the usage text lists them.
 std::span<const OptionSpec> option_table();
 
+// The threads a run reads, scans and writes with: --jobs, or as many as the
+// cores the process may use, up to 16: past that the reading of the files,
+// not the work on them, sets the pace.
+unsigned jobs_to_use(const Options& options);
+
 // Reads the arguments after the program name. On a wrong command line (an
 // unknown option, a missing or bad value) returns false with *error naming
 // the argument; a wrong command line wins over --help and --version.

@@ -6,7 +6,6 @@
 #include "files/process_files.h"
 #include "files/progress_line.h"
 #include "matrix/usage_notes.h"
-#include "platform/cores.h"
 #include "run/answer_target.h"
 #include "run/note_gathering_console.h"
 #include "run/options.h"
@@ -57,14 +56,6 @@ int end_run(Platform& platform, int status) {
 
 namespace {
 
-// As many threads as the cores the process may use, up to a point: past it
-// the reading of the files, not the scan, sets the pace.
-unsigned default_jobs() {
-  constexpr unsigned kMostJobs = 16;
-  unsigned cores = available_cores();
-  return cores < kMostJobs ? cores : kMostJobs;
-}
-
 // The run once the command line is read: the banner, the passes, the output.
 int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
@@ -94,7 +85,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
   request.quiet = options.quiet;
-  request.jobs = options.jobs != 0 ? options.jobs : default_jobs();
+  request.jobs = jobs_to_use(options);
   request.progress = progress;
   FileId output_id;
   if (!target.to_standard_output && platform.files.file_id(target.path, &output_id)) {

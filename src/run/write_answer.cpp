@@ -63,7 +63,7 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
                    target.path);
   switch (target.format) {
     case OutputFormat::kPairs:
-      return write_pairs(tables, columns, out, console);
+      return write_pairs(tables, columns, out, console, jobs_to_use(options));
     case OutputFormat::kMake:
       return write_make_rules(tables, columns, out, console);
     case OutputFormat::kHtml: {
@@ -77,7 +77,7 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
   CsvLayout layout;
   layout.without_limits = options.no_limits;
   return write_matrix(tables, columns, target.title_name, platform.clock.date_yymmdd(), layout, out,
-                      console);
+                      console, jobs_to_use(options));
 }
 
 }  // namespace mbrgrid

@@ -1,0 +1,37 @@
+#include "matrix/row_lines.h"
+
+#include <memory>
+
+#include "platform/ordered_work.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// Rows are handed out this many at a time: enough to make the handing out
+// cheap, few enough to keep the work even and memory small.
+constexpr std::size_t kRowsAPiece = 64;
+
+}  // namespace
+
+void write_row_lines(const Tables& tables, unsigned workers, const RowFormat& format,
+                     OutputWriter& out) {
+  std::vector<std::size_t> programs;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    if (tables.files.at(i).kind != FileKind::kCopyMember) programs.push_back(i);
+  }
+  const std::size_t pieces = (programs.size() + kRowsAPiece - 1) / kRowsAPiece;
+  run_in_order<std::string>(
+      pieces, workers, 2 * std::size_t{workers},
+      [&] { return std::make_unique<RowWorker>(tables); },
+      [&](std::size_t piece, RowWorker& worker, std::string& lines) {
+        lines.clear();
+        const std::size_t end = std::min(programs.size(), (piece + 1) * kRowsAPiece);
+        for (std::size_t k = piece * kRowsAPiece; k < end; ++k) format(worker, programs[k], lines);
+      },
+      [&](std::size_t, const std::string& lines) {
+        if (out.ok()) out.add(lines);
+      });
+}
+
+}  // namespace mbrgrid
