@@ -95,7 +95,10 @@ class TableSink : public StatementSink {
                       std::string_view how, std::string_view option) const {
     if (count.count == 0) return;
     std::string line = plural(count.count, one, many);
-    if (!how.empty()) line += " " + std::string(how);
+    if (!how.empty()) {
+      line += ' ';
+      line += how;
+    }
     line += count.count == 1 ? " was" : " were";
     line += " not counted (" + std::string(count.count == 1 ? "in " : "the first in ") +
             count.first_file + ", line " + std::to_string(count.first_line) + "); " +

@@ -34,7 +34,10 @@ void ProgressLine::add_bytes(std::uint64_t count) {
 
 void ProgressLine::erase() {
   if (shown_width_ == 0) return;
-  terminal_.write("\r" + std::string(shown_width_, ' ') + "\r");
+  std::string blank(shown_width_ + 2, ' ');
+  blank.front() = '\r';
+  blank.back() = '\r';
+  terminal_.write(blank);
   shown_width_ = 0;
 }
 

@@ -189,8 +189,11 @@ void add_sparse_data(std::string& page, const Tables& tables, const MatrixColumn
     page += ",";
     append_json_string(page, member_title(columns, column));
     const ColumnTotals& totals = matrix.totals[place];
-    page += "," + std::to_string(totals.users) + "," + std::to_string(totals.direct) + "," +
-            std::to_string(totals.indirect) + "]";
+    for (std::size_t total : {totals.users, totals.direct, totals.indirect}) {
+      page += ',';
+      page += std::to_string(total);
+    }
+    page += ']';
   }
   page += "],\n\"all\":[";
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
@@ -206,7 +209,9 @@ void add_sparse_data(std::string& page, const Tables& tables, const MatrixColumn
     append_json_string(page, row.file->base_name);
     page += ",";
     append_json_string(page, row.file->path);
-    page += "," + std::to_string(row.cells.size()) + ",[";
+    page += ',';
+    page += std::to_string(row.cells.size());
+    page += ",[";
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
       const PageCell& cell = row.cells[i];
       if (i > 0) page += ",";

@@ -83,11 +83,18 @@ void show_option_help(Console& console) {
     if (spec.short_name != 0) {
       line += '-';
       line += spec.short_name;
-      if (!spec.value_name.empty()) line += " " + std::string(spec.value_name);
+      if (!spec.value_name.empty()) {
+        line += ' ';
+        line += spec.value_name;
+      }
       line += ", ";
     }
-    line += "--" + std::string(spec.long_name);
-    if (!spec.value_name.empty()) line += " " + std::string(spec.value_name);
+    line += "--";
+    line += spec.long_name;
+    if (!spec.value_name.empty()) {
+      line += ' ';
+      line += spec.value_name;
+    }
     line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "  ";
     line += spec.help;
     console.warn(line);
