@@ -29,10 +29,12 @@ inline std::string_view without_trailing_spaces(std::string_view text) {
 // Negative, zero or positive as `a` sorts before, with or after `b`, the
 // shorter padded with spaces.
 inline int compare_names(std::string_view a, std::string_view b) {
-  std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  if (common > 0) {
-    int order = std::memcmp(a.data(), b.data(), common);
-    if (order != 0) return order;
+  // Names are short: a loop the compiler keeps inline beats a call.
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) {
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
   }
   // The longer one against the spaces that pad the shorter.
   std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
@@ -48,6 +50,16 @@ inline bool name_less(std::string_view a, std::string_view b) {
 }
 inline bool same_name(std::string_view a, std::string_view b) {
   return compare_names(a, b) == 0;
+}
+
+// True when the two names are the same text; names kept without padding
+// are the same name exactly then.
+inline bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 // The name as it is kept: cut to `width` characters unless `whole`, then

@@ -381,15 +381,22 @@ ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& 
     // and no more. The count is kept apart from `scan` so that it can stay
     // in a register.
     std::uint32_t line_no = scan.line_no;
+    // Whether a line of EXEC SQL alone waits for its INCLUDE: most files
+    // have none, and a copy kept here stays in a register.
+    bool looking_back = scan.exec_sql_before != 0;
     bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
       ++line_no;
       if (!may_start_with_statement(line)) {
-        // Only EXEC SQL alone on its line looks back; most files have none.
-        if (scan.exec_sql_before != 0) taker.pass_over_plain_line(line, length);
+        if (looking_back) {
+          taker.pass_over_plain_line(line, length);
+          looking_back = scan.exec_sql_before != 0;
+        }
         return true;
       }
       scan.line_no = line_no;
-      return taker.take_plain_line(line, length);
+      const bool taken = taker.take_plain_line(line, length);
+      looking_back = scan.exec_sql_before != 0;
+      return taken;
     });
     scan.line_no = line_no;
     if (!go_on) {

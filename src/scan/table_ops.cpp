@@ -42,7 +42,7 @@ bool record_member(Tables& tables, Console& console, std::string_view name, std:
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
       if (entry.member_name.empty()) break;
-      if (entry.member_name == bare) {
+      if (same_text(entry.member_name, bare)) {
         ++entry.use_count;
         return false;
       }
