@@ -5,6 +5,7 @@
 
 #include "files/tree_walk.h"
 #include "files/wildcard.h"
+#include "scan/name.h"
 
 namespace mbrgrid {
 
@@ -66,11 +67,7 @@ bool start_search(FileSystem& files, SearchRecord& search, std::string_view patt
 }  // namespace
 
 std::string reported_name(std::string_view disk_name) {
-  std::string name(disk_name);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
+  return in_ascii_capitals(disk_name);
 }
 
 void c_GETFNAME(FileSystem& files, SearchRecord& search, std::string_view search_pattern,

@@ -1,15 +1,13 @@
 #include "files/wildcard.h"
 
+#include "scan/name.h"
+
 namespace mbrgrid {
 
 namespace {
 
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool same_character(char pattern_char, char name_char) {
-  return pattern_char == '?' || ascii_upper(pattern_char) == ascii_upper(name_char);
+  return pattern_char == '?' || ascii_capital(pattern_char) == ascii_capital(name_char);
 }
 
 // The greedy match: each "*" first takes nothing; on a mismatch the latest

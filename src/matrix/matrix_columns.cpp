@@ -28,14 +28,6 @@ std::uint32_t column_of(const Tables& tables, const MatrixColumns& columns,
   return *found;
 }
 
-std::string in_capitals_text(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 
 MatrixColumns matrix_columns(const Tables& tables, std::uint32_t column_count) {
@@ -71,7 +63,7 @@ std::vector<std::string> keep_named_columns(const Tables& tables,
   std::vector<bool> wanted(columns.count + std::size_t{1}, false);
   std::vector<std::string> unknown;
   for (const std::string& name : names) {
-    const std::string compared = in_capitals ? in_capitals_text(name) : name;
+    const std::string compared = in_capitals ? in_ascii_capitals(name) : name;
     const std::uint32_t column = column_of(tables, columns, named, compared);
     if (column == 0) {
       unknown.push_back(name);

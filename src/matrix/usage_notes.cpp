@@ -45,14 +45,6 @@ class NameSet {
   std::vector<std::string_view> names_;
 };
 
-std::string in_capitals(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 
 std::vector<std::string> usage_notes(const Tables& tables,
@@ -92,7 +84,7 @@ std::vector<std::string> usage_notes(const Tables& tables,
   NameList unreached;
   for (const FileEntry& file : tables.files.entries()) {
     if (file.kind != FileKind::kCopyMember || reached_names.holds(file.base_name)) continue;
-    if (uncounted.holds(in_capitals(file.base_name))) continue;
+    if (uncounted.holds(in_ascii_capitals(file.base_name))) continue;
     unreached.add(file.file_name);
   }
   if (unreached.count() > 0) {

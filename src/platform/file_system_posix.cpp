@@ -9,52 +9,24 @@
 
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
+#include "platform/size_limited_input.h"
 
 namespace mbrgrid {
 
 namespace {
 
-// An input read no further than the size it had when opened: a file that
-// grows meanwhile is read to that size, and one that reads without end (a
-// link into /proc, size 0) ends at once. Once there, one small read tells
-// whether the file held more.
-class PosixInput : public InputFile {
+// The open input file, read to its size at open.
+class PosixInput : public SizeLimitedInput {
  public:
-  long read(char* buffer, std::size_t capacity, std::string* error) override {
-    if (remaining == 0) {
-      look_beyond();
-      return 0;
-    }
-    if (capacity > remaining) capacity = static_cast<std::size_t>(remaining);
-    long count = read_some(buffer, capacity, error);
-    if (count > 0) remaining -= static_cast<std::uint64_t>(count);
-    // A file that shrank ends where it ends now.
-    if (count == 0) looked_beyond = true;
-    return count;
-  }
-
-  bool held_more_than(std::uint64_t* size) const {
-    *size = size_at_open;
-    return found_more;
-  }
-  bool held_more(std::uint64_t* size) const override { return held_more_than(size); }
-
   void start(int descriptor, std::uint64_t size) {
     fd = descriptor;
-    size_at_open = size;
-    remaining = size;
-    looked_beyond = false;
-    found_more = false;
+    start_limit(size);
   }
 
   int fd = -1;
-  std::uint64_t size_at_open = 0;
-  std::uint64_t remaining = 0;
-  bool looked_beyond = false;
-  bool found_more = false;
 
  private:
-  long read_some(char* buffer, std::size_t capacity, std::string* error) {
+  long read_some(char* buffer, std::size_t capacity, std::string* error) override {
     for (;;) {
       ssize_t count = ::read(fd, buffer, capacity);
       if (count >= 0) return static_cast<long>(count);
@@ -62,15 +34,6 @@ class PosixInput : public InputFile {
       *error = std::strerror(errno);
       return -1;
     }
-  }
-
-  void look_beyond() {
-    if (looked_beyond) return;
-    looked_beyond = true;
-    // A multiple of 8: some /proc files refuse other sizes.
-    char spare[64];
-    std::string ignored;
-    found_more = read_some(spare, sizeof spare, &ignored) > 0;
   }
 };
 
@@ -186,7 +149,7 @@ class PosixFileSystem : public FileSystem {
     return input_.fd >= 0;
   }
   bool input_held_more(std::uint64_t* size_at_open) const override {
-    return input_.held_more_than(size_at_open);
+    return input_.held_more(size_at_open);
   }
   void close_input() override {
     if (input_.fd >= 0) ::close(input_.fd);
@@ -210,16 +173,7 @@ class PosixFileSystem : public FileSystem {
   }
   bool write_output(std::string_view data, std::string* error) override {
     if (!to_standard_output_) return output_.write(data, error);
-    while (!data.empty()) {
-      ssize_t count = ::write(STDOUT_FILENO, data.data(), data.size());
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        *error = std::strerror(errno);
-        return false;
-      }
-      data.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
+    return write_all(STDOUT_FILENO, data, error);
   }
   // Standard output stays open for whoever writes it next.
   bool commit_output(std::string* error) override {

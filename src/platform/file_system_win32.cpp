@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/file_system_win32.h"
+#include "platform/size_limited_input.h"
 
 namespace mbrgrid {
 
@@ -65,46 +66,18 @@ std::string error_text(DWORD code) {
   return text;
 }
 
-// An input read no further than the size it had when opened: a file that
-// grows meanwhile is read to that size. Once there, one small read tells
-// whether the file held more.
-class Win32Input : public InputFile {
+// The open input file, read to its size at open.
+class Win32Input : public SizeLimitedInput {
  public:
-  long read(char* buffer, std::size_t capacity, std::string* error) override {
-    if (remaining == 0) {
-      look_beyond();
-      return 0;
-    }
-    if (capacity > remaining) capacity = static_cast<std::size_t>(remaining);
-    long count = read_some(buffer, capacity, error);
-    if (count > 0) remaining -= static_cast<std::uint64_t>(count);
-    // A file that shrank ends where it ends now.
-    if (count == 0) looked_beyond = true;
-    return count;
-  }
-
-  bool held_more_than(std::uint64_t* size) const {
-    *size = size_at_open;
-    return found_more;
-  }
-  bool held_more(std::uint64_t* size) const override { return held_more_than(size); }
-
   void start(HANDLE opened, std::uint64_t size) {
     handle = opened;
-    size_at_open = size;
-    remaining = size;
-    looked_beyond = false;
-    found_more = false;
+    start_limit(size);
   }
 
   HANDLE handle = INVALID_HANDLE_VALUE;
-  std::uint64_t size_at_open = 0;
-  std::uint64_t remaining = 0;
-  bool looked_beyond = false;
-  bool found_more = false;
 
  private:
-  long read_some(char* buffer, std::size_t capacity, std::string* error) {
+  long read_some(char* buffer, std::size_t capacity, std::string* error) override {
     // One ReadFile takes at most a DWORD; the reader's buffer is far smaller.
     DWORD wanted = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
     DWORD count = 0;
@@ -115,14 +88,6 @@ class Win32Input : public InputFile {
       return -1;
     }
     return static_cast<long>(count);
-  }
-
-  void look_beyond() {
-    if (looked_beyond) return;
-    looked_beyond = true;
-    char spare[64];
-    std::string ignored;
-    found_more = read_some(spare, sizeof spare, &ignored) > 0;
   }
 };
 
@@ -195,51 +160,49 @@ OpenResult open_for_reading(const std::string& path, HANDLE* opened, std::uint64
   return OpenResult::kOk;
 }
 
+// Calls visit(entry) for every entry of `directory`; false when it cannot be
+// listed.
+template <typename Visit>
+bool for_each_entry(const std::string& directory, Visit visit) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA(join_path(directory, "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    // The root of an empty drive has not even "." and "..".
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    DWORD attributes = ::GetFileAttributesA(join_path(directory, ".").c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+  do {
+    visit(found);
+  } while (::FindNextFileA(search, &found));
+  bool ok = ::GetLastError() == ERROR_NO_MORE_FILES;
+  ::FindClose(search);
+  return ok;
+}
+
 class Win32FileSystem : public FileSystem {
  public:
   bool list_directory(const std::string& directory, std::vector<std::string>* names) override {
     // Every name is listed and the shared wildcard matcher picks: the system's
     // own matching also matches the 8.3 alias, so "*.CBL" would find X.CBLX.
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(join_path(directory, "*").c_str(), &found);
     names->clear();
-    if (search == INVALID_HANDLE_VALUE) {
-      // The root of an empty drive has not even "." and "..".
-      if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-      DWORD attributes = ::GetFileAttributesA(join_path(directory, ".").c_str());
-      return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    }
-    do {
-      names->emplace_back(found.cFileName);
-    } while (::FindNextFileA(search, &found));
-    bool ok = ::GetLastError() == ERROR_NO_MORE_FILES;
-    ::FindClose(search);
-    return ok;
+    return for_each_entry(
+        directory, [&](const WIN32_FIND_DATAA& found) { names->emplace_back(found.cFileName); });
   }
 
   bool list_subdirectories(const std::string& directory, std::vector<std::string>* names) override {
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(join_path(directory, "*").c_str(), &found);
-    names->clear();
-    if (search == INVALID_HANDLE_VALUE) {
-      if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-      DWORD attributes = ::GetFileAttributesA(join_path(directory, ".").c_str());
-      return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    }
     // A junction or a directory link is a reparse point: never entered, so a
     // walk cannot loop.
     constexpr DWORD kNotEntered =
         FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    do {
+    names->clear();
+    return for_each_entry(directory, [&](const WIN32_FIND_DATAA& found) {
       std::string_view name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
-      if ((found.dwFileAttributes & kNotEntered) != 0) continue;
+      if (name == "." || name == "..") return;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
+      if ((found.dwFileAttributes & kNotEntered) != 0) return;
       names->emplace_back(name);
-    } while (::FindNextFileA(search, &found));
-    bool ok = ::GetLastError() == ERROR_NO_MORE_FILES;
-    ::FindClose(search);
-    return ok;
+    });
   }
 
   bool is_ordinary_file(const std::string& directory, const std::string& name) override {
@@ -298,7 +261,7 @@ class Win32FileSystem : public FileSystem {
   ByteSource& input() override { return input_; }
   bool input_is_open() const override { return input_.handle != INVALID_HANDLE_VALUE; }
   bool input_held_more(std::uint64_t* size_at_open) const override {
-    return input_.held_more_than(size_at_open);
+    return input_.held_more(size_at_open);
   }
   void close_input() override {
     if (input_.handle != INVALID_HANDLE_VALUE) ::CloseHandle(input_.handle);

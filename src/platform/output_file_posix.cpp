@@ -158,9 +158,9 @@ bool OutputFile::create_named(std::string* error) {
   return false;
 }
 
-bool OutputFile::write(std::string_view data, std::string* error) {
+bool write_all(int fd, std::string_view data, std::string* error) {
   while (!data.empty()) {
-    ssize_t count = ::write(fd_, data.data(), data.size());
+    ssize_t count = ::write(fd, data.data(), data.size());
     if (count < 0) {
       if (errno == EINTR) continue;
       *error = std::strerror(errno);
@@ -169,6 +169,10 @@ bool OutputFile::write(std::string_view data, std::string* error) {
     data.remove_prefix(static_cast<std::size_t>(count));
   }
   return true;
+}
+
+bool OutputFile::write(std::string_view data, std::string* error) {
+  return write_all(fd_, data, error);
 }
 
 // The replaced file's group (where the user may set it), extended attributes

@@ -25,6 +25,10 @@ struct OutputCalls {
 
 OutputCalls system_output_calls();
 
+// Writes all of `data` to `fd`, again after an interruption; false with
+// *error set when a write fails.
+bool write_all(int fd, std::string_view data, std::string* error);
+
 class OutputFile {
  public:
   explicit OutputFile(const OutputCalls& calls) : calls_(calls) {}

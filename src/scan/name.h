@@ -79,6 +79,18 @@ inline std::string_view trimmed(const std::string& name) {
   return without_trailing_spaces(name);
 }
 
+// An ASCII letter in capitals; every other byte as it is.
+constexpr char ascii_capital(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// `text` with its ASCII letters in capitals.
+inline std::string in_ascii_capitals(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = ascii_capital(c);
+  return upper;
+}
+
 // The name as shown: padded with spaces to 8 characters when shorter.
 inline std::string shown_name(std::string_view name) {
   std::string shown(name);

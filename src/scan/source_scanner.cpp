@@ -303,10 +303,7 @@ class LineTaker {
   // `name` with ASCII letters in capitals, in a buffer of the taker's.
   std::string_view in_capitals(std::string_view name) {
     std::size_t length = name.size() < folded_.size() ? name.size() : folded_.size();
-    for (std::size_t i = 0; i < length; ++i) {
-      char c = name[i];
-      folded_[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (std::size_t i = 0; i < length; ++i) folded_[i] = ascii_capital(name[i]);
     return std::string_view(folded_.data(), length);
   }
 
