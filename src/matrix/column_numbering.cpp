@@ -1,17 +1,16 @@
 #include "matrix/column_numbering.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace mbrgrid {
 
-void number_member_columns(Tables& tables, std::uint32_t& column_count, Console& console) {
-  column_count = 0;
+ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& marks) {
+  ColumnNumbers numbers;
   const std::size_t count = tables.member_count();
+  numbers.column.assign(count + 1, kNoColumn);
 
   // The entries in ascending order of name, and of index among equal names:
-  // each name's entries then stand together, in the order a forward search
-  // through the table would meet them.
+  // each name's entries then stand together.
   std::vector<std::uint32_t> order(count);
   for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i + 1);
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -23,26 +22,15 @@ void number_member_columns(Tables& tables, std::uint32_t& column_count, Console&
   while (begin < count) {
     const std::string& name = tables.members.at(order[begin]).member_name;
     std::size_t end = begin;
-    bool unnumbered = false;
     bool reached = false;
     for (; end < count && tables.members.at(order[end]).member_name == name; ++end) {
-      const MemberEntry& entry = tables.members.at(order[end]);
-      if (entry.column_no != 0) continue;
-      unnumbered = true;
-      if (entry.reached) reached = true;
+      if (marks.reached(order[end])) reached = true;
     }
-    std::uint32_t number = 0;
-    if (unnumbered) number = reached ? ++column_count : kNoColumn;
-    for (std::size_t k = begin; k < end; ++k) {
-      MemberEntry& entry = tables.members.at(order[k]);
-      if (entry.column_no == 0) {
-        entry.column_no = number;
-      } else {
-        console.show_line(kSearchErrorLine);
-      }
-    }
+    const std::uint32_t number = reached ? ++numbers.count : kNoColumn;
+    for (std::size_t k = begin; k < end; ++k) numbers.column[order[k]] = number;
     begin = end;
   }
+  return numbers;
 }
 
 }  // namespace mbrgrid

@@ -40,16 +40,16 @@ struct PageMatrix {
   std::vector<ColumnTotals> totals;  // by place
 };
 
-PageMatrix gather_matrix(const Tables& tables, const MatrixColumns& columns) {
+PageMatrix gather_matrix(const Answer& answer) {
+  const MatrixColumns& columns = answer.columns;
   PageMatrix matrix;
   matrix.totals.resize(columns.kept.size());
-  MatrixRowBuilder builder(tables);
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   std::vector<std::uint32_t> via;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-    const FileEntry& file = tables.files.at(i);
-    if (file.kind == FileKind::kCopyMember) continue;
-    builder.build(columns.count, i, row, &via);
+  for (std::uint32_t i : answer.rows) {
+    const FileEntry& file = answer.tables->files.at(i);
+    builder.build(i, row, &via);
     PageRow& page_row = matrix.rows.emplace_back();
     page_row.file = &file;
     for (std::uint32_t place = 0; place < columns.kept.size(); ++place) {
@@ -240,10 +240,10 @@ void add_notes(std::string& page, std::span<const std::string> notes) {
 
 }  // namespace
 
-bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPage& facts,
-                OutputWriter& out, Console& console) {
-  const PageMatrix matrix = gather_matrix(tables, columns);
-  out.open();
+void write_html(const Answer& answer, const HtmlPage& facts, OutputWriter& out) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
+  const PageMatrix matrix = gather_matrix(answer);
   std::string page;
   add_head(page, facts, tables, columns, matrix.rows.size());
   const bool plain = matrix.rows.size() * columns.kept.size() <= facts.plain_table_cells;
@@ -260,9 +260,6 @@ bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPa
   page += kPageScript;
   page += "</script>\n</body>\n</html>\n";
   out.add(page);
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
 }
 
 }  // namespace mbrgrid

@@ -9,10 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -31,15 +29,13 @@ struct HtmlPage {
   std::size_t plain_table_cells = kPlainTableCells;
 };
 
-// Writes through `out`, opened here and finished here, a UTF-8 HTML page that
+// Writes into `out`, open, a UTF-8 HTML page that
 // loads nothing from elsewhere: the title line's facts and the patterns, the
 // legend, the rows in table order and the kept columns in column order,
 // each cell's mark as text with, for I and B, a title naming the member it
 // comes through (as the via of the pairs answer), the totals, then the
-// notes. Every name is escaped. The tables must be numbered and sorted. On
-// failure one note names the output and the reason, and the result is false.
-bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPage& page,
-                OutputWriter& out, Console& console);
+// notes. Every name is escaped.
+void write_html(const Answer& answer, const HtmlPage& page, OutputWriter& out);
 
 }  // namespace mbrgrid
 

@@ -30,30 +30,27 @@ std::uint32_t column_of(const Tables& tables, const MatrixColumns& columns,
 
 }  // namespace
 
-MatrixColumns matrix_columns(const Tables& tables, std::uint32_t column_count) {
+MatrixColumns matrix_columns(const Tables& tables, const ColumnNumbers& numbers,
+                             const MemberFiles& member_files) {
   MatrixColumns columns;
+  const std::uint32_t column_count = numbers.count;
   columns.count = column_count;
   columns.entry.assign(column_count + std::size_t{1}, 0);
+  columns.member_file_index.assign(column_count + std::size_t{1}, 0);
   columns.member_file.assign(column_count + std::size_t{1}, std::string());
   for (std::size_t i = 1; i <= tables.member_count(); ++i) {
-    const std::uint32_t column = tables.members.at(i).column_no;
+    const std::uint32_t column = numbers.column[i];
     if (column >= 1 && column <= column_count && columns.entry[column] == 0) {
       columns.entry[column] = static_cast<std::uint32_t>(i);
+      // Every entry of a name has the same file.
+      const std::uint32_t file = member_files.file[i];
+      columns.member_file_index[column] = file;
+      if (file != 0) columns.member_file[column] = tables.files.at(file).path;
     }
   }
   columns.kept.reserve(column_count);
   for (std::uint32_t column = 1; column <= column_count; ++column) columns.kept.push_back(column);
   return columns;
-}
-
-void find_member_files(const Tables& tables, MatrixColumns& columns) {
-  const std::vector<std::uint32_t> named = named_columns(columns);
-  for (const FileEntry& file : tables.files.entries()) {
-    if (file.kind != FileKind::kCopyMember) continue;
-    const std::uint32_t column = column_of(tables, columns, named, file.base_name);
-    // The first file of the name is the member's; a path is never empty.
-    if (column != 0 && columns.member_file[column].empty()) columns.member_file[column] = file.path;
-  }
 }
 
 std::vector<std::string> keep_named_columns(const Tables& tables,

@@ -8,21 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "scan/tables.h"
+#include "matrix/answer.h"
 
 namespace mbrgrid {
 
-// The notes without the tool's prefix, as report_usage_notes makes them. Needs
-// the column numbers; at most one line for each kind of note, however long
-// the lists. A copy-member file whose name one of `uncounted_names`
-// gives (statements the run did not count, names in capitals) is not said
-// to be used by no program: it may well be.
-std::vector<std::string> usage_notes(const Tables& tables,
+// The notes without the tool's prefix, at most one line for each kind of
+// note, however long the lists. A copy-member file whose name one of
+// `uncounted_names` gives (statements the run did not count, names in
+// capitals) is not said to be used by no program: it may well be.
+std::vector<std::string> usage_notes(const Answer& answer,
                                      const std::vector<std::string>& uncounted_names = {});
-// Writes each of them as a note.
-void report_usage_notes(const Tables& tables, Console& console,
-                        const std::vector<std::string>& uncounted_names = {});
 
 }  // namespace mbrgrid
 

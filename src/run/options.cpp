@@ -38,19 +38,9 @@ bool set_output(Options& options, std::string_view value, std::string*) {
   return true;
 }
 bool set_format(Options& options, std::string_view value, std::string* error) {
-  constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormats = {{
-      {"csv", OutputFormat::kCsv},
-      {"pairs", OutputFormat::kPairs},
-      {"make", OutputFormat::kMake},
-      {"html", OutputFormat::kHtml},
-  }};
-  for (const auto& [name, format] : kFormats) {
-    if (value == name) {
-      options.format = format;
-      return true;
-    }
-  }
-  *error = "--format takes csv, pairs, make or html, not '" + std::string(value) + "'";
+  options.format = find_answer_format(value);
+  if (options.format != nullptr) return true;
+  *error = "--format takes " + answer_format_names() + ", not '" + std::string(value) + "'";
   return false;
 }
 bool add_member(Options& options, std::string_view value, std::string*) {

@@ -5,7 +5,6 @@
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
-#include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/note_gathering_console.h"
 #include "run/options.h"
@@ -102,7 +101,6 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
     return end_run(platform, kExitNoOutput);
   }
-  report_usage_notes(*tables, console, report.uncounted_names);
   show_output_file_name(target.shown_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
 }

@@ -1,83 +1,53 @@
 #include "run/write_answer.h"
 
-#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "matrix/column_numbering.h"
-#include "matrix/csv_writer.h"
-#include "matrix/file_order.h"
-#include "matrix/html_writer.h"
-#include "matrix/make_writer.h"
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
+#include "matrix/answer_formats.h"
 #include "matrix/output_writer.h"
-#include "matrix/pairs_writer.h"
 #include "matrix/usage_notes.h"
 #include "run/note_gathering_console.h"
-#include "scan/reach_marking.h"
 
 namespace mbrgrid {
 
-namespace {
-
-bool write_page(const Tables& tables, const MatrixColumns& columns, const Options& options,
-                const AnswerTarget& target, Platform& platform, OutputWriter& out,
-                std::vector<std::string> notes, const ProcessReport& report) {
-  // The usage notes follow the answer on the console; the page has them too.
-  for (std::string& note : usage_notes(tables, report.uncounted_names)) {
-    notes.push_back(std::move(note));
-  }
-  const std::string date = platform.clock.date_yymmdd();
-  HtmlPage page;
-  page.title_name = target.title_name;
-  page.run_date = date;
-  page.program_pattern = options.source_pattern();
-  page.copy_pattern = options.copy_pattern();
-  page.notes = notes;
-  return write_html(tables, columns, page, out, platform.console);
-}
-
-}  // namespace
-
-bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
+bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report,
                   std::span<const std::string> said_before) {
   NoteGatheringConsole console(platform.console);
-  mark_reached_members(tables, console);
-  std::uint32_t column_count = 0;
-  number_member_columns(tables, column_count, console);
-  MatrixColumns columns = matrix_columns(tables, column_count);
-  // The member files are found in scan order, so before the rows are sorted.
-  if (target.format != OutputFormat::kCsv) find_member_files(tables, columns);
-  if (!options.members.empty()) {
-    for (const std::string& name :
-         keep_named_columns(tables, options.members, options.any_case, columns)) {
-      console.note("--member " + name + ": no program uses a member of that name");
-    }
+  AnswerRequest request;
+  request.members = options.members;
+  request.in_capitals = options.any_case;
+  request.stable_rows = options.no_limits;
+  const Answer answer = build_answer(tables, request, console);
+  for (const std::string& name : answer.unknown_members) {
+    console.note("--member " + name + ": no program uses a member of that name");
   }
-  sort_file_table(tables, options.no_limits);
 
+  const std::vector<std::string> usage = usage_notes(answer, report.uncounted_names);
+  const std::string date = platform.clock.date_yymmdd();
+  std::vector<std::string> notes;
+  const AnswerFormat& format = *target.format;
+  if (format.needs_notes) {
+    notes.assign(said_before.begin(), said_before.end());
+    notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
+    // The usage notes follow the answer on the console; the page has them too.
+    notes.insert(notes.end(), usage.begin(), usage.end());
+  }
+  AnswerFacts facts;
+  facts.title_name = target.title_name;
+  facts.run_date = date;
+  facts.program_pattern = options.source_pattern();
+  facts.copy_pattern = options.copy_pattern();
+  facts.notes = notes;
+  facts.without_limits = options.no_limits;
+  facts.jobs = jobs_to_use(options);
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);
-  switch (target.format) {
-    case OutputFormat::kPairs:
-      return write_pairs(tables, columns, out, console, jobs_to_use(options));
-    case OutputFormat::kMake:
-      return write_make_rules(tables, columns, out, console);
-    case OutputFormat::kHtml: {
-      std::vector<std::string> notes(said_before.begin(), said_before.end());
-      notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
-      return write_page(tables, columns, options, target, platform, out, std::move(notes), report);
-    }
-    case OutputFormat::kCsv:
-      break;
-  }
-  CsvLayout layout;
-  layout.without_limits = options.no_limits;
-  return write_matrix(tables, columns, target.title_name, platform.clock.date_yymmdd(), layout, out,
-                      console, jobs_to_use(options));
+  if (!write_answer_output(format, answer, facts, out, console)) return false;
+  for (const std::string& note : usage) console.note(note);
+  return true;
 }
 
 }  // namespace mbrgrid
