@@ -133,6 +133,9 @@ TEST_F(ProcessFilesTest, AFullFileTableIsOneNoteForTheRun) {
   ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(tables_->file_count(), 300u);
   EXPECT_TRUE(report_.incomplete);
+  // One worker opens a file only when its turn comes: none past the table.
+  EXPECT_EQ(files_.input_opens(), 300u);
+  EXPECT_FALSE(files_.input_is_open());
   EXPECT_EQ(console_.err,
             "mbrgrid: the file table is full (300 files): 2 program files and 1 copy-member file "
             "were not read; --no-limits reads them\n");
