@@ -13,8 +13,7 @@ Answer build_answer(const Tables& tables, const AnswerRequest& request, Console&
   answer.numbers = number_member_columns(tables, marks);
   answer.columns = matrix_columns(tables, answer.numbers, answer.member_files);
   if (!request.members.empty()) {
-    answer.unknown_members =
-        keep_named_columns(tables, request.members, request.in_capitals, answer.columns);
+    answer.unknown_members = keep_named_columns(tables, request.members, answer.columns);
   }
   answer.files_in_order = file_order(tables, request.stable_rows);
   for (std::uint32_t file : answer.files_in_order) {

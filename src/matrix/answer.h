@@ -25,10 +25,8 @@
 namespace mbrgrid {
 
 struct AnswerRequest {
-  // --member: the columns to keep, all when empty; compared in capitals
-  // when `in_capitals`.
+  // --member: the columns to keep, all when empty (see keep_named_columns).
   std::vector<std::string> members;
-  bool in_capitals = false;
   // Files of equal base name keep their scan order among the rows.
   bool stable_rows = false;
 };

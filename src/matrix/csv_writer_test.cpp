@@ -95,7 +95,7 @@ TEST_F(WriteMatrixTest, KeepsOnlyTheKeptColumnsAndCountsThem) {
   const MatrixColumns all_columns = answer.columns;
   for (const auto& c : cases) {
     answer.columns = all_columns;
-    keep_named_columns(*tables, c.names, false, answer.columns);
+    keep_named_columns(*tables, c.names, answer.columns);
     ASSERT_TRUE(write("P.MUG"));
     EXPECT_EQ(files.file("P.MUG"), c.matrix) << c.matrix;
   }

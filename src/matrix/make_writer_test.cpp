@@ -55,7 +55,7 @@ TEST_F(WriteMakeRulesTest, MemberFilesAreListedInOrderOfFirstUse) {
 
 TEST_F(WriteMakeRulesTest, OnlyTheKeptColumnsGiveFilesButEveryProgramHasItsLine) {
   prepare("P.CBL: A B; Q.CBL: A", "A.CPY:; B.CPY:");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, false, answer.columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, answer.columns).empty());
   EXPECT_EQ(rules(),
             "P.o: P.CBL B.CPY\n"
             "Q.o: Q.CBL\n"

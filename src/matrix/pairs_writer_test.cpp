@@ -51,11 +51,11 @@ TEST_F(WritePairsTest, OneLinePerMarkedCellInMatrixOrder) {
 
 TEST_F(WritePairsTest, ViaIsTakenFromTheWholeMatrixWhateverColumnsAreKept) {
   prepare("P.CBL: A", "A.CPY: B; B.CPY: A");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, false, answer.columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, answer.columns).empty());
   EXPECT_EQ(pairs(), "P,B,I,A,P.CBL,B.CPY\r\n");
-  ASSERT_TRUE(keep_named_columns(*tables, {"A"}, false, answer.columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"A"}, answer.columns).empty());
   EXPECT_EQ(pairs(), "P,A,B,A,P.CBL,A.CPY\r\n");
-  ASSERT_EQ(keep_named_columns(*tables, {"X"}, false, answer.columns).size(), 1u);
+  ASSERT_EQ(keep_named_columns(*tables, {"X"}, answer.columns).size(), 1u);
   EXPECT_EQ(pairs(), "");
 }
 

@@ -17,7 +17,6 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   NoteGatheringConsole console(platform.console);
   AnswerRequest request;
   request.members = options.members;
-  request.in_capitals = options.any_case;
   request.stable_rows = options.no_limits;
   const Answer answer = build_answer(tables, request, console);
   for (const std::string& name : answer.unknown_members) {
