@@ -150,7 +150,15 @@ class ProcessingLoop {
       return true;
     }
     console_.show_line(kNotFoundLine);
-    console_.note(what + " matches " + std::string(pass.pattern));
+    if (pass.pattern.empty()) {
+      // Only the second word can be missing: without the first, the usage
+      // text is shown instead.
+      console_.note(
+          "the copy-member pattern is missing: give it after the program pattern, as in "
+          "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
+    } else {
+      console_.note(what + " matches " + std::string(pass.pattern));
+    }
     return false;
   }
 
