@@ -80,6 +80,8 @@ class TableSink : public StatementSink {
       count.first_line = line_no;
     }
     report_.uncounted_names.emplace_back(name);
+    report_.uncounted.push_back(UncountedStatement{
+        kind == Uncounted::kSqlInclude, std::string(name), std::string(file_name_), line_no});
   }
 
   // One note for each kind of statement not counted.
@@ -302,6 +304,8 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
   const PassList list = list_passes(request, files);
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
+    report->passes.push_back(
+        PassSummary{std::string(pass.pattern), pass.kind, pass.from_option, pass.files.size()});
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
   loop->report_passes(list.passed_over);
