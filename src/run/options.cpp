@@ -38,11 +38,13 @@ bool set_output(Options& options, std::string_view value, std::string*) {
   return true;
 }
 bool set_format(Options& options, std::string_view value, std::string* error) {
-  constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormats = {{
+  constexpr std::array<std::pair<std::string_view, OutputFormat>, 6> kFormats = {{
       {"csv", OutputFormat::kCsv},
       {"pairs", OutputFormat::kPairs},
       {"make", OutputFormat::kMake},
       {"html", OutputFormat::kHtml},
+      {"json", OutputFormat::kJson},
+      {"dot", OutputFormat::kDot},
   }};
   for (const auto& [name, format] : kFormats) {
     if (value == name) {
@@ -50,7 +52,7 @@ bool set_format(Options& options, std::string_view value, std::string* error) {
       return true;
     }
   }
-  *error = "--format takes csv, pairs, make or html, not '" + std::string(value) + "'";
+  *error = "--format takes csv, pairs, make, html, json or dot, not '" + std::string(value) + "'";
   return false;
 }
 bool add_member(Options& options, std::string_view value, std::string*) {
@@ -90,7 +92,7 @@ constexpr std::array<OptionSpec, 13> kOptions = {{
     {"no-limits", 0, "", "no limit of 300 files and 4000 members; names kept whole", set_no_limits},
     {"modern", 0, "", "--any-case, --sql-include and --no-limits together", set_modern},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
-    {"format", 0, "FMT", "csv (the matrix, default), pairs, make or html", set_format},
+    {"format", 0, "FMT", "csv (the matrix, default), pairs, make, html, json or dot", set_format},
     {"member", 0, "NAME", "keep only the column of member NAME (repeatable)", add_member},
     {"jobs", 0, "N", "read and scan with N threads (default: the cores)", set_jobs},
     {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",
