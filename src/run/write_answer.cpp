@@ -95,7 +95,7 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
   if (target.format != OutputFormat::kCsv) find_member_files(tables, columns);
   std::vector<std::string> unknown_members;
   if (!options.members.empty()) {
-    unknown_members = keep_named_columns(tables, options.members, options.any_case, columns);
+    unknown_members = keep_named_columns(tables, options.members, columns);
     for (const std::string& name : unknown_members) {
       console.note("--member " + name + ": no program uses a member of that name");
     }
