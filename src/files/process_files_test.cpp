@@ -104,6 +104,17 @@ TEST_F(ProcessFilesTest, APassThatFindsNothingNamesItsPattern) {
   EXPECT_EQ(console_.err, "mbrgrid: no program file matches src/*.cbl\n");
 }
 
+TEST_F(ProcessFilesTest, AMissingCopyPatternIsNamedAsMissing) {
+  files_.add_file("P.CBL", "");
+  EXPECT_EQ(run("P.CBL", ""), ProcessOutcome::kNotFound);
+  EXPECT_EQ(console_.out,
+            ">> P.CBL" + std::string(28, ' ') +
+                " is processing. << complete.\n>>>>> Tirget File(Source or Copy) not Found\n");
+  EXPECT_EQ(console_.err,
+            "mbrgrid: the copy-member pattern is missing: give it after the program pattern, as "
+            "in mbrgrid 'src/*.cbl' 'cpy/*.cpy'\n");
+}
+
 TEST_F(ProcessFilesTest, MatricesAndTheOwnOutputAreNotSources) {
   files_.add_file("s/A.CBL", "");
   files_.add_file("s/OLD.MUG", "");

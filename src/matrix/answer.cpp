@@ -10,6 +10,7 @@ Answer build_answer(const Tables& tables, const AnswerRequest& request, Console&
   answer.tables = &tables;
   answer.member_files = resolve_member_files(tables);
   const ReachMarks marks = mark_reached_members(tables, answer.member_files, console);
+  answer.cycles = marks.cycles();
   answer.numbers = number_member_columns(tables, marks);
   answer.columns = matrix_columns(tables, answer.numbers, answer.member_files);
   if (!request.members.empty()) {

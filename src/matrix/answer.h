@@ -42,6 +42,8 @@ struct Answer {
   std::vector<std::uint32_t> rows;
   // The --member names that name no column, in the order given.
   std::vector<std::string> unknown_members;
+  // The COPY cycles the reach marking cut, each its members' names.
+  std::vector<std::vector<std::string>> cycles;
 };
 
 // Builds the answer from the tables the passes filled. The cycles the reach

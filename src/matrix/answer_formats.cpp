@@ -3,6 +3,7 @@
 #include <array>
 
 #include "matrix/csv_writer.h"
+#include "matrix/dot_writer.h"
 #include "matrix/html_writer.h"
 #include "matrix/make_writer.h"
 #include "matrix/pairs_writer.h"
@@ -25,9 +26,9 @@ void pairs_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& 
   write_pairs(answer, out, facts.jobs);
 }
 
-void make_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Console&,
+void make_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
                  std::vector<std::string>&) {
-  write_make_rules(answer, out);
+  write_make_rules(answer, out, facts.make_target);
 }
 
 void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
@@ -41,11 +42,24 @@ void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& o
   write_html(answer, page, out);
 }
 
-constexpr std::array<AnswerFormat, 4> kFormats = {{
+void json_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
+                 std::vector<std::string>&) {
+  const JsonRun no_run;
+  write_json(answer, facts.run != nullptr ? *facts.run : no_run, out);
+}
+
+void dot_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Console&,
+                std::vector<std::string>&) {
+  write_dot(answer, out);
+}
+
+constexpr std::array<AnswerFormat, 6> kFormats = {{
     {"csv", false, false, csv_answer},
     {"pairs", true, false, pairs_answer},
     {"make", true, false, make_answer},
     {"html", true, true, html_answer},
+    {"json", true, true, json_answer},
+    {"dot", true, false, dot_answer},
 }};
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "matrix/answer.h"
+#include "matrix/json_writer.h"
+#include "matrix/make_target.h"
 #include "matrix/output_writer.h"
 #include "platform/console.h"
 
@@ -25,6 +27,10 @@ struct AnswerFacts {
   std::span<const std::string> notes;
   bool without_limits = false;  // --no-limits: counts in full, heading never cut
   unsigned jobs = 1;            // threads that build the rows
+  std::string_view make_target = kDefaultMakeTarget;  // the template of a make rule's target
+  // Everything the run knows beside the answer, for the answers that tell
+  // it all; null: none.
+  const JsonRun* run = nullptr;
 };
 
 struct AnswerFormat {
@@ -44,7 +50,7 @@ struct AnswerFormat {
 std::span<const AnswerFormat> answer_formats();
 // The format of that name, or null.
 const AnswerFormat* find_answer_format(std::string_view name);
-// "csv, pairs, make or html".
+// "csv, pairs, make, html, json or dot".
 std::string answer_format_names();
 
 // The one place an answer is written: opens `out`, has the format's writer

@@ -8,7 +8,7 @@
 
 namespace mbrgrid {
 
-void write_make_rules(const Answer& answer, OutputWriter& out) {
+void write_make_rules(const Answer& answer, OutputWriter& out, std::string_view target) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
   MatrixRowBuilder builder(answer);
@@ -22,7 +22,7 @@ void write_make_rules(const Answer& answer, OutputWriter& out) {
     const FileEntry& file = tables.files.at(answer.rows[k]);
     builder.build(answer.rows[k], row);
     line.clear();
-    append_make_path(line, object_file_path(file.path));
+    append_make_target(line, target, file);
     line.append(": ");
     append_make_path(line, file.path);
     for (std::uint32_t column : columns.kept) {

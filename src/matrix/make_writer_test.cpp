@@ -19,10 +19,10 @@ class WriteMakeRulesTest : public testing::Test {
     answer = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
                                      copy_directory);
   }
-  std::string rules() {
+  std::string rules(std::string_view target = kDefaultMakeTarget) {
     OutputWriter out(files, "deps.mk");
     EXPECT_TRUE(write_output_for_test(
-        out, [&](OutputWriter& written) { write_make_rules(answer, written); }));
+        out, [&](OutputWriter& written) { write_make_rules(answer, written, target); }));
     return files.file("deps.mk");
   }
 
@@ -67,6 +67,13 @@ TEST_F(WriteMakeRulesTest, PathsAreEscapedForMake) {
   EXPECT_EQ(rules(),
             "my\\ progs\\#1/P.o: my\\ progs\\#1/P.CBL $$cpy/A.CPY\n"
             "$$cpy/A.CPY:\n");
+}
+
+TEST_F(WriteMakeRulesTest, TheTemplateNamesEachProgramsTargetAndNothingElse) {
+  prepare("P.CBL: A", "A.CPY:", "src/", "cpy/");
+  EXPECT_EQ(rules("obj/{NAME}.o {name}.lst"),
+            "obj/P.o P.lst: src/P.CBL cpy/A.CPY\n"
+            "cpy/A.CPY:\n");
 }
 
 TEST_F(WriteMakeRulesTest, AFileOfBothPassesIsListedAsAMemberOfItself) {

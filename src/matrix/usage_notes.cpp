@@ -47,27 +47,19 @@ class NameSet {
 
 }  // namespace
 
-std::vector<std::string> usage_notes(const Answer& answer,
-                                     const std::vector<std::string>& uncounted_names) {
+UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
-  std::vector<std::string> notes;
-
+  UsageFacts facts;
   // The columns in column order whose member no copy-member file provides;
   // the copy-member files a column's member brings in.
-  NameList missing;
   std::vector<bool> used(tables.file_count() + std::size_t{1}, false);
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     const std::string_view name = columns.name(tables, column);
     const std::uint32_t file = columns.member_file_index[column];
     if (file != 0) used[file] = true;
     if (name.empty() || file != 0) continue;
-    missing.add(name);
-  }
-  if (missing.count() > 0) {
-    notes.push_back(std::to_string(missing.count()) +
-                    (missing.count() == 1 ? " member is" : " members are") +
-                    " copied but not among the copy-member files read: " + missing.text());
+    facts.missing.emplace_back(name);
   }
 
   NameSet uncounted;
@@ -75,13 +67,28 @@ std::vector<std::string> usage_notes(const Answer& answer,
   uncounted.seal();
   // A copy-member file of the same name as the member's file is not said to
   // be unused either: a COPY of its name would bring in the other.
-  NameList unreached;
   for (std::uint32_t i : answer.files_in_order) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind != FileKind::kCopyMember || used[answer.member_files.file_of_name[i]]) continue;
     if (uncounted.holds(in_ascii_capitals(file.base_name))) continue;
-    unreached.add(file.file_name);
+    facts.unused_files.push_back(&file);
   }
+  return facts;
+}
+
+std::vector<std::string> usage_notes(const Answer& answer,
+                                     const std::vector<std::string>& uncounted_names) {
+  std::vector<std::string> notes;
+  const UsageFacts facts = usage_facts(answer, uncounted_names);
+  NameList missing;
+  for (const std::string& name : facts.missing) missing.add(name);
+  if (missing.count() > 0) {
+    notes.push_back(std::to_string(missing.count()) +
+                    (missing.count() == 1 ? " member is" : " members are") +
+                    " copied but not among the copy-member files read: " + missing.text());
+  }
+  NameList unreached;
+  for (const FileEntry* file : facts.unused_files) unreached.add(file->file_name);
   if (unreached.count() > 0) {
     notes.push_back(std::to_string(unreached.count()) +
                     (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +

@@ -12,10 +12,20 @@
 
 namespace mbrgrid {
 
-// The notes without the tool's prefix, at most one line for each kind of
-// note, however long the lists. A copy-member file whose name one of
-// `uncounted_names` gives (statements the run did not count, names in
-// capitals) is not said to be used by no program: it may well be.
+// What the notes tell, every name of it: the members that programs use
+// (names of columns, in column order) that no copy-member file provides,
+// and the copy-member files, in row order, that no program reaches. A
+// copy-member file whose name one of `uncounted_names` gives (statements the
+// run did not count, names in capitals) is not said to be used by no
+// program: it may well be.
+struct UsageFacts {
+  std::vector<std::string> missing;
+  std::vector<const FileEntry*> unused_files;
+};
+UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names = {});
+
+// The notes of those facts without the tool's prefix, at most one line for
+// each kind of note, however long the lists.
 std::vector<std::string> usage_notes(const Answer& answer,
                                      const std::vector<std::string>& uncounted_names = {});
 

@@ -5,9 +5,12 @@
 
 #include "matrix/answer.h"
 #include "matrix/answer_formats.h"
+#include "matrix/json_writer.h"
+#include "matrix/make_target.h"
 #include "matrix/output_writer.h"
 #include "matrix/usage_notes.h"
 #include "run/note_gathering_console.h"
+#include "run/run_driver.h"
 
 namespace mbrgrid {
 
@@ -25,14 +28,43 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
 
   const std::vector<std::string> usage = usage_notes(answer, report.uncounted_names);
   const std::string date = platform.clock.date_yymmdd();
-  std::vector<std::string> notes;
   const AnswerFormat& format = *target.format;
+  // What the run said, the usage notes that follow the answer on the
+  // console included, for the answers that list it.
+  std::vector<std::string> notes;
   if (format.needs_notes) {
     notes.assign(said_before.begin(), said_before.end());
     notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
-    // The usage notes follow the answer on the console; the page has them too.
     notes.insert(notes.end(), usage.begin(), usage.end());
   }
+  std::vector<JsonPass> passes;
+  for (const PassSummary& pass : report.passes) {
+    passes.push_back(JsonPass{pass.pattern, pass.kind, pass.from_option, pass.files});
+  }
+  std::vector<JsonUncounted> uncounted;
+  for (const UncountedStatement& statement : report.uncounted) {
+    uncounted.push_back(
+        JsonUncounted{statement.sql_include, statement.name, statement.file, statement.line});
+  }
+  JsonRun run;
+  run.version = MBRGRID_VERSION;
+  run.run_date = date;
+  run.output = target.title_name;
+  // The answer is written, so the run ends complete or with something unread.
+  run.exit_status = report.incomplete ? kExitIncomplete : kExitComplete;
+  run.passes = passes;
+  run.any_case = options.any_case;
+  run.sql_include = options.sql_include;
+  run.no_limits = options.no_limits;
+  run.quiet = options.quiet;
+  run.jobs = jobs_to_use(options);
+  run.members_asked = options.members;
+  run.cycles = answer.cycles;
+  run.uncounted = uncounted;
+  run.unknown_members = answer.unknown_members;
+  run.uncounted_names = report.uncounted_names;
+  run.messages = notes;
+
   AnswerFacts facts;
   facts.title_name = target.title_name;
   facts.run_date = date;
@@ -41,6 +73,8 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   facts.notes = notes;
   facts.without_limits = options.no_limits;
   facts.jobs = jobs_to_use(options);
+  facts.make_target = options.make_target ? *options.make_target : kDefaultMakeTarget;
+  facts.run = &run;
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);

@@ -68,11 +68,16 @@ class ReachWalk {
   // The path from the file at `depth` on, and the entry that copies it again.
   void report_cycle(std::size_t depth, std::size_t index) {
     std::string line(kRecursiveCopyPrefix);
+    std::vector<std::string> names;
     for (std::size_t i = depth - 1; i < depth_; ++i) {
-      line += tables_.members.at(path_[i].entered_by).member_name;
+      const std::string& name = tables_.members.at(path_[i].entered_by).member_name;
+      line += name;
       line += " -> ";
+      names.push_back(name);
     }
     line += tables_.members.at(index).member_name;
+    names.push_back(tables_.members.at(index).member_name);
+    marks_.add_cycle(std::move(names));
     console_.note(line);
   }
 

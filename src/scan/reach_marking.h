@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -29,8 +31,13 @@ class ReachMarks {
   bool reached(std::size_t index) const { return reached_[index] != 0; }
   void mark(std::size_t index) { reached_[index] = 1; }
 
+  // Each cycle cut, its names as its line names them.
+  const std::vector<std::vector<std::string>>& cycles() const { return cycles_; }
+  void add_cycle(std::vector<std::string> names) { cycles_.push_back(std::move(names)); }
+
  private:
   std::vector<std::uint8_t> reached_;
+  std::vector<std::vector<std::string>> cycles_;
 };
 
 // Marks every entry of a program file's run and every entry of every
