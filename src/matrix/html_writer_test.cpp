@@ -52,7 +52,7 @@ class WriteHtmlTest : public testing::Test {
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
   MatrixColumns columns;
-  std::vector<std::string> notes;
+  std::vector<HtmlNote> notes;
   CapturingConsole console;
   MemoryFileSystem files;
 };
@@ -159,13 +159,13 @@ TEST_F(WriteHtmlTest, TheSparseFormGrowsWithTheMarksNotWithRowsTimesColumns) {
 
 TEST_F(WriteHtmlTest, HostileNamesAreTextEverywhere) {
   prepare("<i>.CBL: <b>X</b> A&B", "<b>X</b>.CPY: </script>; A&B.CPY: X\"Y'", "s\"'/", "c&/");
-  notes = {"1 member is copied but not among the copy-member files read: </script>"};
+  notes = {{"1 member is copied but not among the copy-member files read: </script>", {}}};
   for (std::size_t limit : {kPlainTableCells, std::size_t{0}}) {
     const std::string html = page(limit);
-    // The page's own markup alone: a data element for the sparse form, and
-    // the script. (The member </script> is cut to 8 characters, </script.)
-    EXPECT_EQ(count_of(html, "</script"), limit == 0 ? 2u : 1u) << limit;
-    EXPECT_EQ(count_of(html, "<script"), limit == 0 ? 2u : 1u) << limit;
+    // The page's own markup alone: a data element for the sparse form, one
+    // for the nesting, and the script. (The member </script> is cut to 8 characters, </script.)
+    EXPECT_EQ(count_of(html, "</script"), limit == 0 ? 3u : 2u) << limit;
+    EXPECT_EQ(count_of(html, "<script"), limit == 0 ? 3u : 2u) << limit;
     for (std::string_view raw : {"<b>", "<i>", "X\"Y", "A&B", "s\"'", "c&/"}) {
       EXPECT_EQ(html.find(raw), std::string::npos) << raw << " " << limit;
     }
