@@ -189,6 +189,41 @@ TEST_F(WriteHtmlTest, HostileNamesAreTextEverywhere) {
   }
 }
 
+TEST_F(WriteHtmlTest, EveryPassTheOptionsAndEveryListInFull) {
+  prepare(kPrograms, kCopies, "src/", "cpy/");
+  const HtmlPass passes[] = {{"--programs", "old/*.cbl"}, {"--copy", "lib/<x>/*.cpy"}};
+  notes = {{"recursive COPY: A -> A", {}}, {"12 members are copied but ...", {"A&B", "<C>"}}};
+  HtmlPage facts;
+  facts.more_passes = passes;
+  facts.options = "--any-case --member Z";
+  facts.notes = notes;
+  OutputWriter out(files, "m.html");
+  ASSERT_TRUE(write_html(*tables, columns, facts, out, console));
+  const std::string html = files.file("m.html");
+  EXPECT_NE(html.find("<div><dt>--programs</dt><dd>old/*.cbl</dd></div>\n"
+                      "<div><dt>--copy</dt><dd>lib/&lt;x&gt;/*.cpy</dd></div>\n"
+                      "<div><dt>Options</dt><dd>--any-case --member Z</dd></div>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<li>recursive COPY: A -&gt; A</li>\n"
+                      "<li><details><summary>12 members are copied but ...</summary>"
+                      "<ul class=\"items\"><li>A&amp;B</li><li>&lt;C&gt;</li></ul></details></li>"),
+            std::string::npos);
+  EXPECT_NE(page().find("<div><dt>Options</dt><dd>none</dd></div>"), std::string::npos);
+}
+
+TEST_F(WriteHtmlTest, TheNestingDataHoldsEveryColumnAndWhatEachRowCopies) {
+  prepare(kPrograms, kCopies, "src/", "cpy/");
+  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, columns).empty());
+  // Columns A B C D Z from 0; A copies B, Z copies B and D; P copies A, D and
+  // Z directly, Q copies C. The places kept are B and D.
+  EXPECT_EQ(between(page(), "<script type=\"application/json\" id=\"nesting-data\">", "</script>"),
+            "{\"names\":[\"A\",\"B\",\"C\",\"D\",\"Z\"],\n"
+            "\"files\":[\"cpy/A.CPY\",\"cpy/B.CPY\",\"\",\"cpy/D.CPY\",\"cpy/Z.CPY\"],\n"
+            "\"copies\":[[1],[],[],[],[1,3]],\n"
+            "\"places\":[1,3],\n"
+            "\"direct\":[[0,3,4],[2]]}");
+}
+
 TEST_F(WriteHtmlTest, AFailedWriteIsReported) {
   prepare("P.CBL: A", "");
   files.fail_output_open();
