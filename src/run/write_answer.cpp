@@ -113,7 +113,8 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
     case OutputFormat::kPairs:
       return write_pairs(tables, columns, out, console, jobs_to_use(options));
     case OutputFormat::kMake:
-      return write_make_rules(tables, columns, out, console);
+      return write_make_rules(tables, columns, out, console,
+                              options.make_target ? *options.make_target : kDefaultMakeTarget);
     case OutputFormat::kHtml: {
       std::vector<std::string> notes(said_before.begin(), said_before.end());
       notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
