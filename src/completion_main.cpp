@@ -1,5 +1,6 @@
 // mbrgrid_completion FILE: writes the bash completion of mbrgrid to FILE. A
 // step of the build, so that the completion knows every option of the table.
+#include <memory>
 #include <string>
 
 #include "platform/console.h"
@@ -14,9 +15,9 @@ int main(int argc, char** argv) {
   }
   mbrgrid::FileSystem& files = mbrgrid::system_file_system();
   std::string error;
-  if (!files.open_output(argv[1], &error) ||
-      !files.write_output(mbrgrid::bash_completion_script(), &error) ||
-      !files.commit_output(&error)) {
+  std::unique_ptr<mbrgrid::WritableFile> output = files.create_output(argv[1], &error);
+  if (output == nullptr || !output->write(mbrgrid::bash_completion_script(), &error) ||
+      !output->commit(&error)) {
     console.warn(std::string("mbrgrid_completion: cannot write ") + argv[1] + ": " + error);
     return 1;
   }

@@ -46,16 +46,6 @@ void show_output_file_name(std::string_view output_file_name, Console& console) 
   console.show_line(name);
 }
 
-void close_open_files(Platform& platform) {
-  if (platform.files.input_is_open()) platform.files.close_input();
-  if (platform.files.output_is_open()) platform.files.abandon_output();
-}
-
-int end_run(Platform& platform, int status) {
-  close_open_files(platform);
-  return status;
-}
-
 namespace {
 
 // The run once the command line is read: the banner, the passes, the output.
@@ -65,7 +55,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (options.asks_for_whole_help()) {
     if (!options.quiet) show_banner(console);
     show_help(console);
-    return end_run(platform, kExitComplete);
+    return kExitComplete;
   }
   const AnswerTarget target = answer_target(options, platform.clock);
   // Standard output carries the answer alone.
@@ -74,7 +64,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (options.asks_for_usage()) {
     show_usage(console);
     show_option_help(console);
-    return end_run(platform, kExitComplete);
+    return kExitComplete;
   }
   if (options.words.size() > 2) {
     console.note(
@@ -104,15 +94,15 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   NoteGatheringConsole passes_console(console);
   if (process_files(request, *tables, platform.files, passes_console, &report) ==
       ProcessOutcome::kNotFound) {
-    return end_run(platform, kExitNoOutput);
+    return kExitNoOutput;
   }
   if (progress != nullptr) progress->erase();
   if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
-    return end_run(platform, kExitNoOutput);
+    return kExitNoOutput;
   }
   report_usage_notes(*tables, console, report.uncounted_names);
   if (!options.quiet) show_output_file_name(target.shown_name, console);
-  return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
+  return report.incomplete ? kExitIncomplete : kExitComplete;
 }
 
 // A quiet run shows nothing when it is complete. Its notes are held until
@@ -146,12 +136,12 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   if (!expand_argument_files(arguments, platform.files, &expanded, &error) ||
       !read_arguments(expanded, &options, &error)) {
     console.note(error);
-    return end_run(platform, kExitNoOutput);
+    return kExitNoOutput;
   }
   // --help wins over --version, and --version over a missing pattern.
   if (options.version && !options.asks_for_help()) {
     console.show_line("mbrgrid " MBRGRID_VERSION);
-    return end_run(platform, kExitComplete);
+    return kExitComplete;
   }
   if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options);
   return run_with_options(platform, options, nullptr);
