@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix/change_match.h"
 #include "matrix/answer.h"
+#include "matrix/change_match.h"
 
 namespace mbrgrid {
 

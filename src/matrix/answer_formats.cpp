@@ -34,11 +34,11 @@ void make_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& o
 void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
                  std::vector<std::string>&) {
   HtmlPage page;
+  if (facts.page != nullptr) page = *facts.page;
   page.title_name = facts.title_name;
   page.run_date = facts.run_date;
   page.program_pattern = facts.program_pattern;
   page.copy_pattern = facts.copy_pattern;
-  page.notes = facts.notes;
   write_html(answer, page, out);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "matrix/answer.h"
+#include "matrix/html_writer.h"
 #include "matrix/json_writer.h"
 #include "matrix/make_target.h"
 #include "matrix/output_writer.h"
@@ -25,6 +26,8 @@ struct AnswerFacts {
   std::string_view copy_pattern;
   // What the run said that the answer cannot show, one line each.
   std::span<const std::string> notes;
+  // The page's own facts (its notes with their whole lists); null: none.
+  const HtmlPage* page = nullptr;
   bool without_limits = false;  // --no-limits: counts in full, heading never cut
   unsigned jobs = 1;            // threads that build the rows
   std::string_view make_target = kDefaultMakeTarget;  // the template of a make rule's target

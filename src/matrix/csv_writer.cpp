@@ -113,6 +113,11 @@ std::string write_matrix(const Answer& answer, std::string_view title_name,
   write_row_lines(
       answer, jobs,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
+        // No column kept: the row is the name alone, and no mark is worked out.
+        if (columns.kept.empty()) {
+          OutputWriter::append_record(lines, tables.files.at(file_index).base_name);
+          return;
+        }
         worker.builder.build(file_index, worker.row);
         if (columns.all_kept()) {
           OutputWriter::append_record(lines, worker.row.view());

@@ -24,6 +24,8 @@ void write_pairs(const Answer& answer, OutputWriter& out, unsigned jobs) {
   write_row_lines(
       answer, jobs,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
+        // No column kept: no line, and no mark is worked out.
+        if (columns.kept.empty()) return;
         const FileEntry& file = tables.files.at(file_index);
         worker.builder.build(file_index, worker.row, &worker.via);
         // The program's fields, the first and the fifth of each line.

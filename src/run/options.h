@@ -75,7 +75,6 @@ struct OptionSpec {
 // Every option, in the order the usage text lists them.
 std::span<const OptionSpec> option_table();
 
-
 // The option of `table` that the long name `name` (without "--") stands
 // for: the one of exactly that name, or else the only one whose name begins
 // with it. Null when there is none or several; *candidates then holds the

@@ -10,6 +10,7 @@
 #include "matrix/output_writer.h"
 #include "matrix/usage_notes.h"
 #include "run/note_gathering_console.h"
+#include "run/page_facts.h"
 #include "run/run_driver.h"
 
 namespace mbrgrid {
@@ -31,12 +32,24 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   const AnswerFormat& format = *target.format;
   // What the run said, the usage notes that follow the answer on the
   // console included, for the answers that list it.
+  std::vector<std::string> said;
   std::vector<std::string> notes;
+  std::vector<HtmlNote> page_note_list;
+  std::vector<HtmlPass> passes_after;
+  std::string options_text;
   if (format.needs_notes) {
-    notes.assign(said_before.begin(), said_before.end());
-    notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
+    said.assign(said_before.begin(), said_before.end());
+    said.insert(said.end(), console.gathered().begin(), console.gathered().end());
+    notes = said;
     notes.insert(notes.end(), usage.begin(), usage.end());
+    page_note_list = page_notes(said, answer, report);
+    passes_after = page_passes(options);
+    options_text = page_options(options);
   }
+  HtmlPage page;
+  page.more_passes = passes_after;
+  page.options = options_text;
+  page.notes = page_note_list;
   std::vector<JsonPass> passes;
   for (const PassSummary& pass : report.passes) {
     passes.push_back(JsonPass{pass.pattern, pass.kind, pass.from_option, pass.files});
@@ -75,6 +88,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   facts.jobs = jobs_to_use(options);
   facts.make_target = options.make_target ? *options.make_target : kDefaultMakeTarget;
   facts.run = &run;
+  facts.page = &page;
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);
