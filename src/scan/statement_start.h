@@ -46,7 +46,6 @@ inline constexpr bool same_letter(char c, char capital) {
   return (static_cast<unsigned char>(c) | 0x20) == (static_cast<unsigned char>(capital) | 0x20);
 }
 
-
 // The number of spaces at the start of the 8 bytes at `bytes`.
 inline std::size_t leading_spaces(const char* bytes) {
   std::uint64_t word;
@@ -147,7 +146,53 @@ static_assert(kKeywordSlots[keyword_slot(four_letters("copy"))] == four_letters(
                   kKeywordSlots[keyword_slot(four_letters("incl"))] == four_letters("incl"),
               "each keyword has a slot of its own");
 
+// The same slots for the keywords that may start a line under the wider
+// rules: REPLACE and the >>SOURCE directive as well.
+constexpr std::uint32_t wide_keyword_slot(std::uint32_t word) {
+  return (word * 0x43u) >> 29;
+}
+constexpr std::array<std::uint32_t, 8> kWideKeywordSlots = [] {
+  std::array<std::uint32_t, 8> slots{};
+  for (const char* keyword : {"copy", "data", "exec", "incl", "repl", ">>so"}) {
+    slots[wide_keyword_slot(four_letters(keyword))] = four_letters(keyword);
+  }
+  return slots;
+}();
+static_assert(
+    [] {
+      for (const char* keyword : {"copy", "data", "exec", "incl", "repl", ">>so"}) {
+        if (kWideKeywordSlots[wide_keyword_slot(four_letters(keyword))] != four_letters(keyword)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "each keyword has a slot of its own");
+
+// True when the four bytes at `text` begin a keyword of the wider rules in
+// some case, or the $SET directive.
+inline bool may_be_wide_keyword(const char* text) {
+  const std::uint32_t word = four_letters(text) | 0x20202020;
+  return kWideKeywordSlots[wide_keyword_slot(word)] == word || word == four_letters("$set");
+}
+
 }  // namespace detail
+
+// may_be_statement under the wider rules: the same test of a fixed-form
+// line, letting REPLACE and >>SOURCE lines through too (a $SET directive
+// stands in the indicator column, which lets its line through already).
+inline bool may_be_wide_statement(const char* line) {
+  const char indicator = line[kIndicatorColumn];
+  if (indicator == kCommentIndicator) return false;
+  if (indicator != ' ') return true;
+  const char* text = line + kProgramTextStart;
+  std::size_t spaces = detail::leading_spaces(text);
+  if (spaces == 8) {
+    spaces += detail::leading_spaces(text + 8);
+    if (spaces == 16) return true;
+  }
+  return detail::may_be_wide_keyword(text + spaces);
+}
 
 // False when the line at `line`, whose record is its bytes up to its line end
 // padded with spaces, is surely none of the lines classify_line tells: a
