@@ -199,7 +199,12 @@ class LineTaker {
     const char* text = indicator && width > 0 ? area + 1 : area;
     const char* const text_end = area + width;
     if (open_.in_pseudo_text) return go_on(feed(text, text_end));
-    split_area_words(area, width, indicator, slots_, kLongLineWidth);
+    // Six words tell every line but one of EXEC SQL alone, which needs them
+    // all.
+    split_area_words(area, width, indicator, slots_, 6);
+    if ((static_cast<unsigned char>(slots_.slot(2)[0]) | 0x20) == 'e') {
+      split_area_words(area, width, indicator, slots_, kLongLineWidth);
+    }
     if (rules_.directives && take_directive(area, width, indicator)) return false;
     LineClass line = classify_words(slots_);
     const std::uint8_t exec_sql_before = scan_.exec_sql_before;
@@ -623,7 +628,8 @@ inline bool may_be_long_statement(const char* line, std::size_t length, SourceFo
   while (first < length && line[first] == ' ') ++first;
   if (length - first < 4) return false;
   if (format == SourceFormat::kFree && line[first] == '*' && line[first + 1] == '>') return false;
-  return detail::may_be_wide_keyword(line + first);
+  return detail::may_be_wide_keyword(line + first) ||
+         (format == SourceFormat::kFree && line[first] == '$');
 }
 
 // The lines of fixed form up to the end, a stop or a switch of form.

@@ -170,10 +170,10 @@ static_assert(
     "each keyword has a slot of its own");
 
 // True when the four bytes at `text` begin a keyword of the wider rules in
-// some case, or the $SET directive.
+// some case.
 inline bool may_be_wide_keyword(const char* text) {
   const std::uint32_t word = four_letters(text) | 0x20202020;
-  return kWideKeywordSlots[wide_keyword_slot(word)] == word || word == four_letters("$set");
+  return kWideKeywordSlots[wide_keyword_slot(word)] == word;
 }
 
 }  // namespace detail
@@ -183,15 +183,17 @@ inline bool may_be_wide_keyword(const char* text) {
 // stands in the indicator column, which lets its line through already).
 inline bool may_be_wide_statement(const char* line) {
   const char indicator = line[kIndicatorColumn];
-  if (indicator == kCommentIndicator) return false;
-  if (indicator != ' ') return true;
   const char* text = line + kProgramTextStart;
   std::size_t spaces = detail::leading_spaces(text);
   if (spaces == 8) {
     spaces += detail::leading_spaces(text + 8);
-    if (spaces == 16) return true;
+    if (spaces == 16) return indicator != kCommentIndicator;
   }
-  return detail::may_be_wide_keyword(text + spaces);
+  // Without jumps, as in may_be_statement.
+  const unsigned named = static_cast<unsigned>(detail::may_be_wide_keyword(text + spaces));
+  unsigned blank = indicator == ' ';
+  unsigned comment = indicator == kCommentIndicator;
+  return ((named & blank) | ((blank | comment) ^ 1)) != 0;
 }
 
 // False when the line at `line`, whose record is its bytes up to its line end
