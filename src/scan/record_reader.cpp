@@ -111,13 +111,12 @@ ReadOutcome RecordReader::next_line() {
       any = false;
       continue;
     }
+    if (c == '\r') continue;
     any = true;
     any_byte = true;
     switch (c) {
       case '\n':
         return finish();
-      case '\r':
-        continue;
       case kEndOfFileByte:
         position_ = end_;
         source_done_ = true;

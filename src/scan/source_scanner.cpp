@@ -280,7 +280,7 @@ class LineTaker {
   // line on. True when the line was one.
   bool take_directive(const char* area, std::size_t width, bool indicator) {
     const char* start = nullptr;
-    if (indicator && width > 0 && area[0] == '$') {
+    if (indicator && width > 0 && (area[0] == '$' || area[0] == '>')) {
       start = area;
     } else {
       const std::string_view first = slots_.whole_word(2);
