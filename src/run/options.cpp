@@ -38,9 +38,11 @@ bool set_output(Options& options, std::string_view value, std::string*) {
   options.output.emplace(value);
   return true;
 }
-constexpr std::array<std::string_view, 4> kFormatNames = {"csv", "pairs", "make", "html"};
-constexpr std::array<OutputFormat, 4> kFormats = {OutputFormat::kCsv, OutputFormat::kPairs,
-                                                  OutputFormat::kMake, OutputFormat::kHtml};
+constexpr std::array<std::string_view, 6> kFormatNames = {"csv",  "pairs", "make",
+                                                          "html", "json",  "dot"};
+constexpr std::array<OutputFormat, 6> kFormats = {OutputFormat::kCsv,  OutputFormat::kPairs,
+                                                  OutputFormat::kMake, OutputFormat::kHtml,
+                                                  OutputFormat::kJson, OutputFormat::kDot};
 
 bool set_format(Options& options, std::string_view value, std::string* error) {
   for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
@@ -49,7 +51,7 @@ bool set_format(Options& options, std::string_view value, std::string* error) {
       return true;
     }
   }
-  *error = "--format takes csv, pairs, make or html, not '" + std::string(value) + "'";
+  *error = "--format takes csv, pairs, make, html, json or dot, not '" + std::string(value) + "'";
   return false;
 }
 bool add_member(Options& options, std::string_view value, std::string*) {
@@ -97,7 +99,7 @@ constexpr std::array<OptionSpec, 14> kOptions = {{
     {"no-limits", 0, "", "no limit of 300 files and 4000 members; names kept whole", set_no_limits},
     {"modern", 0, "", "--any-case, --sql-include and --no-limits together", set_modern},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
-    {"format", 0, "FMT", "csv (the matrix, default), pairs, make or html", set_format},
+    {"format", 0, "FMT", "csv (the matrix, default), pairs, make, html, json or dot", set_format},
     {"member", 0, "NAME", "keep only the column of member NAME (repeatable)", add_member},
     {"jobs", 'j', "N", "read and scan with N threads (default: the cores)", set_jobs},
     {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",
