@@ -1,7 +1,6 @@
-#include "files/c_getfname.h"
+#include "files/file_search.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "files/tree_walk.h"
 #include "files/wildcard.h"
@@ -11,64 +10,14 @@ namespace mbrgrid {
 
 namespace {
 
-// Fills search.directory and search.matches for a first request; false when
-// nothing can be found.
-bool start_search(FileSystem& files, SearchRecord& search, std::string_view pattern) {
-  pattern = pattern.substr(0, pattern.find('\0'));
-  if (pattern.empty()) return false;
-
-  std::size_t separator = pattern.find_last_of("/\\");
-  std::string_view name_pattern = pattern;
-  if (separator != std::string_view::npos) {
-    search.directory.assign(pattern.substr(0, separator + 1));
-    std::replace(search.directory.begin(), search.directory.end(), '\\', '/');
-    name_pattern = pattern.substr(separator + 1);
-  }
-  if (name_pattern.empty()) return false;
-
-  // A "**" in the directory part: the directories it reaches below those
-  // written before it, each searched as one directory.
-  std::vector<std::string> subdirectories{std::string()};
-  std::size_t tree = first_tree_component(search.directory);
-  if (tree != std::string::npos) {
-    std::string below = search.directory.substr(tree);
-    search.directory.resize(tree);
-    subdirectories = reached_directories(files, search.directory, below);
-  }
-  std::vector<std::string> names;
-  std::vector<FileSystem::EntryKind> kinds;
-  for (const std::string& subdirectory : subdirectories) {
-    const std::string directory = search.directory + subdirectory;
-    if (!files.list_entries(directory, &names, &kinds)) continue;
-    // Only the matches whose type the listing did not tell are asked whether
-    // they are ordinary files: that is a stat each, and a directory holds
-    // many more names than a pattern picks.
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      std::string& name = names[i];
-      if (!wildcard_match(name_pattern, name)) continue;
-      if (kinds[i] == FileSystem::EntryKind::kNotOrdinary) continue;
-      if (kinds[i] == FileSystem::EntryKind::kUnknown && !files.is_ordinary_file(directory, name)) {
-        continue;
-      }
-      std::string reported = reported_name(name);
-      search.matches.push_back(FoundFile{std::move(reported), std::move(name), subdirectory});
-    }
-  }
-  // The directory's own order is not stable here: deliver a fixed one, by the
-  // path below the directory searched, letters in capitals, then as on disk.
-  std::sort(search.matches.begin(), search.matches.end(),
-            [](const FoundFile& a, const FoundFile& b) {
-              if (a.subdirectory.empty() && b.subdirectory.empty()) {
-                if (a.reported_name != b.reported_name) return a.reported_name < b.reported_name;
-                return a.disk_name < b.disk_name;
-              }
-              std::string a_key = reported_name(a.subdirectory) + a.reported_name;
-              std::string b_key = reported_name(b.subdirectory) + b.reported_name;
-              if (a_key != b_key) return a_key < b_key;
-              return a.subdirectory + a.disk_name < b.subdirectory + b.disk_name;
-            });
-  return !search.matches.empty();
-}
+// A match as the listing gives it.
+struct Match {
+  std::string reported_name;
+  std::string disk_name;
+  // The directory it stands in below the one searched, as on disk, with "/"
+  // at its end; empty for a pattern without "**".
+  std::string subdirectory;
+};
 
 }  // namespace
 
@@ -76,22 +25,73 @@ std::string reported_name(std::string_view disk_name) {
   return in_ascii_capitals(disk_name);
 }
 
-void c_GETFNAME(FileSystem& files, SearchRecord& search, std::string_view search_pattern,
-                SearchMode search_mode, std::string& found_name, SearchStatus& search_status) {
-  if (search_mode == SearchMode::kFirst) {
-    search = SearchRecord{};
-    if (!start_search(files, search, search_pattern)) {
-      search.matches.clear();
-      search_status = SearchStatus::kNotFound;
-      return;
-    }
-  } else if (search.next >= search.matches.size()) {
-    search_status = SearchStatus::kNoMore;
-    return;
+std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern) {
+  pattern = pattern.substr(0, pattern.find('\0'));
+  if (pattern.empty()) return {};
+
+  // The directory searched, "/" separators; empty: current.
+  std::string directory;
+  std::size_t separator = pattern.find_last_of("/\\");
+  std::string_view name_pattern = pattern;
+  if (separator != std::string_view::npos) {
+    directory.assign(pattern.substr(0, separator + 1));
+    std::replace(directory.begin(), directory.end(), '\\', '/');
+    name_pattern = pattern.substr(separator + 1);
   }
-  search.last = search.next++;
-  found_name = search.matches[search.last].reported_name;
-  search_status = SearchStatus::kFound;
+  if (name_pattern.empty()) return {};
+
+  // A "**" in the directory part: the directories it reaches below those
+  // written before it, each searched as one directory.
+  std::vector<std::string> subdirectories{std::string()};
+  std::size_t tree = first_tree_component(directory);
+  if (tree != std::string::npos) {
+    std::string below = directory.substr(tree);
+    directory.resize(tree);
+    subdirectories = reached_directories(files, directory, below);
+  }
+  std::vector<Match> matches;
+  std::vector<std::string> names;
+  std::vector<FileSystem::EntryKind> kinds;
+  for (const std::string& subdirectory : subdirectories) {
+    const std::string listed = directory + subdirectory;
+    if (!files.list_entries(listed, &names, &kinds)) continue;
+    // Only the matches whose type the listing did not tell are asked whether
+    // they are ordinary files: that is a stat each, and a directory holds
+    // many more names than a pattern picks.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string& name = names[i];
+      if (!wildcard_match(name_pattern, name)) continue;
+      if (kinds[i] == FileSystem::EntryKind::kNotOrdinary) continue;
+      if (kinds[i] == FileSystem::EntryKind::kUnknown && !files.is_ordinary_file(listed, name)) {
+        continue;
+      }
+      std::string reported = reported_name(name);
+      matches.push_back(Match{std::move(reported), std::move(name), subdirectory});
+    }
+  }
+  // The directory's own order is not stable here: deliver a fixed one, by the
+  // path below the directory searched, letters in capitals, then as on disk.
+  std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+    if (a.subdirectory.empty() && b.subdirectory.empty()) {
+      if (a.reported_name != b.reported_name) return a.reported_name < b.reported_name;
+      return a.disk_name < b.disk_name;
+    }
+    std::string a_key = reported_name(a.subdirectory) + a.reported_name;
+    std::string b_key = reported_name(b.subdirectory) + b.reported_name;
+    if (a_key != b_key) return a_key < b_key;
+    return a.subdirectory + a.disk_name < b.subdirectory + b.disk_name;
+  });
+
+  std::vector<FoundFile> found;
+  found.reserve(matches.size());
+  for (Match& match : matches) {
+    FoundFile& file = found.emplace_back();
+    file.path = path_in_directory(directory, match.subdirectory + match.disk_name);
+    file.shown_name = match.subdirectory + match.reported_name;
+    file.name = std::move(match.reported_name);
+    file.disk_name = std::move(match.disk_name);
+  }
+  return found;
 }
 
 }  // namespace mbrgrid

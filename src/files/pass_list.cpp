@@ -4,8 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "files/c_getfname.h"
-#include "files/search_record.h"
+#include "files/file_search.h"
 
 namespace mbrgrid {
 
@@ -60,14 +59,10 @@ class PassLister {
     // given that very text can be.
     pass.from_first_line = kind == FileKind::kCopyMember || pattern == request_.copy_pattern;
     std::vector<IdKey> keys;
-    SearchMode mode = SearchMode::kFirst;
-    for (;;) {
-      SearchStatus status = SearchStatus::kNotFound;
-      c_GETFNAME(files_, search_, pattern, mode, found_name_, status);
-      if (status != SearchStatus::kFound) break;
-      mode = SearchMode::kNext;
-      PassFile file{found_name_, search_.found_shown_name(), search_.found_path()};
-      if (is_this_tools(file)) {
+    for (FoundFile& found_file : find_files(files_, pattern)) {
+      PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
+                    std::move(found_file.path)};
+      if (is_this_tools(file, found_file.disk_name)) {
         ++list.passed_over;
         continue;
       }
@@ -81,16 +76,14 @@ class PassLister {
   }
 
  private:
-  bool is_this_tools(const PassFile& file) {
-    if (has_matrix_name(search_.matches[search_.last].disk_name)) return true;
+  bool is_this_tools(const PassFile& file, const std::string& disk_name) {
+    if (has_matrix_name(disk_name)) return true;
     FileId id;
     return request_.output_id && files_.file_id(file.path, &id) && id == *request_.output_id;
   }
 
   const ProcessRequest& request_;
   FileSystem& files_;
-  SearchRecord search_;
-  std::string found_name_;
 };
 
 }  // namespace

@@ -97,8 +97,8 @@ class ScanFileTest : public ::testing::Test {
       for (std::size_t i = file.first_member; i <= tables.member_count(); ++i) {
         const MemberEntry& entry = tables.members.at(i);
         if (!text.empty()) text += ",";
-        text += std::string(trimmed(entry.member_name)) + "*" + std::to_string(entry.use_count) +
-                "@" + std::to_string(entry.first_line);
+        text += entry.member_name + "*" + std::to_string(entry.use_count) + "@" +
+                std::to_string(entry.first_line);
       }
     }
     return text + " [" + std::to_string(file.first_member) + "-" +
