@@ -275,6 +275,12 @@ class Win32FileSystem : public FileSystem {
     // A read-only matrix is not replaced; the move would refuse it only once
     // the whole matrix had been written.
     DWORD existing = ::GetFileAttributesA(path.c_str());
+    // Said as the other platforms say it.
+    if ((existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) ||
+        (!path.empty() && (path.back() == '/' || path.back() == '\\'))) {
+      *error = "Is a directory";
+      return false;
+    }
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0 &&
         (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       *error = error_text(ERROR_ACCESS_DENIED);

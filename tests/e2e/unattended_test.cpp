@@ -1,0 +1,145 @@
+// The built binary where no one watches it: outputs that are not regular
+// files, an output that is one of the inputs, a closed standard output,
+// folders that cannot be listed, job counts far beyond the files, and names
+// that the csv and make answers must quote or escape.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "background_run.h"
+#include "e2e_support.h"
+
+namespace mbrgrid::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One program copying M, which the copy pass finds.
+void write_small_tree(const Tree& tree) {
+  tree.write("S/P.CBL", source({"DATA DIVISION.", "COPY M."}));
+  tree.write("C/M.CPY", "");
+}
+
+std::string small_matrix(std::string_view title) {
+  return std::string(title) + "," + today() + ",002,001\r\n,M\r\nP       ,D\r\n";
+}
+
+// `script` run by bash in the tree, every "MBRGRID" in it the binary under
+// test; its status is the script's, its output and error the script's own.
+RunResult run_script(const Tree& tree, std::string script) {
+  for (std::size_t at; (at = script.find("MBRGRID")) != std::string::npos;) {
+    script.replace(at, 7, command_under_test());
+  }
+  const std::string out_file = tree.root() + ".script-out";
+  const std::string err_file = tree.root() + ".script-err";
+  const std::string command = "cd " + shell_quoted(tree.root()) + " && bash -c " +
+                              shell_quoted(script) + " >" + shell_quoted(out_file) + " 2>" +
+                              shell_quoted(err_file) + " </dev/null";
+  const int status = std::system(command.c_str());
+  RunResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.raw_out = slurp(out_file);
+  result.out = console_text(result.raw_out);
+  result.err = console_text(slurp(err_file));
+  std::remove(out_file.c_str());
+  std::remove(err_file.c_str());
+  return result;
+}
+
+mode_t type_of(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & S_IFMT;
+}
+
+std::vector<std::string> temporaries(const Tree& tree, std::string_view directory) {
+  std::vector<std::string> found;
+  for (const std::string& name : tree.list(directory)) {
+    if (name.rfind(".mbrgrid-", 0) == 0) found.push_back(name);
+  }
+  return found;
+}
+
+TEST(Unattended, AnOutputThatIsNotARegularFileIsWrittenInPlace) {
+  if (!testing_own_binary()) GTEST_SKIP() << "FIFOs, devices and /proc are this platform's";
+  const struct {
+    const char* label;
+    const char* script;
+    const char* title;  // the output as named
+    const char* node;   // what must still be there, not a regular file
+    mode_t type;
+  } cases[] = {
+      {"a FIFO with a reader",
+       "mkfifo F && { cat F >got & } && MBRGRID -q 'S/*.CBL' 'C/*.CPY' -o F; s=$?; wait; exit $s",
+       "F", "F", S_IFIFO},
+      {"a link to a FIFO",
+       "mkfifo F && ln -s F L && { cat F >got & } && MBRGRID -q 'S/*.CBL' 'C/*.CPY' -o L; s=$?; "
+       "wait; exit $s",
+       "L", "F", S_IFIFO},
+      {"standard output into a pipe",
+       "set -o pipefail; MBRGRID -q 'S/*.CBL' 'C/*.CPY' -o /dev/stdout | cat >got", "/dev/stdout",
+       nullptr, 0},
+      {"a process substitution",
+       "MBRGRID -q 'S/*.CBL' 'C/*.CPY' -o >(cat >got); s=$?; sleep 0.2; exit $s", "/dev/fd/",
+       nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Tree tree;
+    write_small_tree(tree);
+    RunResult run = run_script(tree, c.script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The console lines follow the matrix into a standard output named as a file.
+    const std::string got = tree.read("got");
+    const std::string matrix_lines = small_matrix("").substr(1);
+    EXPECT_EQ(got.rfind(c.title, 0), 0u) << got;
+    EXPECT_NE(got.find(matrix_lines), std::string::npos) << got;
+    if (c.node != nullptr) {
+      EXPECT_EQ(type_of(tree.path(c.node)), c.type);
+    }
+    EXPECT_EQ(temporaries(tree, ""), std::vector<std::string>{});
+  }
+}
+
+TEST(Unattended, ADeviceOfItsOwnStaysADevice) {
+  if (!testing_own_binary()) GTEST_SKIP() << "device nodes are this platform's";
+  Tree tree;
+  write_small_tree(tree);
+  // The memory driver's null and full devices, made in the tree.
+  if (std::system(("mknod " + shell_quoted(tree.path("NULL")) + " c 1 3 && mknod " +
+                   shell_quoted(tree.path("FULL")) + " c 1 7")
+                      .c_str()) != 0) {
+    GTEST_SKIP() << "no device nodes can be made here";
+  }
+  RunResult run = tree.run({"-q", "S/*.CBL", "C/*.CPY", "-o", "NULL"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(type_of(tree.path("NULL")), S_IFCHR);
+
+  run = tree.run({"-q", "S/*.CBL", "C/*.CPY", "-o", "FULL"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mbrgrid: cannot write FULL: No space left on device\n");
+  EXPECT_EQ(type_of(tree.path("FULL")), S_IFCHR);
+  EXPECT_EQ(temporaries(tree, ""), std::vector<std::string>{});
+}
+
+TEST(Unattended, ADirectoryAsTheOutputIsNamedAsOne) {
+  Tree tree;
+  write_small_tree(tree);
+  tree.make_directory("OUT");
+  for (const char* output : {"OUT", "OUT/"}) {
+    RunResult run = tree.run({"-q", "S/*.CBL", "C/*.CPY", "-o", output});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, "mbrgrid: cannot write " + std::string(output) + ": Is a directory\n");
+  }
+  EXPECT_EQ(tree.list("OUT"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace mbrgrid::e2e
