@@ -268,10 +268,12 @@ TEST_F(Win32FileSystemTest, ReadOnlyOutputIsNotReplaced) {
 TEST_F(Win32FileSystemTest, OutputOverADirectoryFailsAndLeavesNothingBehind) {
   ASSERT_TRUE(::CreateDirectoryA(path("AA.MUG").c_str(), nullptr));
   std::string error;
-  ASSERT_TRUE(files_.open_output(path("AA.MUG"), &error)) << error;
-  ASSERT_TRUE(files_.write_output("x", &error)) << error;
-  EXPECT_FALSE(files_.commit_output(&error));
-  EXPECT_FALSE(error.empty());
+  // Told at the open, before anything is written.
+  EXPECT_FALSE(files_.open_output(path("AA.MUG"), &error));
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_FALSE(files_.output_is_open());
+  EXPECT_FALSE(files_.open_output(path("AA.MUG") + "\\", &error));
+  EXPECT_EQ(error, "Is a directory");
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
   EXPECT_NE(::GetFileAttributesA(path("AA.MUG").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
