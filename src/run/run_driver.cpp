@@ -1,5 +1,6 @@
 #include "run/run_driver.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -109,7 +110,26 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
 
 }  // namespace
 
+namespace {
+
+int run_command_line(Platform& platform, const std::vector<std::string>& arguments);
+
+}  // namespace
+
+// A failure no stage can go on from (memory, a thread): the run ends with
+// what it was, the output file left as it was, never by std::terminate.
 int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
+  try {
+    return run_command_line(platform, arguments);
+  } catch (const std::exception& failure) {
+    platform.console.note(std::string("the run stopped: ") + failure.what());
+  }
+  return end_run(platform, kExitNoOutput);
+}
+
+namespace {
+
+int run_command_line(Platform& platform, const std::vector<std::string>& arguments) {
   Console& console = platform.console;
   Options options;
   std::string error;
@@ -135,5 +155,7 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   }
   return run_with_options(platform, options, nullptr);
 }
+
+}  // namespace
 
 }  // namespace mbrgrid

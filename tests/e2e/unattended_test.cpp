@@ -141,5 +141,21 @@ TEST(Unattended, ADirectoryAsTheOutputIsNamedAsOne) {
   EXPECT_EQ(tree.list("OUT"), std::vector<std::string>{});
 }
 
+TEST(Unattended, AHugeJobCountStartsNoMoreThreadsThanFiles) {
+  Tree tree;
+  write_small_tree(tree);
+  tree.write("S/Q.CBL", source({"DATA DIVISION.", "COPY M."}));
+  tree.write("S/R.CBL", "");
+  const std::string matrix = "S/" + today() + ".MUG," + today() +
+                             ",004,001\r\n,M\r\nP       ,D\r\nQ       ,D\r\nR       ,\r\n";
+  for (const char* jobs : {"4294967295", "100000", "20000", "2"}) {
+    SCOPED_TRACE(jobs);
+    RunResult run = tree.run({"-q", "--jobs", jobs, "S/*.CBL", "C/*.CPY"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(tree.read("S/" + today() + ".MUG"), matrix);
+  }
+}
+
 }  // namespace
 }  // namespace mbrgrid::e2e
