@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
 #include "platform/size_limited_input.h"
+#include "platform/standard_streams.h"
 
 namespace mbrgrid {
 
@@ -164,6 +165,10 @@ class PosixFileSystem : public FileSystem {
   }
   bool open_standard_output(std::string* error) override {
     abandon_output();
+    if (standard_output_was_closed()) {
+      *error = std::strerror(EBADF);
+      return false;
+    }
     if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) {
       *error = std::strerror(errno);
       return false;

@@ -157,5 +157,22 @@ TEST(Unattended, AHugeJobCountStartsNoMoreThreadsThanFiles) {
   }
 }
 
+TEST(Unattended, AnAnswerForAClosedStandardOutputIsNotWritten) {
+  if (!testing_own_binary()) GTEST_SKIP() << "closes a POSIX descriptor";
+  Tree tree;
+  write_small_tree(tree);
+  for (const char* options : {"-o -", "--format pairs", "--format make", "--format html"}) {
+    SCOPED_TRACE(options);
+    RunResult run =
+        run_script(tree, "MBRGRID -q 'S/*.CBL' 'C/*.CPY' " + std::string(options) + " >&-");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "mbrgrid: cannot write standard output: Bad file descriptor\n");
+  }
+  // A matrix file is written; only the console lines had nowhere to go.
+  RunResult run = run_script(tree, "MBRGRID 'S/*.CBL' 'C/*.CPY' >&-");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(tree.read("S/" + today() + ".MUG"), small_matrix("S/" + today() + ".MUG"));
+}
+
 }  // namespace
 }  // namespace mbrgrid::e2e
