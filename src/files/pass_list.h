@@ -34,8 +34,12 @@ struct Pass {
 
 struct PassList {
   std::vector<Pass> passes;
-  // Files passed over as this tool's: a name ending in .MUG, or the output.
+  // Files passed over as this tool's: a name ending in .MUG, or the output
+  // when it begins as this tool's answers do.
   std::size_t passed_over = 0;
+  // The first file found that is the output though it does not begin as an
+  // answer of this tool, as the console names it; empty when there is none.
+  std::string output_input;
   std::size_t file_count() const;
 };
 

@@ -300,6 +300,11 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
   // The loop holds the line reader's buffer: set aside once, not on the stack.
   auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, *report);
   const PassList list = list_passes(request, files);
+  // Replaced by the answer, the input would be lost: nothing is read.
+  if (!list.output_input.empty()) {
+    report->output_input = list.output_input;
+    return ProcessOutcome::kOutputIsInput;
+  }
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;

@@ -6,6 +6,7 @@
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
+#include "matrix/own_output.h"
 #include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/note_gathering_console.h"
@@ -29,6 +30,23 @@ static_assert(kCopyrightLine.size() == 79);
 static_assert(kContactText.size() == 32 && kSecondContactText.size() == 46);
 
 constexpr std::string_view kClosingLabel = ">>>>> Output File Name :";
+
+// True when the file at `path` begins as one of this tool's answers.
+bool begins_as_own_output(FileSystem& files, const std::string& path) {
+  OpenResult opened = OpenResult::kOtherError;
+  std::unique_ptr<InputFile> input = files.open_reader(path, &opened);
+  if (input == nullptr) return false;
+  std::string start(kOwnOutputProbe, '\0');
+  std::size_t size = 0;
+  std::string error;
+  while (size < start.size()) {
+    const long count = input->read(start.data() + size, start.size() - size, &error);
+    if (count <= 0) break;
+    size += static_cast<std::size_t>(count);
+  }
+  start.resize(size);
+  return starts_as_own_output(start);
+}
 
 }  // namespace
 
@@ -91,13 +109,20 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   FileId output_id;
   if (!target.to_standard_output && platform.files.file_id(target.path, &output_id)) {
     request.output_id = output_id;
+    request.output_is_own = begins_as_own_output(platform.files, target.path);
   }
   ProcessReport report;
   // What the passes say, for the answers that show it.
   NoteGatheringConsole passes_console(console);
-  if (process_files(request, *tables, platform.files, passes_console, &report) ==
-      ProcessOutcome::kNotFound) {
-    return end_run(platform, kExitNoOutput);
+  switch (process_files(request, *tables, platform.files, passes_console, &report)) {
+    case ProcessOutcome::kNotFound:
+      return end_run(platform, kExitNoOutput);
+    case ProcessOutcome::kOutputIsInput:
+      console.note("the output " + target.shown_name + " is the input file " + report.output_input +
+                   "; nothing was read or written");
+      return end_run(platform, kExitNoOutput);
+    case ProcessOutcome::kCompleted:
+      break;
   }
   if (progress != nullptr) progress->erase();
   if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {

@@ -174,5 +174,39 @@ TEST(Unattended, AnAnswerForAClosedStandardOutputIsNotWritten) {
   EXPECT_EQ(tree.read("S/" + today() + ".MUG"), small_matrix("S/" + today() + ".MUG"));
 }
 
+TEST(Unattended, AnOutputThatIsOneOfTheInputsIsNeverWritten) {
+  const struct {
+    const char* output;
+    const char* link_to;  // the output is a link to this input
+    const char* named;
+  } cases[] = {
+      {"S/Q.CBL", nullptr, "Q.CBL"},
+      {"C/M.CPY", nullptr, "M.CPY"},
+      {"LINK", "S/Q.CBL", "Q.CBL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    if (c.link_to != nullptr && !testing_own_binary()) continue;
+    Tree tree;
+    write_small_tree(tree);
+    const std::string program = source({"DATA DIVISION.", "COPY M."});
+    tree.write("S/Q.CBL", program);
+    if (c.link_to != nullptr) fs::create_symlink(c.link_to, tree.path(c.output));
+    RunResult run = tree.run({"-q", "S/*.CBL", "C/*.CPY", "-o", c.output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "mbrgrid: the output " + std::string(c.output) + " is the input file " +
+                           c.named + "; nothing was read or written\n");
+    EXPECT_EQ(tree.read("S/Q.CBL"), program);
+    EXPECT_EQ(tree.read("C/M.CPY"), "");
+  }
+  // A file this tool wrote is passed over and replaced, whatever its name.
+  Tree tree;
+  write_small_tree(tree);
+  tree.write("S/OLD.CBL", "S/OLD.CBL,240305,002,001\r\n,M\r\nP       ,D\r\n");
+  RunResult run = tree.run({"-q", "S/*.CBL", "C/*.CPY", "-o", "S/OLD.CBL"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(tree.read("S/OLD.CBL"), small_matrix("S/OLD.CBL"));
+}
+
 }  // namespace
 }  // namespace mbrgrid::e2e
