@@ -1,5 +1,6 @@
 #include "matrix/make_writer.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,25 @@
 
 namespace mbrgrid {
 
+namespace {
+
+// One program's rule in the making; `left_out` names the path that make
+// cannot read back, or why the rule cannot stand.
+struct ProgramRule {
+  std::string line;
+  std::string left_out;
+};
+
+void add_path(ProgramRule& rule, std::string_view path, MakeRole role) {
+  if (rule.left_out.empty() && !append_make_path(rule.line, path, role)) {
+    rule.left_out = "make cannot read the path " + std::string(path) + " back";
+  }
+}
+
+}  // namespace
+
 bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console) {
+                      Console& console, bool* incomplete) {
   out.open();
   MatrixRowBuilder builder(tables);
   MatrixRow row;
@@ -17,36 +35,78 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
   // at most: a column stands for its file.
   std::vector<bool> named(columns.count + std::size_t{1}, false);
   std::vector<std::uint32_t> named_order;
-  std::string line;
+  std::vector<std::uint32_t> used;
+  // Each object file with the first program that makes it.
+  std::map<std::string, std::string> object_of;
+  std::vector<std::string> notes;  // said once the rules are written
+  bool any_left_out = false;
+  ProgramRule rule;
   for (std::size_t i = 1; i <= tables.file_count() && out.ok(); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind == FileKind::kCopyMember) continue;
     builder.build(columns.count, i, row);
-    line.clear();
-    append_make_path(line, object_file_path(file.path));
-    line.append(": ");
-    append_make_path(line, file.path);
+    const std::string object = object_file_path(file.path);
+    rule.line.clear();
+    rule.left_out.clear();
+    used.clear();
+    // The program's own path is named first when neither it nor its object
+    // file can be written.
+    add_path(rule, file.path, MakeRole::kPrerequisite);
+    rule.line.clear();
+    add_path(rule, object, MakeRole::kTarget);
+    rule.line.append(": ");
+    add_path(rule, file.path, MakeRole::kPrerequisite);
     for (std::uint32_t column : columns.kept) {
-      if (row.mark(column) == ' ' || columns.member_file[column].empty()) continue;
-      line.push_back(' ');
-      append_make_path(line, columns.member_file[column]);
+      const std::string& member_file = columns.member_file[column];
+      if (row.mark(column) == ' ' || member_file.empty()) continue;
+      rule.line.push_back(' ');
+      add_path(rule, member_file, MakeRole::kPrerequisite);
+      used.push_back(column);
+    }
+    // A rule whose target is among its prerequisites makes nothing.
+    if (rule.left_out.empty() && file.path == object) {
+      rule.left_out = "its object file would be the program itself";
+    }
+    for (std::uint32_t column : used) {
+      if (rule.left_out.empty() && columns.member_file[column] == object) {
+        rule.left_out = "its object file would be its member file " + object;
+      }
+    }
+    if (!rule.left_out.empty()) {
+      notes.push_back("the make rule of " + file.path + " is left out: " + rule.left_out);
+      any_left_out = true;
+      continue;
+    }
+    auto [first, is_new] = object_of.emplace(object, file.path);
+    if (!is_new) {
+      notes.push_back(first->second + " and " + file.path + " share the object file " + object +
+                      "; make joins their rules");
+    }
+    for (std::uint32_t column : used) {
       if (!named[column]) {
         named[column] = true;
         named_order.push_back(column);
       }
     }
-    line.push_back('\n');
-    out.add(line);
+    rule.line.push_back('\n');
+    out.add(rule.line);
   }
+  // A member file make cannot take as a target keeps its place among the
+  // prerequisites; only its empty rule is not written.
+  std::string line;
   for (std::uint32_t column : named_order) {
     line.clear();
-    append_make_path(line, columns.member_file[column]);
+    if (!append_make_path(line, columns.member_file[column], MakeRole::kTarget)) continue;
     line.append(":\n");
     out.add(line);
   }
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
+  if (!out.finish()) {
+    console.note("cannot write " + out.path() + ": " + out.error());
+    return false;
+  }
+  for (const std::string& note : notes) console.note(note);
+  if (any_left_out) *incomplete = true;
+  return true;
 }
 
 }  // namespace mbrgrid

@@ -16,10 +16,15 @@ namespace mbrgrid {
 // without a file left out); then "MEMBER_FILE:" for each member file named,
 // in order of first appearance, so that make goes on when the file is
 // deleted. Paths as append_make_path writes them, LF line ends. The tables
-// must be numbered and sorted. On failure one note names the output and the
+// must be numbered and sorted.
+//
+// A program whose rule make could not read back (a path it cannot express,
+// an object file that is the program or one of its members) gets no rule: a
+// note names it and *incomplete is set. Two programs that make one object
+// file are named in a note. On failure one note names the output and the
 // reason, and the result is false.
 bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console);
+                      Console& console, bool* incomplete);
 
 }  // namespace mbrgrid
 

@@ -21,7 +21,7 @@ class WriteMakeRulesTest : public testing::Test {
   }
   std::string rules() {
     OutputWriter out(files, "deps.mk");
-    EXPECT_TRUE(write_make_rules(*tables, columns, out, console));
+    EXPECT_TRUE(write_make_rules(*tables, columns, out, console, &incomplete));
     return files.file("deps.mk");
   }
 
@@ -29,6 +29,7 @@ class WriteMakeRulesTest : public testing::Test {
   MatrixColumns columns;
   CapturingConsole console;
   MemoryFileSystem files;
+  bool incomplete = false;
 };
 
 TEST_F(WriteMakeRulesTest, EachProgramDependsOnTheFilesOfItsMarkedColumns) {
@@ -76,6 +77,47 @@ TEST_F(WriteMakeRulesTest, AFileOfBothPassesIsListedAsAMemberOfItself) {
             "A.o: A.CBL A.CBL\n"
             "X.o: X.CBL A.CBL\n"
             "A.CBL:\n");
+}
+
+TEST_F(WriteMakeRulesTest, ARuleMakeCouldNotReadIsLeftOutWithANote) {
+  // P;1 cannot be written; Q's member A;X neither; R is its own object file;
+  // S.o's member is its object file; the files of T and U, and V's member
+  // W*, can.
+  prepare("P~1.CBL: A; Q.CBL: A~X; R.o: A; S.CBL: S; T.CBL: A; U.CBL: W*",
+          "A.CPY:; A~X.CPY:; S.o:; W*.CPY:");
+  // The description parts files at ";": the paths get theirs afterwards.
+  auto with_semicolons = [](std::string& path) {
+    for (char& c : path) c = c == '~' ? ';' : c;
+  };
+  for (FileEntry& file : tables->files.entries()) with_semicolons(file.path);
+  for (std::string& path : columns.member_file) with_semicolons(path);
+  EXPECT_EQ(rules(),
+            "T.o: T.CBL A.CPY\n"
+            "U.o: U.CBL W\\*.CPY\n"
+            "A.CPY:\n");
+  EXPECT_TRUE(incomplete);
+  EXPECT_EQ(
+      console.err,
+      "mbrgrid: the make rule of P;1.CBL is left out: make cannot read the path P;1.CBL back\n"
+      "mbrgrid: the make rule of Q.CBL is left out: make cannot read the path A;X.CPY back\n"
+      "mbrgrid: the make rule of R.o is left out: its object file would be the program "
+      "itself\n"
+      "mbrgrid: the make rule of S.CBL is left out: its object file would be its member file "
+      "S.o\n");
+}
+
+TEST_F(WriteMakeRulesTest, ProgramsThatShareAnObjectFileAreNamed) {
+  prepare("P1.cbl: A; P1.cob: B; P2.cbl:", "A.CPY:; B.CPY:", "src/");
+  EXPECT_EQ(rules(),
+            "src/P1.o: src/P1.cbl A.CPY\n"
+            "src/P1.o: src/P1.cob B.CPY\n"
+            "src/P2.o: src/P2.cbl\n"
+            "A.CPY:\n"
+            "B.CPY:\n");
+  EXPECT_FALSE(incomplete);
+  EXPECT_EQ(console.err,
+            "mbrgrid: src/P1.cbl and src/P1.cob share the object file src/P1.o; make joins their "
+            "rules\n");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool write_page(const Tables& tables, const MatrixColumns& columns, const Option
 }  // namespace
 
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform, const ProcessReport& report,
+                  Platform& platform, ProcessReport& report,
                   std::span<const std::string> said_before) {
   NoteGatheringConsole console(platform.console);
   mark_reached_members(tables, console);
@@ -65,7 +65,7 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
     case OutputFormat::kPairs:
       return write_pairs(tables, columns, out, console, jobs_to_use(options));
     case OutputFormat::kMake:
-      return write_make_rules(tables, columns, out, console);
+      return write_make_rules(tables, columns, out, console, &report.incomplete);
     case OutputFormat::kHtml: {
       std::vector<std::string> notes(said_before.begin(), said_before.end());
       notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());

@@ -18,9 +18,10 @@ namespace mbrgrid {
 // and said (notes and console lines that the html page lists with those made
 // here and the usage notes). A --member name that names no column gets a
 // note and changes nothing else. False when the answer could not be
-// written; the writer has said why.
+// written; the writer has said why. An answer written without something it
+// should hold (a make rule make could not read) sets report.incomplete.
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform, const ProcessReport& report,
+                  Platform& platform, ProcessReport& report,
                   std::span<const std::string> said_before);
 
 }  // namespace mbrgrid

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -206,6 +207,52 @@ TEST(Unattended, AnOutputThatIsOneOfTheInputsIsNeverWritten) {
   RunResult run = tree.run({"-q", "S/*.CBL", "C/*.CPY", "-o", "S/OLD.CBL"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(tree.read("S/OLD.CBL"), small_matrix("S/OLD.CBL"));
+}
+
+// The rules as a real make reads them: every target with its prerequisites.
+TEST(Unattended, MakeReadsBackEveryPathItCanExpressAndNoOtherIsWritten) {
+  if (!testing_own_binary())
+    GTEST_SKIP() << "names with ':', tabs and line ends are this platform's";
+  if (std::system("command -v make >/dev/null 2>&1") != 0) GTEST_SKIP() << "no make";
+  Tree tree;
+  const std::string program = source({"DATA DIVISION.", "COPY M."});
+  for (const char* name : {"c:d.cbl", "50%.cbl", "a=b.cbl", "sp ace#$.cbl", "P1.cbl", "P1.cob",
+                           "semi;colon.cbl", "tab\there.cbl", "new\nline.cbl", "Q.o"}) {
+    tree.write(std::string("S/") + name, program);
+  }
+  tree.write("C/M.CPY", "");
+  RunResult run = tree.run({"-q", "S/*", "C/*", "--format", "make", "-o", "deps.mk"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "mbrgrid: the make rule of S/new?line.cbl is left out: make cannot read the path "
+            "S/new?line.cbl back\n"
+            "mbrgrid: S/P1.cob and S/P1.cbl share the object file S/P1.o; make joins their rules\n"
+            "mbrgrid: the make rule of S/Q.o is left out: its object file would be the program "
+            "itself\n"
+            "mbrgrid: the make rule of S/semi;colon.cbl is left out: make cannot read the path "
+            "S/semi;colon.cbl back\n"
+            "mbrgrid: the make rule of S/tab\there.cbl is left out: make cannot read the path "
+            "S/tab\there.cbl back\n");
+  // make's own account of the rules it read.
+  RunResult database = run_script(tree, "make -p -q -f deps.mk 2>&1; true");
+  std::vector<std::string> rules;
+  for (std::size_t at = 0; at < database.out.size();) {
+    std::size_t end = database.out.find('\n', at);
+    if (end == std::string::npos) end = database.out.size();
+    const std::string line = database.out.substr(at, end - at);
+    if (line.rfind("S/", 0) == 0 && line.find(".o: ") != std::string::npos) rules.push_back(line);
+    at = end + 1;
+  }
+  std::sort(rules.begin(), rules.end());
+  EXPECT_EQ(rules, (std::vector<std::string>{
+                       "S/50%.o: S/50%.cbl C/M.CPY",
+                       "S/P1.o: S/P1.cob C/M.CPY S/P1.cbl C/M.CPY",
+                       "S/a=b.o: S/a=b.cbl C/M.CPY",
+                       "S/c:d.o: S/c:d.cbl C/M.CPY",
+                       "S/sp ace#$.o: S/sp ace#$.cbl C/M.CPY",
+                   }))
+      << database.out;
+  EXPECT_EQ(database.out.find("missing separator"), std::string::npos);
 }
 
 }  // namespace
