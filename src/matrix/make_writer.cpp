@@ -27,7 +27,7 @@ void add_path(ProgramRule& rule, std::string_view path, MakeRole role) {
 }  // namespace
 
 bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console, bool* incomplete) {
+                      Console& console, bool* incomplete, std::string_view target) {
   out.open();
   MatrixRowBuilder builder(tables);
   MatrixRow row;
@@ -45,15 +45,17 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
     const FileEntry& file = tables.files.at(i);
     if (file.kind == FileKind::kCopyMember) continue;
     builder.build(columns.count, i, row);
-    const std::string object = object_file_path(file.path);
+    const std::string object = make_target_name(target, file);
     rule.line.clear();
     rule.left_out.clear();
     used.clear();
-    // The program's own path is named first when neither it nor its object
-    // file can be written.
+    // The program's own path is named first when neither it nor its target
+    // can be written.
     add_path(rule, file.path, MakeRole::kPrerequisite);
     rule.line.clear();
-    add_path(rule, object, MakeRole::kTarget);
+    if (rule.left_out.empty() && !append_make_target(rule.line, target, file)) {
+      rule.left_out = "make cannot read the path " + object + " back";
+    }
     rule.line.append(": ");
     add_path(rule, file.path, MakeRole::kPrerequisite);
     for (std::uint32_t column : columns.kept) {
@@ -65,11 +67,11 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
     }
     // A rule whose target is among its prerequisites makes nothing.
     if (rule.left_out.empty() && file.path == object) {
-      rule.left_out = "its object file would be the program itself";
+      rule.left_out = "its target would be the program itself";
     }
     for (std::uint32_t column : used) {
       if (rule.left_out.empty() && columns.member_file[column] == object) {
-        rule.left_out = "its object file would be its member file " + object;
+        rule.left_out = "its target would be its member file " + object;
       }
     }
     if (!rule.left_out.empty()) {
@@ -79,7 +81,7 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
     }
     auto [first, is_new] = object_of.emplace(object, file.path);
     if (!is_new) {
-      notes.push_back(first->second + " and " + file.path + " share the object file " + object +
+      notes.push_back(first->second + " and " + file.path + " share the target " + object +
                       "; make joins their rules");
     }
     for (std::uint32_t column : used) {

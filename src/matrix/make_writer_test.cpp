@@ -24,6 +24,11 @@ class WriteMakeRulesTest : public testing::Test {
     EXPECT_TRUE(write_make_rules(*tables, columns, out, console, &incomplete));
     return files.file("deps.mk");
   }
+  std::string rules(std::string_view target) {
+    OutputWriter out(files, "deps.mk");
+    EXPECT_TRUE(write_make_rules(*tables, columns, out, console, &incomplete, target));
+    return files.file("deps.mk");
+  }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
   MatrixColumns columns;
@@ -55,7 +60,7 @@ TEST_F(WriteMakeRulesTest, MemberFilesAreListedInOrderOfFirstUse) {
 
 TEST_F(WriteMakeRulesTest, OnlyTheKeptColumnsGiveFilesButEveryProgramHasItsLine) {
   prepare("P.CBL: A B; Q.CBL: A", "A.CPY:; B.CPY:");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, false, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, columns).empty());
   EXPECT_EQ(rules(),
             "P.o: P.CBL B.CPY\n"
             "Q.o: Q.CBL\n"
@@ -69,6 +74,13 @@ TEST_F(WriteMakeRulesTest, PathsAreEscapedForMake) {
             "$$cpy/A.CPY:\n");
 }
 
+TEST_F(WriteMakeRulesTest, TheTemplateNamesEachProgramsTargetAndNothingElse) {
+  prepare("P.CBL: A", "A.CPY:", "src/", "cpy/");
+  EXPECT_EQ(rules("obj/{NAME}.o {name}.lst"),
+            "obj/P.o P.lst: src/P.CBL cpy/A.CPY\n"
+            "cpy/A.CPY:\n");
+}
+
 TEST_F(WriteMakeRulesTest, AFileOfBothPassesIsListedAsAMemberOfItself) {
   // Both patterns the same: every file is read twice, a program that copies
   // itself depends on itself as a member.
@@ -80,8 +92,8 @@ TEST_F(WriteMakeRulesTest, AFileOfBothPassesIsListedAsAMemberOfItself) {
 }
 
 TEST_F(WriteMakeRulesTest, ARuleMakeCouldNotReadIsLeftOutWithANote) {
-  // P;1 cannot be written; Q's member A;X neither; R is its own object file;
-  // S.o's member is its object file; the files of T and U, and V's member
+  // P;1 cannot be written; Q's member A;X neither; R is its own target;
+  // S.o's member is its target; the files of T and U, and V's member
   // W*, can.
   prepare("P~1.CBL: A; Q.CBL: A~X; R.o: A; S.CBL: S; T.CBL: A; U.CBL: W*",
           "A.CPY:; A~X.CPY:; S.o:; W*.CPY:");
@@ -100,9 +112,9 @@ TEST_F(WriteMakeRulesTest, ARuleMakeCouldNotReadIsLeftOutWithANote) {
       console.err,
       "mbrgrid: the make rule of P;1.CBL is left out: make cannot read the path P;1.CBL back\n"
       "mbrgrid: the make rule of Q.CBL is left out: make cannot read the path A;X.CPY back\n"
-      "mbrgrid: the make rule of R.o is left out: its object file would be the program "
+      "mbrgrid: the make rule of R.o is left out: its target would be the program "
       "itself\n"
-      "mbrgrid: the make rule of S.CBL is left out: its object file would be its member file "
+      "mbrgrid: the make rule of S.CBL is left out: its target would be its member file "
       "S.o\n");
 }
 
@@ -116,7 +128,7 @@ TEST_F(WriteMakeRulesTest, ProgramsThatShareAnObjectFileAreNamed) {
             "B.CPY:\n");
   EXPECT_FALSE(incomplete);
   EXPECT_EQ(console.err,
-            "mbrgrid: src/P1.cbl and src/P1.cob share the object file src/P1.o; make joins their "
+            "mbrgrid: src/P1.cbl and src/P1.cob share the target src/P1.o; make joins their "
             "rules\n");
 }
 

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <mutex>
 #include <vector>
 
-#include "platform/ordered_work.h"
+#include "platform/worker_threads.h"
 
 namespace mbrgrid {
 namespace {
@@ -16,25 +15,24 @@ namespace {
 // back while the temporary output file and its note change together; a
 // worker that took it would let the handler run in between.
 TEST(WorkerThreadsTest, WorkersBlockTheSignalsThatEndTheProcess) {
-  struct NoState {};
   std::mutex mutex;
   std::vector<sigset_t> masks;
-  run_in_order<int>(
-      64, 4, 8, [] { return std::make_unique<NoState>(); },
-      [&](std::size_t, NoState&, int&) {
-        sigset_t mask;
-        ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-        std::lock_guard<std::mutex> lock(mutex);
-        masks.push_back(mask);
-      },
-      [](std::size_t, const int&) {});
-  ASSERT_EQ(masks.size(), 64u);
+  {
+    WorkerThreads threads(4, [&] {
+      sigset_t mask;
+      ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+      std::lock_guard<std::mutex> lock(mutex);
+      masks.push_back(mask);
+    });
+    EXPECT_EQ(threads.started(), 4u);
+  }
+  ASSERT_EQ(masks.size(), 4u);
   for (const sigset_t& mask : masks) {
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
       EXPECT_EQ(::sigismember(&mask, signal_number), 1) << signal_number;
     }
   }
-  // The calling thread's own mask is as it was.
+  // The starting thread's own mask is as it was.
   sigset_t mine;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &mine);
   EXPECT_EQ(::sigismember(&mine, SIGINT), 0);

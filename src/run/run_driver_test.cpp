@@ -182,9 +182,11 @@ TEST(QuietRunTest, OnlyAQuietRunOnATerminalDrawsProgressAndErasesItAtTheEnd) {
     EXPECT_EQ(terminal.written.find("mbrgrid: ") != std::string::npos, c.drawn);
     EXPECT_EQ(terminal.screen(), "");
     EXPECT_TRUE(files.has_file("s/261222.MUG"));
-    if (c.drawn) {
-      // No banner and no file lines: the closing line alone.
-      EXPECT_EQ(console.out, ">>>>> Output File Name :s/261222.MUG" + std::string(20, ' ') + "\n");
+    if (c.arguments[0] == "-q") {
+      // No banner, no file lines, no closing line: a complete quiet run says
+      // nothing.
+      EXPECT_EQ(console.out, "");
+      EXPECT_EQ(console.err, "");
     }
   }
 }
@@ -199,9 +201,14 @@ class FailingFileSystem : public MemoryFileSystem {
     if (fail_readers) throw std::bad_alloc();
     return MemoryFileSystem::open_reader(path, result);
   }
-  bool write_output(std::string_view data, std::string* error) override {
-    if (fail_writes) throw std::bad_alloc();
-    return MemoryFileSystem::write_output(data, error);
+  std::unique_ptr<WritableFile> create_output(const std::string& path,
+                                              std::string* error) override {
+    if (!fail_writes) return MemoryFileSystem::create_output(path, error);
+    struct ThrowingOutput : WritableFile {
+      bool write(std::string_view, std::string*) override { throw std::bad_alloc(); }
+      bool commit(std::string*) override { return true; }
+    };
+    return std::make_unique<ThrowingOutput>();
   }
 };
 
@@ -219,7 +226,6 @@ TEST_F(RunDriverTest, AFailureThrownOnAnyThreadEndsTheRunWithAMessage) {
     EXPECT_EQ(run({"-q", "--jobs", "4", "S/*.CBL", "C/*.CPY"}), kExitNoOutput);
     EXPECT_EQ(console.err, "mbrgrid: the run stopped: std::bad_alloc\n");
     EXPECT_EQ(files().files().size(), 3u);
-    EXPECT_FALSE(files().output_is_open());
   }
 }
 

@@ -226,8 +226,8 @@ TEST(Unattended, MakeReadsBackEveryPathItCanExpressAndNoOtherIsWritten) {
   EXPECT_EQ(run.err,
             "mbrgrid: the make rule of S/new?line.cbl is left out: make cannot read the path "
             "S/new?line.cbl back\n"
-            "mbrgrid: S/P1.cob and S/P1.cbl share the object file S/P1.o; make joins their rules\n"
-            "mbrgrid: the make rule of S/Q.o is left out: its object file would be the program "
+            "mbrgrid: S/P1.cob and S/P1.cbl share the target S/P1.o; make joins their rules\n"
+            "mbrgrid: the make rule of S/Q.o is left out: its target would be the program "
             "itself\n"
             "mbrgrid: the make rule of S/semi;colon.cbl is left out: make cannot read the path "
             "S/semi;colon.cbl back\n"

@@ -1,4 +1,4 @@
-#include "platform/ordered_work.h"
+#include "scan/ordered_work.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ std::vector<std::size_t> squares(std::size_t count, unsigned workers, std::size_
   std::mutex mutex;
   std::vector<std::size_t> taken;
   run_in_order<std::size_t>(
-      count, workers, window, [] { return std::make_unique<NoState>(); },
+      count, workers, window, 3, [] { return std::make_unique<NoState>(); },
       [&](std::size_t index, NoState&, std::size_t& result) {
         result = index * index;
         std::lock_guard<std::mutex> lock(mutex);
@@ -92,7 +92,7 @@ TEST(OrderedWorkTest, AnExceptionOfTheWorkOrTheTakingComesBackToTheCaller) {
       std::vector<std::size_t> taken;
       auto run = [&] {
         run_in_order<std::size_t>(
-            1000, workers, 16, [] { return std::make_unique<NoState>(); },
+            1000, workers, 16, 1, [] { return std::make_unique<NoState>(); },
             [&](std::size_t index, NoState&, std::size_t& result) {
               if (!in_take && index == 7) throw std::runtime_error("no memory left");
               result = index;
