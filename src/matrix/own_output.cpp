@@ -7,6 +7,9 @@ namespace mbrgrid {
 namespace {
 
 constexpr std::string_view kPageFirstLine = "<!DOCTYPE html>";
+constexpr std::string_view kGraphFirstLine = "digraph \"copy members\" {";
+// The json answer's first line is "{" alone: its second line tells.
+constexpr std::string_view kJsonStart = "{\n  \"schema\": ";
 
 bool all_digits(std::string_view text, std::size_t at_least) {
   if (text.size() < at_least) return false;
@@ -48,12 +51,13 @@ bool is_make_rule(std::string_view line) {
 }  // namespace
 
 bool starts_as_own_output(std::string_view start) {
+  if (start.starts_with(kJsonStart)) return true;
   std::size_t end = start.find('\n');
   if (end == std::string_view::npos) return false;
   std::string_view line = start.substr(0, end);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return is_title_line(line) || line == kPairsHeading || line == kPageFirstLine ||
-         is_make_rule(line);
+         line == kGraphFirstLine || is_make_rule(line);
 }
 
 }  // namespace mbrgrid

@@ -20,6 +20,8 @@ TEST(OwnOutputTest, TheFirstLinesThisToolWritesAreKnownAndNoSourceIs) {
       // The pairs heading, the page, the make rules.
       {"program,member,mark,via,program_file,member_file\r\nP,M,D,,P.CBL,M.CPY\r\n", true},
       {"<!DOCTYPE html>\n<html lang=\"en\">\n", true},
+      {"{\n  \"schema\": 1,\n", true},
+      {"digraph \"copy members\" {\n  rankdir=LR;\n", true},
       {"src/P.o: src/P.cbl cpy/A.cpy\n", true},
       {"my\\ progs/P\\:1.o: my\\ progs/P\\:1.cbl\n", true},
       {"P.o: P.cbl\n", true},
@@ -35,6 +37,8 @@ TEST(OwnOutputTest, TheFirstLinesThisToolWritesAreKnownAndNoSourceIs) {
       {"P.o:\n", false},
       {"P.cbl: P.o\n", false},
       {"<!DOCTYPE html>x\n", false},
+      {"{\n  \"name\": 1,\n", false},
+      {"digraph g {\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(starts_as_own_output(c.start), c.own) << c.start;
 }
