@@ -64,6 +64,7 @@ class PassLister {
     for (;;) {
       SearchStatus status = SearchStatus::kNotFound;
       c_GETFNAME(files_, search_, pattern, mode, found_name_, status);
+      if (mode == SearchMode::kFirst) pass.unlisted = search_.unlisted;
       if (status != SearchStatus::kFound) break;
       mode = SearchMode::kNext;
       PassFile file{found_name_, search_.found_shown_name(), search_.found_path()};

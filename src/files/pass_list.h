@@ -26,10 +26,11 @@ struct PassFile {
 struct Pass {
   std::string_view pattern;
   FileKind kind = FileKind::kProgram;
-  bool from_option = false;      // --programs or --copy: finding nothing does not end the run
-  bool from_first_line = false;  // COPY statements are looked for from the first line
-  bool found_any = false;        // the pattern found a file that is not this tool's
-  std::vector<PassFile> files;   // in scan order, those already found left out
+  bool from_option = false;           // --programs or --copy: finding nothing does not end the run
+  bool from_first_line = false;       // COPY statements are looked for from the first line
+  bool found_any = false;             // the pattern found a file that is not this tool's
+  std::vector<std::string> unlisted;  // directories it could not list, "PATH: reason"
+  std::vector<PassFile> files;        // in scan order, those already found left out
 };
 
 struct PassList {

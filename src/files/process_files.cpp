@@ -116,6 +116,11 @@ class ProcessingLoop {
 
   // Returns false when the pass of a word found no file; the run must end.
   bool run_pass(const Pass& pass) {
+    // The files there were not read.
+    for (const std::string& directory : pass.unlisted) {
+      console_.note("cannot list " + directory);
+      report_.incomplete = true;
+    }
     if (!pass.found_any) return report_not_found(pass);
     ScanRules rules;
     rules.from_first_line = pass.from_first_line;

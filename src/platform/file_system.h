@@ -89,6 +89,11 @@ class FileSystem {
   virtual bool list_subdirectories(const std::string& directory,
                                    std::vector<std::string>* names) = 0;
 
+  // Why `directory`, whose listing just failed, cannot be listed: the
+  // system's reason, or empty when there is nothing to tell (it does not
+  // exist, or it vanished).
+  virtual std::string listing_failure(const std::string& /*directory*/) { return {}; }
+
   // The identity of the file at `path`, links followed; false when there is
   // no such file.
   virtual bool file_id(const std::string& path, FileId* id) = 0;

@@ -2,12 +2,15 @@
 // files, an output that is one of the inputs, a closed standard output,
 // folders that cannot be listed, job counts far beyond the files, and names
 // that the csv and make answers must quote or escape.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -253,6 +256,74 @@ TEST(Unattended, MakeReadsBackEveryPathItCanExpressAndNoOtherIsWritten) {
                    }))
       << database.out;
   EXPECT_EQ(database.out.find("missing separator"), std::string::npos);
+}
+
+// A tree deeper than the longest path the system takes in one piece: 300
+// folders of 15 characters, some 4,800 characters below S.
+TEST(Unattended, TheTreeWalkHasNoDepthLimit) {
+  if (!testing_own_binary()) GTEST_SKIP() << "a POSIX tree beyond PATH_MAX";
+  Tree tree;
+  write_small_tree(tree);
+  const std::string folder = "deep-folder-00/";
+  int at = ::open(tree.path("S").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(at, 0);
+  std::string below;
+  for (int level = 0; level < 300; ++level) {
+    ASSERT_EQ(::mkdirat(at, "deep-folder-00", 0755), 0);
+    const int next = ::openat(at, "deep-folder-00", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(at);
+    ASSERT_GE(next, 0);
+    at = next;
+    below += folder;
+  }
+  const int file = ::openat(at, "DEEP.CBL", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ::close(at);
+  ASSERT_GE(file, 0);
+  const std::string program = source({"DATA DIVISION.", "COPY M."});
+  ASSERT_EQ(::write(file, program.data(), program.size()), static_cast<ssize_t>(program.size()));
+  ::close(file);
+  ASSERT_GT(below.size(), static_cast<std::size_t>(PATH_MAX));
+
+  RunResult run = tree.run({"-q", "S/**/*.CBL", "C/*.CPY", "-o", "OUT.MUG"});
+  // rm walks relative to open folders too.
+  std::system(("rm -rf " + shell_quoted(tree.path("S/deep-folder-00"))).c_str());
+  EXPECT_EQ(run.status, 0) << run.err.substr(0, 300);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(tree.read("OUT.MUG"),
+            "OUT.MUG," + today() + ",003,001\r\n,M\r\nDEEP    ,D\r\nP       ,D\r\n");
+}
+
+TEST(Unattended, AFolderThatCannotBeListedIsNamed) {
+  const struct {
+    const char* label;
+    const char* pattern;
+    unsigned mode;  // of S/sub, or of S when the pattern has no "**"
+    const char* locked;
+    int status;
+    const char* note;
+  } cases[] = {
+      {"no read permission", "S/**/*.CBL", 0300, "S/sub", 2,
+       "mbrgrid: cannot list S/sub/: Permission denied\n"},
+      {"no search permission", "S/**/*.CBL", 0400, "S/sub", 2,
+       "mbrgrid: cannot list S/sub/: Permission denied\n"},
+      {"neither", "S/**/*.CBL", 0, "S/sub", 2, "mbrgrid: cannot list S/sub/: Permission denied\n"},
+      {"without **", "S/*.CBL", 0, "S", 1,
+       "mbrgrid: cannot list S/: Permission denied\n"
+       "mbrgrid: no program file matches S/*.CBL\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Tree tree;
+    write_small_tree(tree);
+    tree.write("S/sub/Q.CBL", source({"DATA DIVISION.", "COPY M."}));
+    RunResult run;
+    if (!tree.run_unprivileged({"-q", c.pattern, "C/*.CPY", "-o", "OUT.MUG"}, &run,
+                               {{c.locked, c.mode}})) {
+      GTEST_SKIP() << "permissions bind no user here";
+    }
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.note);
+  }
 }
 
 }  // namespace
