@@ -26,6 +26,8 @@ std::string_view open_status_text(OpenResult result) {
       return "35";
     case OpenResult::kPermissionDenied:
       return "37";
+    case OpenResult::kTooManyOpen:
+    case OpenResult::kNotRegular:
     case OpenResult::kOtherError:
       break;
   }
@@ -185,6 +187,8 @@ class ProcessingLoop {
     if (opened != OpenResult::kOk) {
       console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
                          std::string(open_status_text(opened)) + ")-");
+      // The status alone does not say which file or why.
+      console_.note("cannot open " + file.path + ": " + open_result_reason(opened));
       report_.incomplete = true;
       return false;
     }

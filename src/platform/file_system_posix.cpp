@@ -68,12 +68,13 @@ OpenResult open_for_reading(const std::string& path, int* descriptor, std::uint6
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return OpenResult::kNotFound;
     if (errno == EACCES || errno == EPERM) return OpenResult::kPermissionDenied;
+    if (errno == EMFILE || errno == ENFILE) return OpenResult::kTooManyOpen;
     return OpenResult::kOtherError;
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return OpenResult::kOtherError;
+    return OpenResult::kNotRegular;
   }
   *descriptor = fd;
   *size = static_cast<std::uint64_t>(info.st_size);

@@ -135,6 +135,7 @@ OpenResult open_for_reading(const std::string& path, HANDLE* opened, std::uint64
         code == ERROR_LOCK_VIOLATION) {
       return OpenResult::kPermissionDenied;
     }
+    if (code == ERROR_TOO_MANY_OPEN_FILES) return OpenResult::kTooManyOpen;
     return OpenResult::kOtherError;
   }
   // A device (CON, a pipe) put in place of a file is not read.

@@ -326,5 +326,50 @@ TEST(Unattended, AFolderThatCannotBeListedIsNamed) {
   }
 }
 
+TEST(Unattended, AFileThatDoesNotOpenIsNamedWithTheReason) {
+  Tree tree;
+  write_small_tree(tree);
+  tree.write("S/Q.CBL", source({"DATA DIVISION.", "COPY M."}));
+  RunResult run;
+  if (!tree.run_unprivileged({"-q", "S/*.CBL", "C/*.CPY", "-o", "OUT.MUG"}, &run, {})) {
+    GTEST_SKIP() << "permissions bind no user here";
+  }
+  // Locked only now: run_unprivileged opens the tree's folders, not files.
+  ASSERT_EQ(::chmod(tree.path("S/Q.CBL").c_str(), 0), 0);
+  if (!tree.run_unprivileged({"-q", "S/*.CBL", "C/*.CPY", "-o", "OUT.MUG"}, &run, {})) {
+    GTEST_SKIP() << "permissions bind no user here";
+  }
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, " >>> Terget File(Q.CBL                            ) is not OPEN (37)-\n");
+  EXPECT_EQ(run.err, "mbrgrid: cannot open S/Q.CBL: Permission denied\n");
+}
+
+TEST(Unattended, TooManyOpenFilesIsSaidAndTheFileTriedAgain) {
+  if (!testing_own_binary()) GTEST_SKIP() << "a POSIX limit of descriptors";
+  Tree tree;
+  tree.write("C/M.CPY", "");
+  // Programs long enough that the workers hold their files open together.
+  std::string program = source({"DATA DIVISION.", "COPY M."});
+  for (int i = 0; i < 20000; ++i) program += line("MOVE A TO B.") + "\n";
+  for (int i = 0; i < 30; ++i) tree.write("S/P" + std::to_string(100 + i) + ".CBL", program);
+  // A few descriptors and many workers: what a worker could not open is
+  // opened again on the main thread; what still fails says why.
+  RunResult few =
+      run_script(tree, "ulimit -n 6; MBRGRID -q --jobs 64 'S/*.CBL' 'C/*.CPY' -o OUT.MUG");
+  std::size_t failed = 0;
+  for (std::size_t at = few.out.find("is not OPEN (30)"); at != std::string::npos;
+       at = few.out.find("is not OPEN (30)", at + 1)) {
+    ++failed;
+  }
+  std::size_t told = 0;
+  for (std::size_t at = few.err.find(": Too many open files\n"); at != std::string::npos;
+       at = few.err.find(": Too many open files\n", at + 1)) {
+    ++told;
+  }
+  EXPECT_EQ(failed, told) << few.out << few.err;
+  EXPECT_EQ(few.status, failed == 0 ? 0 : 2) << few.err;
+  EXPECT_LT(failed, 5u) << few.out;
+}
+
 }  // namespace
 }  // namespace mbrgrid::e2e
