@@ -26,26 +26,25 @@ void add_path(ProgramRule& rule, std::string_view path, MakeRole role) {
 
 }  // namespace
 
-bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console, bool* incomplete, std::string_view target) {
-  out.open();
-  MatrixRowBuilder builder(tables);
+void write_make_rules(const Answer& answer, OutputWriter& out, std::string_view target,
+                      std::vector<std::string>* notes, bool* left_out) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   // A copy-member file has one base name, so it is the file of one column
   // at most: a column stands for its file.
   std::vector<bool> named(columns.count + std::size_t{1}, false);
   std::vector<std::uint32_t> named_order;
   std::vector<std::uint32_t> used;
-  // Each object file with the first program that makes it.
-  std::map<std::string, std::string> object_of;
-  std::vector<std::string> notes;  // said once the rules are written
-  bool any_left_out = false;
+  // Each target with the first program whose rule makes it.
+  std::map<std::string, std::string> program_of;
+  std::vector<std::string> said;
   ProgramRule rule;
-  for (std::size_t i = 1; i <= tables.file_count() && out.ok(); ++i) {
-    const FileEntry& file = tables.files.at(i);
-    if (file.kind == FileKind::kCopyMember) continue;
-    builder.build(columns.count, i, row);
-    const std::string object = make_target_name(target, file);
+  for (std::size_t k = 0; k < answer.rows.size() && out.ok(); ++k) {
+    const FileEntry& file = tables.files.at(answer.rows[k]);
+    builder.build(answer.rows[k], row);
+    const std::string made = make_target_name(target, file);
     rule.line.clear();
     rule.left_out.clear();
     used.clear();
@@ -54,7 +53,7 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
     add_path(rule, file.path, MakeRole::kPrerequisite);
     rule.line.clear();
     if (rule.left_out.empty() && !append_make_target(rule.line, target, file)) {
-      rule.left_out = "make cannot read the path " + object + " back";
+      rule.left_out = "make cannot read the path " + made + " back";
     }
     rule.line.append(": ");
     add_path(rule, file.path, MakeRole::kPrerequisite);
@@ -66,23 +65,23 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
       used.push_back(column);
     }
     // A rule whose target is among its prerequisites makes nothing.
-    if (rule.left_out.empty() && file.path == object) {
+    if (rule.left_out.empty() && file.path == made) {
       rule.left_out = "its target would be the program itself";
     }
     for (std::uint32_t column : used) {
-      if (rule.left_out.empty() && columns.member_file[column] == object) {
-        rule.left_out = "its target would be its member file " + object;
+      if (rule.left_out.empty() && columns.member_file[column] == made) {
+        rule.left_out = "its target would be its member file " + made;
       }
     }
     if (!rule.left_out.empty()) {
-      notes.push_back("the make rule of " + file.path + " is left out: " + rule.left_out);
-      any_left_out = true;
+      said.push_back("the make rule of " + file.path + " is left out: " + rule.left_out);
+      if (left_out != nullptr) *left_out = true;
       continue;
     }
-    auto [first, is_new] = object_of.emplace(object, file.path);
+    auto [first, is_new] = program_of.emplace(made, file.path);
     if (!is_new) {
-      notes.push_back(first->second + " and " + file.path + " share the target " + object +
-                      "; make joins their rules");
+      said.push_back(first->second + " and " + file.path + " share the target " + made +
+                     "; make joins their rules");
     }
     for (std::uint32_t column : used) {
       if (!named[column]) {
@@ -102,13 +101,7 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
     line.append(":\n");
     out.add(line);
   }
-  if (!out.finish()) {
-    console.note("cannot write " + out.path() + ": " + out.error());
-    return false;
-  }
-  for (const std::string& note : notes) console.note(note);
-  if (any_left_out) *incomplete = true;
-  return true;
+  if (notes != nullptr) notes->insert(notes->end(), said.begin(), said.end());
 }
 
 }  // namespace mbrgrid

@@ -3,33 +3,31 @@
 #ifndef MBRGRID_MATRIX_MAKE_WRITER_H_
 #define MBRGRID_MATRIX_MAKE_WRITER_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "matrix/answer.h"
 #include "matrix/make_target.h"
-#include "matrix/matrix_columns.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
-// Writes through `out`, opened here and finished here: for each program row,
-// in table order, "TARGET: PROGRAM_FILE MEMBER_FILE..." (TARGET from the
-// template `target`, as append_make_target writes it), the member files
-// being those of the kept columns the row marks, in column order (members
-// without a file left out); then "MEMBER_FILE:" for each member file named,
-// in order of first appearance, so that make goes on when the file is
-// deleted. Paths as append_make_path writes them, LF line ends. The tables
-// must be numbered and sorted.
+// Writes into `out`, open: for each program row, in row order, "TARGET:
+// PROGRAM_FILE MEMBER_FILE..." (TARGET from the template `target`, as
+// append_make_target writes it), the member files being those of the kept
+// columns the row marks, in column order (members without a file left out);
+// then "MEMBER_FILE:" for each member file named, in order of first
+// appearance, so that make goes on when the file is deleted. Paths as
+// append_make_path writes them, LF line ends.
 //
 // A program whose rule make could not read back (a path it cannot express,
 // a target that is the program or one of its members) gets no rule: a note
-// names it and *incomplete is set. Two programs with one target are named
-// in a note. On failure one note names the output and the
-// reason, and the result is false.
-bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console, bool* incomplete,
-                      std::string_view target = kDefaultMakeTarget);
+// in *notes names it and *left_out is set. Two programs with one target are
+// named in a note.
+void write_make_rules(const Answer& answer, OutputWriter& out,
+                      std::string_view target = kDefaultMakeTarget,
+                      std::vector<std::string>* notes = nullptr, bool* left_out = nullptr);
 
 }  // namespace mbrgrid
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
@@ -16,25 +17,26 @@ class WriteMakeRulesTest : public testing::Test {
  protected:
   void prepare(std::string_view programs, std::string_view copies,
                std::string_view program_directory = "", std::string_view copy_directory = "") {
-    columns = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
-                                      copy_directory);
+    answer = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
+                                     copy_directory);
   }
-  std::string rules() {
+  std::string rules(std::string_view target = kDefaultMakeTarget) {
     OutputWriter out(files, "deps.mk");
-    EXPECT_TRUE(write_make_rules(*tables, columns, out, console, &incomplete));
-    return files.file("deps.mk");
-  }
-  std::string rules(std::string_view target) {
-    OutputWriter out(files, "deps.mk");
-    EXPECT_TRUE(write_make_rules(*tables, columns, out, console, &incomplete, target));
+    std::vector<std::string> notes;
+    EXPECT_TRUE(write_output_for_test(out, [&](OutputWriter& written) {
+      write_make_rules(answer, written, target, &notes, &incomplete);
+    }));
+    said.clear();
+    for (const std::string& note : notes) said += note + "\n";
     return files.file("deps.mk");
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
-  MatrixColumns columns;
+  Answer answer;
   CapturingConsole console;
   MemoryFileSystem files;
   bool incomplete = false;
+  std::string said;  // the notes, one line each
 };
 
 TEST_F(WriteMakeRulesTest, EachProgramDependsOnTheFilesOfItsMarkedColumns) {
@@ -60,7 +62,7 @@ TEST_F(WriteMakeRulesTest, MemberFilesAreListedInOrderOfFirstUse) {
 
 TEST_F(WriteMakeRulesTest, OnlyTheKeptColumnsGiveFilesButEveryProgramHasItsLine) {
   prepare("P.CBL: A B; Q.CBL: A", "A.CPY:; B.CPY:");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, answer.columns).empty());
   EXPECT_EQ(rules(),
             "P.o: P.CBL B.CPY\n"
             "Q.o: Q.CBL\n"
@@ -102,20 +104,19 @@ TEST_F(WriteMakeRulesTest, ARuleMakeCouldNotReadIsLeftOutWithANote) {
     for (char& c : path) c = c == '~' ? ';' : c;
   };
   for (FileEntry& file : tables->files.entries()) with_semicolons(file.path);
-  for (std::string& path : columns.member_file) with_semicolons(path);
+  for (std::string& path : answer.columns.member_file) with_semicolons(path);
   EXPECT_EQ(rules(),
             "T.o: T.CBL A.CPY\n"
             "U.o: U.CBL W\\*.CPY\n"
             "A.CPY:\n");
   EXPECT_TRUE(incomplete);
-  EXPECT_EQ(
-      console.err,
-      "mbrgrid: the make rule of P;1.CBL is left out: make cannot read the path P;1.CBL back\n"
-      "mbrgrid: the make rule of Q.CBL is left out: make cannot read the path A;X.CPY back\n"
-      "mbrgrid: the make rule of R.o is left out: its target would be the program "
-      "itself\n"
-      "mbrgrid: the make rule of S.CBL is left out: its target would be its member file "
-      "S.o\n");
+  EXPECT_EQ(said,
+            "the make rule of P;1.CBL is left out: make cannot read the path P;1.CBL back\n"
+            "the make rule of Q.CBL is left out: make cannot read the path A;X.CPY back\n"
+            "the make rule of R.o is left out: its target would be the program "
+            "itself\n"
+            "the make rule of S.CBL is left out: its target would be its member file "
+            "S.o\n");
 }
 
 TEST_F(WriteMakeRulesTest, ProgramsThatShareAnObjectFileAreNamed) {
@@ -127,8 +128,8 @@ TEST_F(WriteMakeRulesTest, ProgramsThatShareAnObjectFileAreNamed) {
             "A.CPY:\n"
             "B.CPY:\n");
   EXPECT_FALSE(incomplete);
-  EXPECT_EQ(console.err,
-            "mbrgrid: src/P1.cbl and src/P1.cob share the target src/P1.o; make joins their "
+  EXPECT_EQ(said,
+            "src/P1.cbl and src/P1.cob share the target src/P1.o; make joins their "
             "rules\n");
 }
 

@@ -7,7 +7,6 @@
 #include "files/process_files.h"
 #include "files/progress_line.h"
 #include "matrix/own_output.h"
-#include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/held_notes_console.h"
@@ -101,6 +100,9 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.more_copy_patterns = options.more_copy_patterns;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
+  request.format = options.format_to_read();
+  request.directives = options.reads_directives();
+  request.statements = options.modern;
   request.quiet = options.quiet;
   request.jobs = jobs_to_use(options);
   request.progress = progress;
@@ -126,7 +128,6 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
     return kExitNoOutput;
   }
-  report_usage_notes(*tables, console, report.uncounted_names);
   if (!options.quiet) show_output_file_name(target.shown_name, console);
   return report.incomplete ? kExitIncomplete : kExitComplete;
 }
