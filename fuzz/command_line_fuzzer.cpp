@@ -67,7 +67,7 @@ constexpr ModelOption kModelOptions[] = {
     {"sql-include", 0, false}, {"no-limits", 0, false},  {"modern", 0, false},
     {"output", 'o', true},     {"format", 0, true},      {"member", 0, true},
     {"jobs", 'j', true},       {"programs", 0, true},    {"copy", 0, true},
-    {"quiet", 'q', false},     {"make-target", 0, true},
+    {"quiet", 'q', false},     {"make-target", 0, true}, {"source-format", 0, true},
 };
 
 enum class ModelError { kNone, kUnknown, kAmbiguous, kMissingValue, kBadValue };
@@ -139,6 +139,10 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
     std::optional<unsigned> jobs = model_jobs(value);
     if (!jobs) return false;
     line.jobs = *jobs;
+  }
+  if (name == "source-format" && value != "fixed" && value != "variable" && value != "free" &&
+      value != "auto") {
+    return false;
   }
   if (name == "quiet") line.quiet = true;
   if (name == "programs" || name == "copy") line.more_patterns.push_back(value);

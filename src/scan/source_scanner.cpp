@@ -361,14 +361,17 @@ class LineTaker {
     std::string_view base = without_directories(trim || rules_.whole_names ? name : trimmed(slot));
     if (rules_.whole_names || trim) return base;
     WordSlot padded = blank_text<kWordSlotWidth>();
-    std::memcpy(padded.data(), base.data(), base.size());
+    if (!base.empty()) std::memcpy(padded.data(), base.data(), base.size());
     slot = padded;
     return view(slot);
   }
 
   static WordSlot slot_of(std::string_view word) {
     WordSlot slot = blank_text<kWordSlotWidth>();
-    std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    // An empty word may have no data at all, which memcpy must not be given.
+    if (!word.empty()) {
+      std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    }
     return slot;
   }
 
