@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "files/c_getfname.h"
-#include "matrix/csv_writer.h"
+#include "matrix/answer.h"
+#include "matrix/answer_formats.h"
 #include "matrix/output_writer.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
@@ -195,6 +196,31 @@ TEST_F(PosixSearchTest, SubdirectoriesAreDirectoriesAndNeverLinksToThem) {
   EXPECT_EQ(record.found_shown_name(), "batch/PAY.CBL");
 }
 
+TEST_F(PosixSearchTest, TheListingTellsWhatTheOrdinaryFileTestWould) {
+  // A hidden directory with a link to it, beside the fixture's kinds.
+  fs::create_directory(tree.path(".HIDDENDIR"));
+  fs::create_symlink("AASUB.CBL", tree.path("AADIRLINK.CBL"));
+  std::vector<std::string> names;
+  std::vector<FileSystem::EntryKind> kinds;
+  ASSERT_TRUE(files.list_entries(tree.root(), &names, &kinds));
+  ASSERT_EQ(kinds.size(), names.size());
+  std::size_t told = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool ordinary = files.is_ordinary_file(tree.root(), names[i]);
+    if (kinds[i] == FileSystem::EntryKind::kUnknown) continue;
+    ++told;
+    EXPECT_EQ(kinds[i] == FileSystem::EntryKind::kOrdinary, ordinary) << names[i];
+  }
+  // Links are followed: only the stat tells what they lead to.
+  for (const char* link : {"AALINK.CBL", "AADEAD.CBL", "AADIRLINK.CBL"}) {
+    auto at = std::find(names.begin(), names.end(), link) - names.begin();
+    ASSERT_LT(static_cast<std::size_t>(at), names.size()) << link;
+    EXPECT_EQ(kinds[at], FileSystem::EntryKind::kUnknown) << link;
+  }
+  // Names beginning with a period are told by the name alone.
+  EXPECT_GE(told, 4u);
+}
+
 TEST_F(PosixSearchTest, OpeningAFifoDoesNotWaitForAWriter) {
   OpenResult opened = OpenResult::kOk;
   EXPECT_EQ(files.open_reader(tree.path("AAFIFO.CBL"), &opened), nullptr);
@@ -306,7 +332,11 @@ TEST_F(PosixOutputTest, TheMatrixGoesToItsNameWithSlashes) {
   const std::string output_file_name = tree.root() + "\\src\\PG.MUG";
   CapturingConsole console;
   OutputWriter out(files, output_file_path(output_file_name));
-  ASSERT_TRUE(write_matrix(*tables, 0, output_file_name, "240305", CsvLayout{}, out, console))
+  const Answer answer = build_answer(*tables, AnswerRequest{}, console);
+  AnswerFacts facts;
+  facts.title_name = output_file_name;
+  facts.run_date = "240305";
+  ASSERT_TRUE(write_answer_output(*find_answer_format("csv"), answer, facts, out, console))
       << console.err;
   EXPECT_EQ(tree.read("src/PG.MUG"), output_file_name + ",240305,001,000\r\n\r\nPGA\r\n");
 }

@@ -31,27 +31,33 @@ bool set_no_limits(Options& options, std::string_view, std::string*) {
   return true;
 }
 bool set_modern(Options& options, std::string_view, std::string*) {
-  options.any_case = options.sql_include = options.no_limits = true;
+  options.any_case = options.sql_include = options.no_limits = options.modern = true;
   return true;
+}
+bool set_source_format(Options& options, std::string_view value, std::string* error) {
+  constexpr std::array<std::pair<std::string_view, SourceFormat>, 4> kSourceFormats = {{
+      {"fixed", SourceFormat::kFixed},
+      {"variable", SourceFormat::kVariable},
+      {"free", SourceFormat::kFree},
+      {"auto", SourceFormat::kAuto},
+  }};
+  for (const auto& [name, format] : kSourceFormats) {
+    if (value == name) {
+      options.source_format = format;
+      return true;
+    }
+  }
+  *error = "--source-format takes fixed, variable, free or auto, not '" + std::string(value) + "'";
+  return false;
 }
 bool set_output(Options& options, std::string_view value, std::string*) {
   options.output.emplace(value);
   return true;
 }
-constexpr std::array<std::string_view, 6> kFormatNames = {"csv",  "pairs", "make",
-                                                          "html", "json",  "dot"};
-constexpr std::array<OutputFormat, 6> kFormats = {OutputFormat::kCsv,  OutputFormat::kPairs,
-                                                  OutputFormat::kMake, OutputFormat::kHtml,
-                                                  OutputFormat::kJson, OutputFormat::kDot};
-
 bool set_format(Options& options, std::string_view value, std::string* error) {
-  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
-    if (value == kFormatNames[i]) {
-      options.format = kFormats[i];
-      return true;
-    }
-  }
-  *error = "--format takes csv, pairs, make, html, json or dot, not '" + std::string(value) + "'";
+  options.format = find_answer_format(value);
+  if (options.format != nullptr) return true;
+  *error = "--format takes " + answer_format_names() + ", not '" + std::string(value) + "'";
   return false;
 }
 bool add_member(Options& options, std::string_view value, std::string*) {
@@ -90,14 +96,16 @@ bool set_make_target(Options& options, std::string_view value, std::string* erro
   return true;
 }
 
-constexpr std::array<OptionSpec, 14> kOptions = {{
+// Sized by its rows, so that an option is one row and nothing else.
+constexpr OptionSpec kOptions[] = {
     {"help", 'h', "", "show this text and exit", set_help},
     {"version", 0, "", "show the version and exit", set_version},
     {"any-case", 0, "", "recognise COPY, DATA DIVISION (and SQL INCLUDE) in any letter case",
      set_any_case},
     {"sql-include", 0, "", "count EXEC SQL INCLUDE NAME as COPY NAME", set_sql_include},
     {"no-limits", 0, "", "no limit of 300 files and 4000 members; names kept whole", set_no_limits},
-    {"modern", 0, "", "--any-case, --sql-include and --no-limits together", set_modern},
+    {"modern", 0, "", "the three above, --source-format auto, COPY over lines", set_modern},
+    {"source-format", 0, "FORM", "fixed (default), variable, free or auto", set_source_format},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
     {"format", 0, "FMT", "csv (the matrix, default), pairs, make, html, json or dot", set_format},
     {"member", 0, "NAME", "keep only the column of member NAME (repeatable)", add_member},
@@ -109,7 +117,7 @@ constexpr std::array<OptionSpec, 14> kOptions = {{
     {"quiet", 'q', "", "print nothing when complete; a progress line on a terminal", set_quiet},
     {"make-target", 0, "TEMPLATE", "the target of each make rule (default {path}.o)",
      set_make_target},
-}};
+};
 
 const OptionSpec* find_short(char name) {
   for (const OptionSpec& spec : kOptions) {
@@ -206,10 +214,6 @@ bool read_short_options(const std::vector<std::string>& arguments, std::size_t& 
 
 std::span<const OptionSpec> option_table() {
   return kOptions;
-}
-
-std::span<const std::string_view> format_names() {
-  return kFormatNames;
 }
 
 const OptionSpec* find_long_option(std::span<const OptionSpec> table, std::string_view name,

@@ -21,22 +21,27 @@
 #include <string_view>
 #include <vector>
 
-namespace mbrgrid {
+#include "matrix/answer_formats.h"
+#include "scan/source_format.h"
 
-enum class OutputFormat { kCsv, kPairs, kMake, kHtml, kJson, kDot };
+namespace mbrgrid {
 
 struct Options {
   std::vector<std::string> words;  // the patterns, then anything after them
 
   bool help = false;
   bool version = false;
-  bool any_case = false;              // COPY and the words around it in any case
-  bool sql_include = false;           // SQL INCLUDE counts as COPY
-  bool no_limits = false;             // tables grow, names are kept whole
-  std::optional<std::string> output;  // -o: the output file, or "-"
-  std::optional<OutputFormat> format;
-  std::vector<std::string> members;  // --member: the columns to keep
-  unsigned jobs = 0;                 // 0: as many as the cores allow
+  bool any_case = false;     // COPY and the words around it in any case
+  bool sql_include = false;  // SQL INCLUDE counts as COPY
+  bool no_limits = false;    // tables grow, names are kept whole
+  bool modern = false;       // --modern: also COPY over several lines
+  // --source-format: the form of the sources; without it fixed, or with
+  // --modern chosen per file.
+  std::optional<SourceFormat> source_format;
+  std::optional<std::string> output;     // -o: the output file, or "-"
+  const AnswerFormat* format = nullptr;  // --format, null when not given
+  std::vector<std::string> members;      // --member: the columns to keep
+  unsigned jobs = 0;                     // 0: as many as the cores allow
   // --programs and --copy: more patterns, searched after the first and the
   // second word, in the order given.
   std::vector<std::string> more_program_patterns;
@@ -59,6 +64,13 @@ struct Options {
   bool asks_for_whole_help() const { return asks_for_help() && word(0) != "/?"; }
   // True when the usage text is due: help is asked for, or no word is given.
   bool asks_for_usage() const { return asks_for_help() || words.empty(); }
+  // The form the sources are read in, and whether directives switch it:
+  // only when a form is asked for, by --source-format or --modern.
+  SourceFormat format_to_read() const {
+    if (source_format) return *source_format;
+    return modern ? SourceFormat::kAuto : SourceFormat::kFixed;
+  }
+  bool reads_directives() const { return source_format.has_value() || modern; }
 };
 
 // One entry of the option table.
@@ -74,9 +86,6 @@ struct OptionSpec {
 
 // Every option, in the order the usage text lists them.
 std::span<const OptionSpec> option_table();
-
-// The names --format takes, in the order the usage text lists them.
-std::span<const std::string_view> format_names();
 
 // The option of `table` that the long name `name` (without "--") stands
 // for: the one of exactly that name, or else the only one whose name begins

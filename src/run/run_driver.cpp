@@ -5,7 +5,6 @@
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
-#include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/held_notes_console.h"
@@ -82,6 +81,9 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.more_copy_patterns = options.more_copy_patterns;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
+  request.format = options.format_to_read();
+  request.directives = options.reads_directives();
+  request.statements = options.modern;
   request.quiet = options.quiet;
   request.jobs = jobs_to_use(options);
   request.progress = progress;
@@ -100,7 +102,6 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
     return kExitNoOutput;
   }
-  report_usage_notes(*tables, console, report.uncounted_names);
   if (!options.quiet) show_output_file_name(target.shown_name, console);
   return report.incomplete ? kExitIncomplete : kExitComplete;
 }
