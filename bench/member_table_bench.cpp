@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "scan/table_ops.h"
-#include "support/capturing_console.h"
 
 namespace mbrgrid {
 namespace {
@@ -22,13 +21,12 @@ void DistinctNamesInOneFile(benchmark::State& state) {
   names.reserve(count);
   for (std::size_t i = 0; i < count; ++i) names.push_back("MEMBER-" + std::to_string(i));
   auto tables = std::make_unique<Tables>();
-  CapturingConsole console;
   for (auto _ : state) {
     clear_tables(*tables, true);
     add_file_entry(*tables, "BIG.CBL", "BIG.CBL", FileKind::kProgram);
     std::uint32_t line = 0;
-    for (const std::string& name : names) record_member(*tables, console, name, ++line);
-    for (const std::string& name : names) record_member(*tables, console, name, ++line);
+    for (const std::string& name : names) record_member(*tables, name, ++line);
+    for (const std::string& name : names) record_member(*tables, name, ++line);
     close_member_run(*tables);
     benchmark::DoNotOptimize(tables->member_count());
   }

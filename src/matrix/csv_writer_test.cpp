@@ -33,7 +33,7 @@ class WriteMatrixTest : public testing::Test {
     AnswerFacts facts;
     facts.title_name = name;
     facts.run_date = "240305";
-    return write_answer_output(*find_answer_format("csv"), answer, facts, out, console);
+    return write_answer_for_test("csv", answer, facts, out, console);
   }
 
   // A program copying the members M0001, M0002, ... in that order, so that
@@ -227,7 +227,7 @@ TEST_F(WriteMatrixTest, NamesThatWouldSplitAFieldAreQuoted) {
     facts.title_name = "out\\A,B.MUG";
     facts.run_date = "240305";
     facts.without_limits = without_limits;
-    ASSERT_TRUE(write_answer_output(*find_answer_format("csv"), answer, facts, out, console));
+    ASSERT_TRUE(write_answer_for_test("csv", answer, facts, out, console));
     EXPECT_EQ(files.file("out/A,B.MUG"),
               "\"out\\A,B.MUG\",240305,004,002\r\n"
               ",\"CO,X    \",\"Q\"\"T     \"\r\n"

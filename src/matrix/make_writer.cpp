@@ -27,7 +27,7 @@ void add_path(ProgramRule& rule, std::string_view path, MakeRole role) {
 }  // namespace
 
 void write_make_rules(const Answer& answer, OutputWriter& out, std::string_view target,
-                      std::vector<std::string>* notes, bool* left_out) {
+                      std::vector<Diagnostic>* notes) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
   MatrixRowBuilder builder(answer);
@@ -39,7 +39,7 @@ void write_make_rules(const Answer& answer, OutputWriter& out, std::string_view 
   std::vector<std::uint32_t> used;
   // Each target with the first program whose rule makes it.
   std::map<std::string, std::string> program_of;
-  std::vector<std::string> said;
+  std::vector<Diagnostic> said;
   ProgramRule rule;
   for (std::size_t k = 0; k < answer.rows.size() && out.ok(); ++k) {
     const FileEntry& file = tables.files.at(answer.rows[k]);
@@ -74,14 +74,17 @@ void write_make_rules(const Answer& answer, OutputWriter& out, std::string_view 
       }
     }
     if (!rule.left_out.empty()) {
-      said.push_back("the make rule of " + file.path + " is left out: " + rule.left_out);
-      if (left_out != nullptr) *left_out = true;
+      said.emplace_back(NoteKind::kMakeRuleLeftOut,
+                        "the make rule of " + file.path + " is left out: " + rule.left_out,
+                        file.path);
       continue;
     }
     auto [first, is_new] = program_of.emplace(made, file.path);
     if (!is_new) {
-      said.push_back(first->second + " and " + file.path + " share the target " + made +
-                     "; make joins their rules");
+      said.emplace_back(NoteKind::kSharedTarget,
+                        first->second + " and " + file.path + " share the target " + made +
+                            "; make joins their rules",
+                        file.path);
     }
     for (std::uint32_t column : used) {
       if (!named[column]) {
@@ -101,7 +104,9 @@ void write_make_rules(const Answer& answer, OutputWriter& out, std::string_view 
     line.append(":\n");
     out.add(line);
   }
-  if (notes != nullptr) notes->insert(notes->end(), said.begin(), said.end());
+  if (notes != nullptr) {
+    for (Diagnostic& note : said) notes->push_back(std::move(note));
+  }
 }
 
 }  // namespace mbrgrid

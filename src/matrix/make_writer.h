@@ -10,6 +10,7 @@
 #include "matrix/answer.h"
 #include "matrix/make_target.h"
 #include "matrix/output_writer.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -22,12 +23,11 @@ namespace mbrgrid {
 // append_make_path writes them, LF line ends.
 //
 // A program whose rule make could not read back (a path it cannot express,
-// a target that is the program or one of its members) gets no rule: a note
-// in *notes names it and *left_out is set. Two programs with one target are
-// named in a note.
+// a target that is the program or one of its members) gets no rule, and a
+// note in *notes names it. Two programs with one target are named in a note.
 void write_make_rules(const Answer& answer, OutputWriter& out,
                       std::string_view target = kDefaultMakeTarget,
-                      std::vector<std::string>* notes = nullptr, bool* left_out = nullptr);
+                      std::vector<Diagnostic>* notes = nullptr);
 
 }  // namespace mbrgrid
 

@@ -22,12 +22,15 @@ class WriteMakeRulesTest : public testing::Test {
   }
   std::string rules(std::string_view target = kDefaultMakeTarget) {
     OutputWriter out(files, "deps.mk");
-    std::vector<std::string> notes;
-    EXPECT_TRUE(write_output_for_test(out, [&](OutputWriter& written) {
-      write_make_rules(answer, written, target, &notes, &incomplete);
-    }));
+    std::vector<Diagnostic> notes;
+    EXPECT_TRUE(write_output_for_test(
+        out, [&](OutputWriter& written) { write_make_rules(answer, written, target, &notes); }));
     said.clear();
-    for (const std::string& note : notes) said += note + "\n";
+    incomplete = false;
+    for (const Diagnostic& note : notes) {
+      said += note.text + "\n";
+      if (implied_status(note.kind) == RunStatus::kIncomplete) incomplete = true;
+    }
     return files.file("deps.mk");
   }
 
