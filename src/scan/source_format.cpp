@@ -124,6 +124,9 @@ SourceFormat detect_format(std::string_view head) {
       }
       ++column;
     }
+    // A directive sets the form of the lines after it: they tell nothing.
+    const std::size_t text = line.find_first_not_of(" \t", line.size() < 6 ? line.size() : 6);
+    if (text != std::string_view::npos && format_directive(line.substr(text))) break;
   }
   return SourceFormat::kFixed;
 }
