@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
+#include "matrix/answer.h"
 #include "scan/name.h"
-#include "scan/reach_marking.h"
 #include "scan/table_ops.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 
 namespace mbrgrid {
@@ -35,7 +34,7 @@ constexpr std::string_view kCopies =
     "my lib/LOOPB.cpy: LOOPA; lib3/ADDR.cpy; lib3/CUST.cpy: ADDR; lib3/NAMEX.cpy;"
     "lib3/UNUSED.cpy";
 
-void add_pass(Tables& tables, Console& console, std::string_view pass, FileKind kind) {
+void add_pass(Tables& tables, std::string_view pass, FileKind kind) {
   std::istringstream files{std::string(pass)};
   std::string file;
   while (std::getline(files, file, ';')) {
@@ -48,7 +47,7 @@ void add_pass(Tables& tables, Console& console, std::string_view pass, FileKind 
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     std::uint32_t line = 0;
-    while (members >> member) record_member(tables, console, member, ++line);
+    while (members >> member) record_member(tables, member, ++line);
     if (tables.files.at(tables.file_count()).first_member != 0) close_member_run(tables);
   }
 }
@@ -57,13 +56,9 @@ class AffectedProgramsTest : public testing::Test {
  protected:
   void SetUp() override {
     clear_tables(*tables, false);
-    add_pass(*tables, console, kPrograms, FileKind::kProgram);
-    add_pass(*tables, console, kCopies, FileKind::kCopyMember);
-    mark_reached_members(*tables, console);
-    std::uint32_t column_count = 0;
-    number_member_columns(*tables, column_count, console);
-    columns = matrix_columns(*tables, column_count);
-    find_member_files(*tables, columns);
+    add_pass(*tables, kPrograms, FileKind::kProgram);
+    add_pass(*tables, kCopies, FileKind::kCopyMember);
+    answer = answer_for_test(*tables, console);
     // Each file's identity, and one for a file of no pattern.
     for (std::size_t i = 1; i <= tables->file_count(); ++i) ids.push_back(FileId{1, i});
   }
@@ -103,8 +98,7 @@ class AffectedProgramsTest : public testing::Test {
       inputs.push_back(input);
     }
     const std::vector<MatchedChange> matched = match_changes(*tables, ids, inputs);
-    sort_file_table(*tables);
-    const AffectedPrograms result = affected_programs(*tables, columns, matched);
+    const AffectedPrograms result = affected_programs(answer, matched);
     std::string text;
     for (const AffectedProgram& program : result.programs) {
       EXPECT_EQ(tables->files.at(program.file_index).path, program.path);
@@ -126,13 +120,13 @@ class AffectedProgramsTest : public testing::Test {
     for (const std::string& note : result.notes) text += " " + note + ";";
     text += " columns";
     for (std::uint32_t column : result.columns)
-      text += " " + std::string(columns.name(*tables, column));
+      text += " " + std::string(answer.columns.name(*tables, column));
     return text;
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
   CapturingConsole console;
-  MatrixColumns columns;
+  Answer answer;
   std::vector<std::optional<FileId>> ids;
 };
 

@@ -13,14 +13,17 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
+#include "scan/member_files.h"
+#include "scan/reach_marking.h"
 #include "scan/table_ops.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
 
-inline void scan_pass_for_test(Tables& tables, Console& console, std::string_view pass,
+inline void scan_pass_for_test(Tables& tables, Console& /*said nothing*/, std::string_view pass,
                                bool copy_pass) {
   std::istringstream files{std::string(pass)};
   std::string file;
@@ -41,7 +44,7 @@ inline void scan_pass_for_test(Tables& tables, Console& console, std::string_vie
         stopped = true;
         continue;
       }
-      record_member(tables, console, member == "_" ? "" : member, ++line);
+      record_member(tables, member == "_" ? "" : member, ++line);
     }
     FileEntry& entry = tables.files.at(tables.file_count());
     if (entry.first_member != 0 && !stopped) close_member_run(tables);
@@ -66,11 +69,11 @@ inline std::string layered_copy_members_for_test(int levels) {
 
 // Fills the member table with `count` entries of a file of their own, so
 // that a test can start near the table's limit.
-inline void fill_members_for_test(Tables& tables, Console& console, std::size_t count) {
+inline void fill_members_for_test(Tables& tables, Console& /*said nothing*/, std::size_t count) {
   if (count == 0) return;
   ASSERT_TRUE(add_file_entry(tables, "FILLER.CPY", "FILLER.CPY", FileKind::kCopyMember));
   for (std::size_t i = 0; i < count; ++i) {
-    record_member(tables, console, "F" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
+    record_member(tables, "F" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
   }
   close_member_run(tables);
 }
@@ -83,13 +86,21 @@ inline void scan_for_test(Tables& tables, Console& console, std::string_view pro
   scan_pass_for_test(tables, console, copies, true);
 }
 
-// The files in table order in the same form, each reached member followed
-// by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
-inline std::string reach_marks_for_test(const Tables& tables) {
+// The reach marks of the tables as they stand.
+inline ReachMarks marks_for_test(const Tables& tables, Console& console) {
+  Diagnostics diagnostics(console);
+  return mark_reached_members(tables, resolve_member_files(tables), diagnostics);
+}
+
+// The files in table order (or in `order`) in the same form, each member
+// that `marks` holds reached followed by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
+inline std::string reach_marks_for_test(const Tables& tables, const ReachMarks* marks = nullptr,
+                                        const std::vector<std::uint32_t>* order = nullptr) {
   std::string text;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+  for (std::size_t k = 1; k <= tables.file_count(); ++k) {
+    const std::size_t i = order != nullptr ? (*order)[k - 1] : k;
     const FileEntry& file = tables.files.at(i);
-    if (i > 1) text += "; ";
+    if (k > 1) text += "; ";
     text += file.file_name;
     text += ":";
     if (file.first_member == 0) continue;
@@ -106,7 +117,7 @@ inline std::string reach_marks_for_test(const Tables& tables) {
       const MemberEntry& entry = tables.members.at(m);
       text += " ";
       text += entry.member_name.empty() ? std::string_view("_") : entry.member_name;
-      if (entry.reached) text += "*";
+      if (marks != nullptr && marks->reached(m)) text += "*";
     }
   }
   return text;
