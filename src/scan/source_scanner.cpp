@@ -368,7 +368,10 @@ class LineTaker {
 
   static WordSlot slot_of(std::string_view word) {
     WordSlot slot = blank_text<kWordSlotWidth>();
-    std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    // An empty word may have no storage at all: nothing to copy.
+    if (!word.empty()) {
+      std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    }
     return slot;
   }
 
