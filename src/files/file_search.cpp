@@ -25,7 +25,11 @@ std::string reported_name(std::string_view disk_name) {
   return in_ascii_capitals(disk_name);
 }
 
-std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern) {
+std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern,
+                                  std::vector<std::string>* unlisted) {
+  std::vector<std::string> not_listed;
+  if (unlisted == nullptr) unlisted = &not_listed;
+  unlisted->clear();
   pattern = pattern.substr(0, pattern.find('\0'));
   if (pattern.empty()) return {};
 
@@ -47,14 +51,17 @@ std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern) {
   if (tree != std::string::npos) {
     std::string below = directory.substr(tree);
     directory.resize(tree);
-    subdirectories = reached_directories(files, directory, below);
+    subdirectories = reached_directories(files, directory, below, unlisted);
   }
   std::vector<Match> matches;
   std::vector<std::string> names;
   std::vector<FileSystem::EntryKind> kinds;
   for (const std::string& subdirectory : subdirectories) {
     const std::string listed = directory + subdirectory;
-    if (!files.list_entries(listed, &names, &kinds)) continue;
+    if (!files.list_entries(listed, &names, &kinds)) {
+      note_unlisted(files, listed, unlisted);
+      continue;
+    }
     // Only the matches whose type the listing did not tell are asked whether
     // they are ordinary files: that is a stat each, and a directory holds
     // many more names than a pattern picks.
@@ -69,6 +76,9 @@ std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern) {
       matches.push_back(Match{std::move(reported), std::move(name), subdirectory});
     }
   }
+  // A directory the walk and the listing both failed on is told once.
+  std::sort(unlisted->begin(), unlisted->end());
+  unlisted->erase(std::unique(unlisted->begin(), unlisted->end()), unlisted->end());
   // The directory's own order is not stable here: deliver a fixed one, by the
   // path below the directory searched, letters in capitals, then as on disk.
   std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {

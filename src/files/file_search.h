@@ -34,8 +34,11 @@ struct FoundFile {
 // written before the first "**", compared as names are.
 //
 // None are found for a missing or unreadable directory, an empty pattern or
-// file-name pattern, or no match.
-std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern);
+// file-name pattern, or no match. With `unlisted`, it is set to the
+// directories that could not be listed, each "PATH: reason", once each, in
+// order of their paths.
+std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern,
+                                  std::vector<std::string>* unlisted = nullptr);
 
 // The name as the search reports it: ASCII letters in capitals.
 std::string reported_name(std::string_view disk_name);

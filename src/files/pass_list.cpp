@@ -59,12 +59,19 @@ class PassLister {
     // given that very text can be.
     pass.from_first_line = kind == FileKind::kCopyMember || pattern == request_.copy_pattern;
     std::vector<IdKey> keys;
-    for (FoundFile& found_file : find_files(files_, pattern)) {
+    for (FoundFile& found_file : find_files(files_, pattern, &pass.unlisted)) {
       PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
                     std::move(found_file.path)};
-      if (is_this_tools(file, found_file.disk_name)) {
+      if (has_matrix_name(found_file.disk_name)) {
         ++list.passed_over;
         continue;
+      }
+      if (is_output(file)) {
+        if (request_.output_is_own) {
+          ++list.passed_over;
+          continue;
+        }
+        if (list.output_input.empty()) list.output_input = file.shown_name;
       }
       pass.found_any = true;
       std::optional<IdKey> key = found.key_of(file, files_);
@@ -76,8 +83,7 @@ class PassLister {
   }
 
  private:
-  bool is_this_tools(const PassFile& file, const std::string& disk_name) {
-    if (has_matrix_name(disk_name)) return true;
+  bool is_output(const PassFile& file) {
     FileId id;
     return request_.output_id && files_.file_id(file.path, &id) && id == *request_.output_id;
   }
