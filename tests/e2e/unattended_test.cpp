@@ -346,6 +346,11 @@ TEST(Unattended, AFileThatDoesNotOpenIsNamedWithTheReason) {
 
 TEST(Unattended, TooManyOpenFilesIsSaidAndTheFileTriedAgain) {
   if (!testing_own_binary()) GTEST_SKIP() << "a POSIX limit of descriptors";
+#ifdef MBRGRID_SANITIZED
+  // Its runtime reads its own files while checking: with six descriptors
+  // it reports objects it could not check as faults.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   Tree tree;
   tree.write("C/M.CPY", "");
   // Programs long enough that the workers hold their files open together.
