@@ -346,10 +346,8 @@ TEST(Unattended, AFileThatDoesNotOpenIsNamedWithTheReason) {
 
 TEST(Unattended, TooManyOpenFilesIsSaidAndTheFileTriedAgain) {
   if (!testing_own_binary()) GTEST_SKIP() << "a POSIX limit of descriptors";
-#ifdef MBRGRID_SANITIZED
-  // Its runtime reads its own files while checking: with six descriptors
-  // it reports objects it could not check as faults.
-  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
 #endif
   Tree tree;
   tree.write("C/M.CPY", "");
