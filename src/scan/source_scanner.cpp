@@ -61,7 +61,7 @@ class KeptWord {
  public:
   void keep(std::string_view word) {
     length_ = word.size() < text_.size() ? word.size() : text_.size();
-    std::memcpy(text_.data(), word.data(), length_);
+    if (length_ > 0) std::memcpy(text_.data(), word.data(), length_);
   }
   void clear() { length_ = 0; }
   std::string_view view() const { return std::string_view(text_.data(), length_); }
@@ -361,14 +361,16 @@ class LineTaker {
     std::string_view base = without_directories(trim || rules_.whole_names ? name : trimmed(slot));
     if (rules_.whole_names || trim) return base;
     WordSlot padded = blank_text<kWordSlotWidth>();
-    std::memcpy(padded.data(), base.data(), base.size());
+    if (!base.empty()) std::memcpy(padded.data(), base.data(), base.size());
     slot = padded;
     return view(slot);
   }
 
   static WordSlot slot_of(std::string_view word) {
     WordSlot slot = blank_text<kWordSlotWidth>();
-    std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    if (!word.empty()) {
+      std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    }
     return slot;
   }
 
