@@ -368,6 +368,7 @@ class LineTaker {
 
   static WordSlot slot_of(std::string_view word) {
     WordSlot slot = blank_text<kWordSlotWidth>();
+    // An empty word may have no data at all, which memcpy must not be given.
     if (!word.empty()) {
       std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
     }
