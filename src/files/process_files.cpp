@@ -51,21 +51,24 @@ class TableSink : public StatementSink {
 
   void start_file(std::string_view name) { file_name_ = name; }
 
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    if (record_member(tables_, console_, name, line_no)) {
+  bool member(const Statement& statement) override {
+    if (record_member(tables_, console_, statement.member, statement.line_no)) {
       report_.incomplete = true;
       return false;
     }
     return true;
   }
 
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
+  void uncounted(Uncounted kind, const Statement& statement) override {
     UncountedCount& count = counts_[kind == Uncounted::kNotInCapitals ? 0 : 1];
     if (count.count++ == 0) {
       count.first_file.assign(file_name_);
-      count.first_line = line_no;
+      count.first_line = statement.line_no;
     }
-    report_.uncounted_names.emplace_back(name);
+    report_.uncounted_names.emplace_back(statement.member);
+    report_.uncounted.push_back(UncountedStatement{kind == Uncounted::kSqlInclude,
+                                                   std::string(statement.member),
+                                                   std::string(file_name_), statement.line_no});
   }
 
   // One note for each kind of statement not counted.
@@ -150,7 +153,15 @@ class ProcessingLoop {
       return true;
     }
     console_.show_line(kNotFoundLine);
-    console_.note(what + " matches " + std::string(pass.pattern));
+    if (pass.pattern.empty()) {
+      // Only the second word can be missing: without the first, the usage
+      // text is shown instead.
+      console_.note(
+          "the copy-member pattern is missing: give it after the program pattern, as in "
+          "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
+    } else {
+      console_.note(what + " matches " + std::string(pass.pattern));
+    }
     return false;
   }
 
@@ -276,6 +287,8 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
   const PassList list = list_passes(request, files);
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
+    report->passes.push_back(
+        PassSummary{std::string(pass.pattern), pass.kind, pass.from_option, pass.files.size()});
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
   loop->report_passes(list.passed_over);

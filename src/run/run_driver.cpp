@@ -7,6 +7,8 @@
 #include "files/progress_line.h"
 #include "matrix/usage_notes.h"
 #include "run/answer_target.h"
+#include "run/argument_files.h"
+#include "run/held_notes_console.h"
 #include "run/note_gathering_console.h"
 #include "run/options.h"
 #include "run/usage.h"
@@ -49,6 +51,12 @@ namespace {
 // The run once the command line is read: the banner, the passes, the output.
 int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
+  // --help is the answer then, all of it on standard output.
+  if (options.asks_for_whole_help()) {
+    if (!options.quiet) show_banner(console);
+    show_help(console);
+    return kExitComplete;
+  }
   const AnswerTarget target = answer_target(options, platform.clock);
   // Standard output carries the answer alone.
   if (target.to_standard_output) console.show_on_standard_error();
@@ -93,8 +101,29 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     return kExitNoOutput;
   }
   report_usage_notes(*tables, console, report.uncounted_names);
-  show_output_file_name(target.shown_name, console);
+  if (!options.quiet) show_output_file_name(target.shown_name, console);
   return report.incomplete ? kExitIncomplete : kExitComplete;
+}
+
+// A quiet run shows nothing when it is complete. Its notes are held until
+// the end and shown only when it is not: then everything it found to say
+// may help. On a terminal it shows its progress on one line, which every
+// other line the run shows clears first.
+int run_quietly(Platform& platform, const Options& options) {
+  std::optional<ProgressLine> progress;
+  std::optional<ProgressConsole> progress_console;
+  Console* console = &platform.console;
+  if (platform.terminal != nullptr && platform.terminal->is_terminal()) {
+    progress.emplace(*platform.terminal);
+    progress_console.emplace(platform.console, *progress);
+    console = &*progress_console;
+  }
+  HeldNotesConsole held(*console);
+  Platform quiet{held, platform.clock, platform.files, platform.terminal};
+  const int status = run_with_options(quiet, options, progress ? &*progress : nullptr);
+  if (progress) progress->erase();
+  if (status != kExitComplete) held.show_held_notes();
+  return status;
 }
 
 }  // namespace
@@ -103,7 +132,9 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   Console& console = platform.console;
   Options options;
   std::string error;
-  if (!read_arguments(arguments, &options, &error)) {
+  std::vector<std::string> expanded;
+  if (!expand_argument_files(arguments, platform.files, &expanded, &error) ||
+      !read_arguments(expanded, &options, &error)) {
     console.note(error);
     return kExitNoOutput;
   }
@@ -112,17 +143,7 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
     console.show_line("mbrgrid " MBRGRID_VERSION);
     return kExitComplete;
   }
-  // A quiet run on a terminal shows its progress on one line, which every
-  // other line the run shows clears first.
-  if (options.quiet && !options.asks_for_usage() && platform.terminal != nullptr &&
-      platform.terminal->is_terminal()) {
-    ProgressLine progress(*platform.terminal);
-    ProgressConsole progress_console(console, progress);
-    Platform quiet{progress_console, platform.clock, platform.files, platform.terminal};
-    int status = run_with_options(quiet, options, &progress);
-    progress.erase();
-    return status;
-  }
+  if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options);
   return run_with_options(platform, options, nullptr);
 }
 
