@@ -116,6 +116,8 @@ OutputCalls system_output_calls() {
 
 bool OutputFile::open(const std::string& path, std::string* error) {
   abandon();
+  written_ = 0;
+  written_back_ = 0;
   std::string target = path;
   if (!follow_links(&target, error)) return false;
   directory_ = directory_part(target);
@@ -172,7 +174,24 @@ bool write_all(int fd, std::string_view data, std::string* error) {
 }
 
 bool OutputFile::write(std::string_view data, std::string* error) {
-  return write_all(fd_, data, error);
+  if (!write_all(fd_, data, error)) return false;
+  written_ += data.size();
+  start_write_back();
+  return true;
+}
+
+// Every few megabytes, the disk is asked to start writing what came before,
+// without waiting for it: the sync at the commit then finds little left to
+// write, and the writing overlaps the making of the rest. Where the call is
+// missing or refused, the sync does it all, as it must anyway.
+void OutputFile::start_write_back() {
+#ifdef SYNC_FILE_RANGE_WRITE
+  constexpr std::uint64_t kWriteBackStep = 8 << 20;
+  if (written_ - written_back_ < kWriteBackStep) return;
+  ::sync_file_range(fd_, static_cast<off_t>(written_back_),
+                    static_cast<off_t>(written_ - written_back_), SYNC_FILE_RANGE_WRITE);
+  written_back_ = written_;
+#endif
 }
 
 // The replaced file's group (where the user may set it), extended attributes
