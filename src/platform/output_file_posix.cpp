@@ -1,7 +1,10 @@
 #include "platform/output_file_posix.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -106,6 +109,72 @@ void copy_extended_attributes(const std::string& source, int fd) {
     if (length < 0) continue;
     ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0);
   }
+}
+
+// The file a rename is to replace, held by a descriptor that keeps its
+// blocks after the rename, or -1. Freeing a large file takes a rename over it
+// a tenth of a second for 300 MB; a small one is freed at once.
+int hold_replaced(int directory_fd, const std::string& name) {
+#if defined(__linux__) && defined(O_PATH)
+  constexpr off_t kWorthFreeingApart = off_t{32} << 20;
+  int fd = ::openat(directory_fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  // Another link keeps the file anyway.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      info.st_size < kWorthFreeingApart) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)directory_fd;
+  (void)name;
+  return -1;
+#endif
+}
+
+// Closes every descriptor but `kept`.
+void close_all_but([[maybe_unused]] int kept) {
+#ifdef SYS_close_range
+  bool closed =
+      (kept == 0 || ::syscall(SYS_close_range, 0u, static_cast<unsigned>(kept - 1), 0u) == 0) &&
+      ::syscall(SYS_close_range, static_cast<unsigned>(kept + 1), ~0u, 0u) == 0;
+  if (closed) return;
+#endif
+  for (int fd = 0; fd < 1024; ++fd) {
+    if (fd != kept) ::close(fd);
+  }
+}
+
+// Lets go of the replaced file held by `fd`, now that the new one is in
+// place: its blocks are freed by a process of its own, which holds nothing
+// else and which the run does not wait for. Without such a process, here.
+void free_replaced(int fd) {
+  if (fd < 0) return;
+#if defined(__linux__) && defined(SYS_clone)
+  // The child shares the run's memory while the run waits, so it costs no
+  // copy; it only starts the grandchild (a copy, with nothing but a
+  // system call or two to do) and ends, so that the run has no child left
+  // behind. The grandchild is not this program's child: init takes it.
+  pid_t child = ::vfork();
+  if (child == 0) {
+    if (::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) == 0) {
+      close_all_but(fd);
+      ::close(fd);
+      ::syscall(SYS_exit, 0);
+    }
+    ::_exit(0);
+  }
+  ::close(fd);
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+#else
+  ::close(fd);
+#endif
 }
 
 }  // namespace
@@ -260,10 +329,12 @@ bool OutputFile::commit(std::string* error) {
     abandon();
     return false;
   }
+  const int replaced = hold_replaced(directory_fd_, name_);
   {
     InterruptsHeld held;
     if (::renameat(directory_fd_, temp_name_.c_str(), directory_fd_, name_.c_str()) != 0) {
       *error = std::strerror(errno);
+      if (replaced >= 0) ::close(replaced);
       abandon();
       return false;
     }
@@ -278,6 +349,7 @@ bool OutputFile::commit(std::string* error) {
     *error =
         "cannot sync the directory " + shown_directory(directory_) + ": " + std::strerror(errno);
   close_all();
+  free_replaced(replaced);
   return synced;
 }
 
