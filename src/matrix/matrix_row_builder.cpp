@@ -44,7 +44,9 @@ class RowCells {
 
 MatrixRowBuilder::MatrixRowBuilder(const Tables& tables)
     : tables_(tables), entered_for_row_(tables.member_count() + 1, 0) {
-  pending_.reserve(tables.member_count());
+  // The files waiting on a walk are few: the storage grows to what the
+  // largest row needs and is kept, not set aside for the whole table on
+  // every worker.
 }
 
 void MatrixRowBuilder::build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row) {
