@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::string summary(const Options& options) {
   for (const std::string& pattern : options.more_copy_patterns) text += " copy=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;
+  if (options.modern) text += " modern";
+  if (options.source_format) {
+    const char* names[] = {"fixed", "variable", "free", "auto"};
+    text += std::string(" source-format=") + names[static_cast<int>(*options.source_format)];
+  }
   return text;
 }
 
@@ -67,34 +73,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ReadArgumentsTest,
-    testing::Values(ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
-                              "[A|B] any-case sql-include no-limits"},
-                    ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits"},
-                    ParseCase{{"-h"}, "[] help"},
-                    ParseCase{{"A", "--help", "--version"}, "[A] help version"},
-                    // A value is the next argument whatever it holds, or what follows
-                    // "=", or what follows a short option's letter.
-                    ParseCase{{"-o", "-x", "A", "B"}, "[A|B] o=-x"},
-                    ParseCase{{"-o", "-", "A", "B"}, "[A|B] o=-"},
-                    ParseCase{{"-oout/m.csv", "A"}, "[A] o=out/m.csv"},
-                    ParseCase{{"--output=my m.csv", "A"}, "[A] o=my m.csv"},
-                    ParseCase{{"--output", "x=y", "A"}, "[A] o=x=y"},
-                    // The last -o and the last --format count; --member adds up.
-                    ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
-                    ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
-                    ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
-                    ParseCase{{"--format=json", "A"}, "[A] format=json"},
-                    ParseCase{{"--format", "dot", "A"}, "[A] format=dot"},
-                    ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
-                    ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
-                    // --programs and --copy gather their patterns in the order given,
-                    // wherever they stand among the words.
-                    ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
-                              "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
-                    ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
-                              "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
-                    ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"},
-                              "[A] make-target=$(OBJ)/{name}.o"}));
+    testing::Values(
+        ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
+                  "[A|B] any-case sql-include no-limits"},
+        ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits modern"},
+        // The last --source-format counts.
+        ParseCase{{"--source-format", "free", "--source-format=variable", "A"},
+                  "[A] source-format=variable"},
+        ParseCase{{"--source-format=auto", "A"}, "[A] source-format=auto"},
+        ParseCase{{"-h"}, "[] help"}, ParseCase{{"A", "--help", "--version"}, "[A] help version"},
+        // A value is the next argument whatever it holds, or what follows
+        // "=", or what follows a short option's letter.
+        ParseCase{{"-o", "-x", "A", "B"}, "[A|B] o=-x"},
+        ParseCase{{"-o", "-", "A", "B"}, "[A|B] o=-"},
+        ParseCase{{"-oout/m.csv", "A"}, "[A] o=out/m.csv"},
+        ParseCase{{"--output=my m.csv", "A"}, "[A] o=my m.csv"},
+        ParseCase{{"--output", "x=y", "A"}, "[A] o=x=y"},
+        // The last -o and the last --format count; --member adds up.
+        ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
+        ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
+        ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
+        ParseCase{{"--format=json", "A"}, "[A] format=json"},
+        ParseCase{{"--format", "dot", "A"}, "[A] format=dot"},
+        ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
+        ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
+        // --programs and --copy gather their patterns in the order given,
+        // wherever they stand among the words.
+        ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
+                  "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
+        ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
+                  "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
+        ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"}));
 
 // getopt's habits: letters bundled, the last of them perhaps taking a value
 // (the rest of the argument or the next one); a long name shortened to a
@@ -106,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"-qh", "A"}, "[A] help quiet"}, ParseCase{{"-oq", "A"}, "[A] o=q"},
                     ParseCase{{"-j", "4", "A"}, "[A] jobs=4"},
                     ParseCase{{"-j4", "-q"}, "[] jobs=4 quiet"},
-                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits"},
+                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits modern"},
                     ParseCase{{"--out=x", "--fo", "make", "A"}, "[A] o=x format=make"},
                     ParseCase{{"--q", "--j=2", "--me", "M"}, "[] member=M jobs=2 quiet"},
                     ParseCase{{"--he", "--vers"}, "[] help version"},
@@ -127,11 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: unknown option -q\xc3\xa9; mbrgrid --help lists the options"},
         ParseCase{{"A", "-qo"},
                   "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
-        // A prefix that several options share names them all; one no option
-        // begins with is unknown.
-        ParseCase{{"--m", "A"},
-                  "error: option --m is ambiguous: it may be --modern, --member or "
-                  "--make-target; mbrgrid --help lists the options"},
+        // A prefix no option begins with is unknown.
         ParseCase{{"--mo=x"}, "error: unknown option --mo=x; mbrgrid --help lists the options"},
         ParseCase{{"--=x"}, "error: unknown option --=x; mbrgrid --help lists the options"},
         ParseCase{{"--outputs", "x"},
@@ -154,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--format", "CSV"},
                   "error: --format takes csv, pairs, make, html, json or dot, not 'CSV'; mbrgrid "
                   "--help lists the options"},
+        ParseCase{{"--source-format", "FREE"},
+                  "error: --source-format takes fixed, variable, free or auto, not 'FREE'; "
+                  "mbrgrid --help lists the options"},
         ParseCase{{"--jobs=0"},
                   "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "
                   "lists the options"},
@@ -231,13 +239,70 @@ TEST(OptionsTest, AWholeNameWinsOverTheLongerNamesItBegins) {
   }
 }
 
+// A prefix that several options share names them all, in table order (those
+// beginning with "m": --modern, --member, --make-target and any added since);
+// a prefix of one option alone is that option.
+TEST(OptionsTest, AnAmbiguousPrefixNamesEveryCandidate) {
+  for (std::string_view prefix : {"m", "no", "mak"}) {
+    std::vector<std::string> candidates;
+    for (const OptionSpec& spec : option_table()) {
+      if (spec.long_name.starts_with(prefix))
+        candidates.push_back("--" + std::string(spec.long_name));
+    }
+    Options options;
+    std::string error;
+    const bool ok = read_arguments({"--" + std::string(prefix), "A"}, &options, &error);
+    if (candidates.size() < 2) {
+      EXPECT_TRUE(ok) << prefix << ": " << error;
+      continue;
+    }
+    std::string expected = "option --" + std::string(prefix) + " is ambiguous: it may be ";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (i > 0) expected += i + 1 == candidates.size() ? " or " : ", ";
+      expected += candidates[i];
+    }
+    EXPECT_FALSE(ok) << prefix;
+    EXPECT_EQ(error, expected + "; mbrgrid --help lists the options");
+  }
+  EXPECT_GE(std::count_if(option_table().begin(), option_table().end(),
+                          [](const OptionSpec& spec) { return spec.long_name.starts_with("m"); }),
+            3);
+}
+
+// The form the sources are read in: fixed without an option, chosen per
+// file under --modern, and the one asked for whatever --modern says;
+// directives only when a form is asked for.
+TEST(OptionsTest, SourceFormatFollowsTheOptionThenModern) {
+  struct Case {
+    std::vector<std::string> arguments;
+    SourceFormat format;
+    bool directives;
+  } cases[] = {
+      {{"A"}, SourceFormat::kFixed, false},
+      {{"--modern", "A"}, SourceFormat::kAuto, true},
+      {{"--source-format=fixed", "A"}, SourceFormat::kFixed, true},
+      {{"--source-format=free", "--modern", "A"}, SourceFormat::kFree, true},
+      {{"--modern", "--source-format=variable", "A"}, SourceFormat::kVariable, true},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(read_arguments(c.arguments, &options, &error)) << error;
+    EXPECT_EQ(options.format_to_read(), c.format) << summary(options);
+    EXPECT_EQ(options.reads_directives(), c.directives) << summary(options);
+  }
+}
+
 TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {
   for (const OptionSpec& spec : option_table()) {
     std::vector<std::string> forms = {"--" + std::string(spec.long_name)};
     if (spec.short_name != 0) forms.push_back(std::string("-") + spec.short_name);
     for (const std::string& form : forms) {
       std::vector<std::string> arguments = {form};
-      if (!spec.value_name.empty()) arguments.push_back(spec.long_name == "format" ? "csv" : "1");
+      if (!spec.value_name.empty())
+        arguments.push_back(spec.long_name == "format"          ? "csv"
+                            : spec.long_name == "source-format" ? "free"
+                                                                : "1");
       Options options;
       std::string error;
       EXPECT_TRUE(read_arguments(arguments, &options, &error)) << form << ": " << error;
