@@ -8,7 +8,6 @@
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/held_notes_console.h"
-#include "run/note_gathering_console.h"
 #include "run/options.h"
 #include "run/usage.h"
 #include "run/write_answer.h"
@@ -36,6 +35,18 @@ void show_banner(Console& console) {
   console.show_line(kCopyrightLine);
   console.show_line(std::string(44, ' ') + std::string(kContactText) + std::string(3, ' '));
   console.show_line(std::string(33, ' ') + std::string(kSecondContactText));
+}
+
+int exit_status(RunStatus status) {
+  switch (status) {
+    case RunStatus::kComplete:
+      break;
+    case RunStatus::kIncomplete:
+      return kExitIncomplete;
+    case RunStatus::kNoOutput:
+      return kExitNoOutput;
+  }
+  return kExitComplete;
 }
 
 void show_output_file_name(std::string_view output_file_name, Console& console) {
@@ -92,18 +103,16 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     request.output_id = output_id;
   }
   ProcessReport report;
-  // What the passes say, for the answers that show it.
-  NoteGatheringConsole passes_console(console);
-  if (process_files(request, *tables, platform.files, passes_console, &report) ==
-      ProcessOutcome::kNotFound) {
-    return kExitNoOutput;
+  // What the run says, and the status it ends with.
+  Diagnostics diagnostics(console);
+  if (process_files(request, *tables, platform.files, console, diagnostics, &report) ==
+      ProcessOutcome::kCompleted) {
+    if (progress != nullptr) progress->erase();
+    if (write_answer(*tables, options, target, platform, report, diagnostics) && !options.quiet) {
+      show_output_file_name(target.shown_name, console);
+    }
   }
-  if (progress != nullptr) progress->erase();
-  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
-    return kExitNoOutput;
-  }
-  if (!options.quiet) show_output_file_name(target.shown_name, console);
-  return report.incomplete ? kExitIncomplete : kExitComplete;
+  return exit_status(diagnostics.status());
 }
 
 // A quiet run shows nothing when it is complete. Its notes are held until
