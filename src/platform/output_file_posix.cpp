@@ -187,6 +187,15 @@ bool OutputFile::open(const std::string& path, std::string* error) {
   abandon();
   written_ = 0;
   written_back_ = 0;
+  // The kernel follows every link, /proc's names of descriptors included.
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    return open_in_place(path, existing, error);
+  }
+  if (!path.empty() && path.back() == '/') {
+    *error = std::strerror(EISDIR);
+    return false;
+  }
   std::string target = path;
   if (!follow_links(&target, error)) return false;
   directory_ = directory_part(target);
@@ -210,6 +219,24 @@ bool OutputFile::open(const std::string& path, std::string* error) {
   *error = "cannot create a file in " + shown_directory(directory_) + ": " + std::strerror(errno);
   close_all();
   return false;
+}
+
+// A device, a FIFO, a socket: what writes to it is its reader's or its
+// driver's business, so it is written where it stands; a temporary renamed
+// over it would put a regular file in its place.
+bool OutputFile::open_in_place(const std::string& path, const struct stat& existing,
+                               std::string* error) {
+  if (S_ISDIR(existing.st_mode)) {
+    *error = std::strerror(EISDIR);
+    return false;
+  }
+  fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  in_place_ = true;
+  return true;
 }
 
 bool OutputFile::create_named(std::string* error) {
@@ -256,7 +283,8 @@ bool OutputFile::write(std::string_view data, std::string* error) {
 void OutputFile::start_write_back() {
 #ifdef SYNC_FILE_RANGE_WRITE
   constexpr std::uint64_t kWriteBackStep = 8 << 20;
-  if (written_ - written_back_ < kWriteBackStep) return;
+  // What is written where it stands (a pipe, a device) is not ours to sync.
+  if (in_place_ || written_ - written_back_ < kWriteBackStep) return;
   ::sync_file_range(fd_, static_cast<off_t>(written_back_),
                     static_cast<off_t>(written_ - written_back_), SYNC_FILE_RANGE_WRITE);
   written_back_ = written_;
@@ -312,6 +340,14 @@ bool OutputFile::give_name(std::string* error) {
 }
 
 bool OutputFile::commit(std::string* error) {
+  if (in_place_) {
+    in_place_ = false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) == 0) return true;
+    *error = std::strerror(errno);
+    return false;
+  }
   keep_attributes_of_replaced();
   if (calls_.sync(fd_) != 0 && errno != EINVAL) {
     *error = std::strerror(errno);
@@ -356,6 +392,7 @@ bool OutputFile::commit(std::string* error) {
 void OutputFile::abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  in_place_ = false;
   if (!temp_name_.empty()) {
     InterruptsHeld held;
     ::unlinkat(directory_fd_, temp_name_.c_str(), 0);

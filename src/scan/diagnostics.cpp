@@ -21,6 +21,7 @@ RunStatus implied_status(NoteKind kind) {
     case NoteKind::kNotFound:
     case NoteKind::kWordFoundNothing:
     case NoteKind::kCannotWrite:
+    case NoteKind::kOutputIsInput:
       return RunStatus::kNoOutput;
     case NoteKind::kOptionFoundNothing:
     case NoteKind::kOpenFailed:
@@ -28,6 +29,9 @@ RunStatus implied_status(NoteKind kind) {
     case NoteKind::kHeldMore:
     case NoteKind::kFileTableFull:
     case NoteKind::kMemberTableFull:
+    case NoteKind::kCannotOpen:
+    case NoteKind::kCannotList:
+    case NoteKind::kMakeRuleLeftOut:
       return RunStatus::kIncomplete;
     default:
       return RunStatus::kComplete;
