@@ -138,7 +138,7 @@ class ProcessingLoop {
       return true;
     }
     for (const PassFile& file : pass.files) {
-      process_one_file(file, pass.kind, rules);
+      process_one_file(file, pass, rules);
       if (request_.progress != nullptr) request_.progress->file_done();
     }
     return true;
@@ -164,9 +164,9 @@ class ProcessingLoop {
     std::string what = pass.kind == FileKind::kProgram ? "no program file" : "no copy-member file";
     if (pass.from_option) {
       // An added pattern: the run goes on without it.
-      console_.note(what + " matches " +
-                    (pass.kind == FileKind::kProgram ? "--programs " : "--copy ") +
-                    std::string(pass.pattern));
+      std::string option = pass.kind == FileKind::kProgram ? "--programs " : "--copy ";
+      if (!pass.library.empty()) option = "--library " + std::string(pass.library) + "=";
+      console_.note(what + " matches " + option + std::string(pass.pattern));
       report_.incomplete = true;
       return true;
     }
@@ -175,10 +175,10 @@ class ProcessingLoop {
     return false;
   }
 
-  void process_one_file(const PassFile& file, FileKind kind, const ScanRules& rules) {
+  void process_one_file(const PassFile& file, const Pass& pass, const ScanRules& rules) {
     // A full table takes no more files: they are not even opened.
-    if (!has_room_for(kind)) return;
-    if (!start_file(file, kind, files_.open_input(file.path))) return;
+    if (!has_room_for(pass.kind)) return;
+    if (!start_file(file, pass, files_.open_input(file.path))) return;
     ScanOutcome outcome = scan(rules);
     std::uint64_t size_at_open = 0;
     const bool held_more = files_.input_held_more(&size_at_open);
@@ -196,7 +196,7 @@ class ProcessingLoop {
 
   // The open of a file told: its failure line, or the start of its line and
   // its entry in the file table. False when it did not open.
-  bool start_file(const PassFile& file, FileKind kind, OpenResult opened) {
+  bool start_file(const PassFile& file, const Pass& pass, OpenResult opened) {
     input_file_name_ = console_name_field(file.shown_name);
     if (opened != OpenResult::kOk) {
       console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
@@ -209,7 +209,7 @@ class ProcessingLoop {
       console_.show(input_file_name_);
       console_.show(" is processing.");
     }
-    add_file_entry(tables_, file.name, file.path, kind);
+    add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
     sink_.start_file(file.shown_name);
     return true;
   }
@@ -248,7 +248,7 @@ class ProcessingLoop {
     console_.hold_open_lines(true);
     scan_in_parallel(files_, to_scan, request_.jobs, window,
                      [&](std::size_t index, const ScannedFile& result) {
-                       take_scanned_file(pass.files[index], pass.kind, result);
+                       take_scanned_file(pass.files[index], pass, result);
                        if (request_.progress != nullptr) {
                          request_.progress->add_bytes(result.size_at_open);
                          request_.progress->file_done();
@@ -257,9 +257,9 @@ class ProcessingLoop {
     console_.hold_open_lines(false);
   }
 
-  void take_scanned_file(const PassFile& file, FileKind kind, const ScannedFile& result) {
-    if (!has_room_for(kind)) return;
-    if (!start_file(file, kind, result.opened)) return;
+  void take_scanned_file(const PassFile& file, const Pass& pass, const ScannedFile& result) {
+    if (!has_room_for(pass.kind)) return;
+    if (!start_file(file, pass, result.opened)) return;
     // A full member table stops the scan where a single thread would have
     // stopped reading: what followed is not taken.
     const bool stopped = !result.replay(sink_);

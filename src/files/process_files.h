@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/copy_pattern.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "scan/tables.h"
@@ -26,7 +27,8 @@ struct ProcessRequest {
   // Searched after the source and the copy pattern, in order; finding
   // nothing there is noted and the run goes on.
   std::span<const std::string> more_program_patterns;
-  std::span<const std::string> more_copy_patterns;
+  // The --copy and --library patterns, in the order given.
+  std::span<const CopyPattern> more_copy_patterns;
   bool any_case = false;     // the words of statements in any case
   bool sql_include = false;  // SQL INCLUDE counts as COPY
   // The file the output goes to, when it exists: never read as a source.

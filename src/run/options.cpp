@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/cores.h"
+#include "scan/name.h"
 
 namespace mbrgrid {
 
@@ -73,7 +74,23 @@ bool add_program_pattern(Options& options, std::string_view value, std::string*)
   return true;
 }
 bool add_copy_pattern(Options& options, std::string_view value, std::string*) {
-  options.more_copy_patterns.emplace_back(value);
+  options.more_copy_patterns.push_back(CopyPattern{std::string(value), std::string()});
+  return true;
+}
+// NAME=PATTERN: the first "=" separates, so a pattern may hold one.
+bool add_library(Options& options, std::string_view value, std::string* error) {
+  const std::size_t equals = value.find('=');
+  if (equals == std::string_view::npos || equals == 0 || equals + 1 == value.size() ||
+      value.substr(0, equals).find_first_not_of(' ') == std::string_view::npos) {
+    *error = "--library takes NAME=PATTERN, not '" + std::string(value) + "'";
+    return false;
+  }
+  options.more_copy_patterns.push_back(CopyPattern{std::string(value.substr(equals + 1)),
+                                                   in_ascii_capitals(value.substr(0, equals))});
+  return true;
+}
+bool add_system_member(Options& options, std::string_view value, std::string*) {
+  options.system_members.emplace_back(value);
   return true;
 }
 bool set_quiet(Options& options, std::string_view, std::string*) {
@@ -81,7 +98,7 @@ bool set_quiet(Options& options, std::string_view, std::string*) {
   return true;
 }
 
-constexpr std::array<OptionSpec, 13> kOptions = {{
+constexpr std::array<OptionSpec, 15> kOptions = {{
     {"help", 'h', "", "show this text and exit", set_help},
     {"version", 0, "", "show the version and exit", set_version},
     {"any-case", 0, "", "recognise COPY, DATA DIVISION (and SQL INCLUDE) in any letter case",
@@ -97,6 +114,10 @@ constexpr std::array<OptionSpec, 13> kOptions = {{
      add_program_pattern},
     {"copy", 0, "PATTERN", "a copy library searched after the second pattern (repeatable)",
      add_copy_pattern},
+    {"library", 0, "NAME=PATTERN", "library NAME for COPY X OF NAME, searched as --copy",
+     add_library},
+    {"system", 0, "PATTERN", "system members: never reported missing (repeatable)",
+     add_system_member},
     {"quiet", 'q', "", "no banner and no line per file; a progress line on a terminal", set_quiet},
 }};
 
@@ -136,6 +157,13 @@ unsigned jobs_to_use(const Options& options) {
 bool Options::asks_for_help() const {
   if (help) return true;
   return !words.empty() && (words[0] == "/?" || words[0] == "--help" || words[0] == "-h");
+}
+
+bool Options::has_libraries() const {
+  for (const CopyPattern& pattern : more_copy_patterns) {
+    if (!pattern.library.empty()) return true;
+  }
+  return false;
 }
 
 bool read_arguments(const std::vector<std::string>& arguments, Options* options,

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/copy_pattern.h"
+
 namespace mbrgrid {
 
 enum class OutputFormat { kCsv, kPairs, kMake, kHtml };
@@ -35,10 +37,12 @@ struct Options {
   std::optional<OutputFormat> format;
   std::vector<std::string> members;  // --member: the columns to keep
   unsigned jobs = 0;                 // 0: as many as the cores allow
-  // --programs and --copy: more patterns, searched after the first and the
-  // second word, in the order given.
+  // --programs, and --copy and --library: more patterns, searched after the
+  // first and the second word, in the order given.
   std::vector<std::string> more_program_patterns;
-  std::vector<std::string> more_copy_patterns;
+  std::vector<CopyPattern> more_copy_patterns;
+  // --system: the members the system provides, as wildcards of names.
+  std::vector<std::string> system_members;
   bool quiet = false;  // no banner, no line per file
 
   // The first two words, or empty.
@@ -52,6 +56,8 @@ struct Options {
   bool asks_for_help() const;
   // True when the usage text is due: help is asked for, or no word is given.
   bool asks_for_usage() const { return asks_for_help() || words.empty(); }
+  // True when some --library names a library.
+  bool has_libraries() const;
 };
 
 // One entry of the option table.

@@ -17,7 +17,7 @@ void clear_tables(Tables& tables, bool no_limits) {
 }
 
 bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
-                    FileKind kind) {
+                    FileKind kind, std::string_view library) {
   if (tables.files.full()) return false;
   FileEntry& entry = tables.files.add();
   std::string_view base = delivered_name.substr(0, delivered_name.find_first_of(". "));
@@ -27,6 +27,7 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string
   entry.file_name.assign(file_name);
   entry.path.assign(path);
   entry.kind = kind;
+  entry.library.assign(library);
   return true;
 }
 

@@ -18,11 +18,12 @@ inline constexpr std::string_view kTableOverflowLine = ">>>>> Internal Table Ove
 void clear_tables(Tables& tables, bool no_limits);
 
 // Enters a file that has been opened, under the name the search delivered
-// and the path it was opened by. Its entry, index file_count, is the current
+// and the path it was opened by, with the name of the library whose pattern
+// found it (empty for none). Its entry, index file_count, is the current
 // file for the scan. Returns false, entering nothing, when the file table is
 // full.
 bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
-                    FileKind kind);
+                    FileKind kind, std::string_view library = {});
 
 // Records a COPY of `name` on line `line_no` for the current file: a repeat
 // of a name already in the file's run is counted, any other name gets a new

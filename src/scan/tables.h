@@ -30,6 +30,7 @@ struct FileEntry {
   std::string base_name;           // file name up to its first period or space
   std::string file_name;           // the name as delivered, cut to 15 characters with limits
   std::string path;                // the path the file was opened under
+  std::string library;             // the --library that found it, in capitals; empty for none
   std::uint32_t first_member = 0;  // 0: the file has no member entry
   std::uint32_t last_member = 0;   // 0: none, or the scan was stopped
   FileKind kind = FileKind::kProgram;
