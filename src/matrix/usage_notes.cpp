@@ -4,32 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "matrix/shown_list.h"
+
 namespace mbrgrid {
 
 namespace {
 
 // A line stays readable: the first names, then how many more.
-constexpr int kNamesShown = 10;
-
-class NameList {
- public:
-  void add(std::string_view name) {
-    if (count_ < kNamesShown) {
-      if (count_ > 0) text_ += ", ";
-      text_ += name;
-    }
-    ++count_;
-  }
-  int count() const { return count_; }
-  std::string text() const {
-    if (count_ <= kNamesShown) return text_;
-    return text_ + " and " + std::to_string(count_ - kNamesShown) + " more";
-  }
-
- private:
-  std::string text_;
-  int count_ = 0;
-};
+constexpr std::size_t kNamesShown = 10;
 
 // Names sorted once, looked up by binary search.
 class NameSet {
@@ -67,7 +49,7 @@ std::vector<std::string> usage_notes(const Tables& tables,
   copy_files.seal();
   reached_names.seal();
 
-  NameList missing;
+  ShownList missing(kNamesShown);
   for (const std::string* name : column_names) {
     if (name == nullptr || name->empty() || copy_files.holds(*name)) continue;
     missing.add(*name);
@@ -81,7 +63,7 @@ std::vector<std::string> usage_notes(const Tables& tables,
   NameSet uncounted;
   for (const std::string& name : uncounted_names) uncounted.add(name);
   uncounted.seal();
-  NameList unreached;
+  ShownList unreached(kNamesShown);
   for (const FileEntry& file : tables.files.entries()) {
     if (file.kind != FileKind::kCopyMember || reached_names.holds(file.base_name)) continue;
     if (uncounted.holds(in_ascii_capitals(file.base_name))) continue;

@@ -5,6 +5,7 @@
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
+#include "matrix/name_clashes.h"
 #include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/note_gathering_console.h"
@@ -99,10 +100,14 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     return end_run(platform, kExitNoOutput);
   }
   if (progress != nullptr) progress->erase();
-  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
+  // Found while the file table is in scan order, told after the answer.
+  const NameClashes clashes = find_name_clashes(*tables);
+  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered(),
+                    clashes)) {
     return end_run(platform, kExitNoOutput);
   }
   report_usage_notes(*tables, console, report.uncounted_names);
+  for (const std::string& note : name_clash_notes(clashes)) console.note(note);
   show_output_file_name(target.shown_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
 }

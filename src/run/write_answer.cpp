@@ -21,11 +21,19 @@ namespace mbrgrid {
 
 namespace {
 
+// Every item of a list of name clashes.
+constexpr std::size_t kClashesWhole = static_cast<std::size_t>(-1);
+
 bool write_page(const Tables& tables, const MatrixColumns& columns, const Options& options,
                 const AnswerTarget& target, Platform& platform, OutputWriter& out,
-                std::vector<std::string> notes, const ProcessReport& report) {
-  // The usage notes follow the answer on the console; the page has them too.
+                std::vector<std::string> notes, const ProcessReport& report,
+                const NameClashes& clashes) {
+  // The usage notes and the name clashes follow the answer on the console;
+  // the page has them too, the clashes whole.
   for (std::string& note : usage_notes(tables, report.uncounted_names)) {
+    notes.push_back(std::move(note));
+  }
+  for (std::string& note : name_clash_notes(clashes, kClashesWhole)) {
     notes.push_back(std::move(note));
   }
   const std::string date = platform.clock.date_yymmdd();
@@ -42,7 +50,7 @@ bool write_page(const Tables& tables, const MatrixColumns& columns, const Option
 
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report,
-                  std::span<const std::string> said_before) {
+                  std::span<const std::string> said_before, const NameClashes& clashes) {
   NoteGatheringConsole console(platform.console);
   mark_reached_members(tables, console);
   std::uint32_t column_count = 0;
@@ -69,7 +77,8 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
     case OutputFormat::kHtml: {
       std::vector<std::string> notes(said_before.begin(), said_before.end());
       notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
-      return write_page(tables, columns, options, target, platform, out, std::move(notes), report);
+      return write_page(tables, columns, options, target, platform, out, std::move(notes), report,
+                        clashes);
     }
     case OutputFormat::kCsv:
       break;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/process_files.h"
+#include "matrix/name_clashes.h"
 #include "platform/platform.h"
 #include "run/answer_target.h"
 #include "run/options.h"
@@ -16,12 +17,12 @@ namespace mbrgrid {
 
 // Needs the tables as the two passes left them, and what the passes reported
 // and said (notes and console lines that the html page lists with those made
-// here and the usage notes). A --member name that names no column gets a
+// here, the usage notes and the name clashes, whole). A --member name that names no column gets a
 // note and changes nothing else. False when the answer could not be
 // written; the writer has said why.
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report,
-                  std::span<const std::string> said_before);
+                  std::span<const std::string> said_before, const NameClashes& clashes);
 
 }  // namespace mbrgrid
 

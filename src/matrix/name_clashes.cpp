@@ -1,0 +1,97 @@
+#include "matrix/name_clashes.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "matrix/shown_list.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// The files of one kind by name, in scan order among equal names.
+std::vector<std::uint32_t> files_by_name(const Tables& tables, FileKind kind) {
+  std::vector<std::uint32_t> files;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    if (tables.files.at(i).kind == kind) files.push_back(static_cast<std::uint32_t>(i));
+  }
+  std::stable_sort(files.begin(), files.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return name_less(tables.files.at(a).base_name, tables.files.at(b).base_name);
+  });
+  return files;
+}
+
+// Calls `group(begin, end)` for each run of two or more files of one name.
+template <typename Group>
+void for_each_clash(const Tables& tables, const std::vector<std::uint32_t>& files, Group group) {
+  std::size_t begin = 0;
+  while (begin < files.size()) {
+    std::size_t end = begin + 1;
+    while (end < files.size() &&
+           same_name(tables.files.at(files[end]).base_name, tables.files.at(files[begin]).base_name)) {
+      ++end;
+    }
+    if (end - begin > 1) group(begin, end);
+    begin = end;
+  }
+}
+
+}  // namespace
+
+NameClashes find_name_clashes(const Tables& tables) {
+  NameClashes clashes;
+  const std::vector<std::uint32_t> copies = files_by_name(tables, FileKind::kCopyMember);
+  std::vector<std::uint32_t> hidden;
+  std::vector<std::uint32_t> winner_of(tables.file_count() + std::size_t{1}, 0);
+  for_each_clash(tables, copies, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin + 1; k < end; ++k) {
+      hidden.push_back(copies[k]);
+      winner_of[copies[k]] = copies[begin];
+    }
+  });
+  std::sort(hidden.begin(), hidden.end());
+  for (std::uint32_t file : hidden) {
+    clashes.hidden_files.push_back(
+        HiddenFile{tables.files.at(file).path, tables.files.at(winner_of[file]).path});
+  }
+
+  const std::vector<std::uint32_t> programs = files_by_name(tables, FileKind::kProgram);
+  for_each_clash(tables, programs, [&](std::size_t begin, std::size_t end) {
+    SharedProgramName& shared = clashes.shared_names.emplace_back();
+    shared.name = tables.files.at(programs[begin]).base_name;
+    for (std::size_t k = begin; k < end; ++k) {
+      shared.paths.push_back(tables.files.at(programs[k]).path);
+    }
+  });
+  return clashes;
+}
+
+std::vector<std::string> name_clash_notes(const NameClashes& clashes, std::size_t shown) {
+  std::vector<std::string> notes;
+  if (!clashes.hidden_files.empty()) {
+    ShownList list(shown);
+    for (const HiddenFile& file : clashes.hidden_files) {
+      list.add(file.path + " (by " + file.winner + ")");
+    }
+    notes.push_back(std::to_string(list.count()) +
+                    (list.count() == 1 ? " copy-member file is" : " copy-member files are") +
+                    " hidden by an earlier file of the same name: " + list.text());
+  }
+  if (!clashes.shared_names.empty()) {
+    ShownList list(shown);
+    for (const SharedProgramName& shared : clashes.shared_names) {
+      std::string item = shared.name + " (";
+      for (std::size_t i = 0; i < shared.paths.size(); ++i) {
+        if (i > 0) item += ", ";
+        item += shared.paths[i];
+      }
+      list.add(item + ")");
+    }
+    notes.push_back(std::to_string(list.count()) +
+                    (list.count() == 1 ? " program name is" : " program names are") +
+                    " shared by several files: " + list.text());
+  }
+  return notes;
+}
+
+}  // namespace mbrgrid

@@ -1,0 +1,45 @@
+// Files that one name stands for more than once: the copy-member files that
+// no unqualified COPY finds, because an earlier file of their name wins, and
+// the program files that share a name, whose rows look alike. The answer is
+// not changed; the lists are told on standard error, whole in the answers
+// that show notes as data.
+#ifndef MBRGRID_MATRIX_NAME_CLASHES_H_
+#define MBRGRID_MATRIX_NAME_CLASHES_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+struct HiddenFile {
+  std::string path;    // the copy-member file an unqualified COPY never finds
+  std::string winner;  // the path of the earlier file of its name, which it finds
+};
+
+struct SharedProgramName {
+  std::string name;
+  std::vector<std::string> paths;  // the program files of the name, in scan order
+};
+
+struct NameClashes {
+  std::vector<HiddenFile> hidden_files;             // in scan order
+  std::vector<SharedProgramName> shared_names;      // in ascending order of name
+};
+
+// Needs the file table in scan order: run it before the table is sorted.
+NameClashes find_name_clashes(const Tables& tables);
+
+// The items a console note shows before "and N more".
+inline constexpr std::size_t kClashItemsShown = 5;
+
+// The notes, without the tool's prefix: one line for each list that is not
+// empty, showing its first `shown` items and how many more.
+std::vector<std::string> name_clash_notes(const NameClashes& clashes,
+                                          std::size_t shown = kClashItemsShown);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_NAME_CLASHES_H_
