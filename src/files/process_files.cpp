@@ -5,6 +5,7 @@
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
+#include "files/system_members.h"
 #include "platform/record_reader.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
@@ -305,6 +306,7 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
   loop->report_passes(list.passed_over);
+  report->system_names = system_member_names(tables, request.system_patterns);
   return ProcessOutcome::kCompleted;
 }
 

@@ -29,6 +29,8 @@ struct ProcessRequest {
   std::span<const std::string> more_program_patterns;
   // The --copy and --library patterns, in the order given.
   std::span<const CopyPattern> more_copy_patterns;
+  // --system: wildcards of the names of the members the system provides.
+  std::span<const std::string> system_patterns;
   bool any_case = false;     // the words of statements in any case
   bool sql_include = false;  // SQL INCLUDE counts as COPY
   // The file the output goes to, when it exists: never read as a source.
@@ -46,6 +48,8 @@ struct ProcessReport {
   bool incomplete = false;
   // The member names of statements that were not counted, in capitals.
   std::vector<std::string> uncounted_names;
+  // The member names copied that a system pattern matches.
+  std::vector<std::string> system_names;
 };
 
 enum class ProcessOutcome {

@@ -27,8 +27,8 @@ void for_each_clash(const Tables& tables, const std::vector<std::uint32_t>& file
   std::size_t begin = 0;
   while (begin < files.size()) {
     std::size_t end = begin + 1;
-    while (end < files.size() &&
-           same_name(tables.files.at(files[end]).base_name, tables.files.at(files[begin]).base_name)) {
+    while (end < files.size() && same_name(tables.files.at(files[end]).base_name,
+                                           tables.files.at(files[begin]).base_name)) {
       ++end;
     }
     if (end - begin > 1) group(begin, end);

@@ -25,8 +25,8 @@ struct SharedProgramName {
 };
 
 struct NameClashes {
-  std::vector<HiddenFile> hidden_files;             // in scan order
-  std::vector<SharedProgramName> shared_names;      // in ascending order of name
+  std::vector<HiddenFile> hidden_files;         // in scan order
+  std::vector<SharedProgramName> shared_names;  // in ascending order of name
 };
 
 // Needs the file table in scan order: run it before the table is sorted.

@@ -34,7 +34,8 @@ std::unique_ptr<Tables> tables_of(const std::vector<TableFile>& files, bool whol
 // The lists in a short form: "hidden by winner" and "NAME: path path".
 std::vector<std::string> described(const NameClashes& clashes) {
   std::vector<std::string> lines;
-  for (const HiddenFile& file : clashes.hidden_files) lines.push_back(file.path + " by " + file.winner);
+  for (const HiddenFile& file : clashes.hidden_files)
+    lines.push_back(file.path + " by " + file.winner);
   for (const SharedProgramName& shared : clashes.shared_names) {
     std::string line = shared.name + ":";
     for (const std::string& path : shared.paths) line += " " + path;

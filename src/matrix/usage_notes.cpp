@@ -30,12 +30,14 @@ class NameSet {
 }  // namespace
 
 std::vector<std::string> usage_notes(const Tables& tables,
-                                     const std::vector<std::string>& uncounted_names) {
+                                     const std::vector<std::string>& uncounted_names,
+                                     const std::vector<std::string>& system_names) {
   std::vector<std::string> notes;
-  NameSet copy_files;
+  // The names a file read or the system provides.
+  NameSet provided;
   NameSet reached_names;
   for (const FileEntry& file : tables.files.entries()) {
-    if (file.kind == FileKind::kCopyMember) copy_files.add(file.base_name);
+    if (file.kind == FileKind::kCopyMember) provided.add(file.base_name);
   }
   // The names in column order, each once.
   std::vector<const std::string*> column_names;
@@ -46,12 +48,13 @@ std::vector<std::string> usage_notes(const Tables& tables,
     if (entry.column_no > column_names.size()) column_names.resize(entry.column_no, nullptr);
     column_names[entry.column_no - 1] = &entry.member_name;
   }
-  copy_files.seal();
+  for (const std::string& name : system_names) provided.add(name);
+  provided.seal();
   reached_names.seal();
 
   ShownList missing(kNamesShown);
   for (const std::string* name : column_names) {
-    if (name == nullptr || name->empty() || copy_files.holds(*name)) continue;
+    if (name == nullptr || name->empty() || provided.holds(*name)) continue;
     missing.add(*name);
   }
   if (missing.count() > 0) {
@@ -78,8 +81,11 @@ std::vector<std::string> usage_notes(const Tables& tables,
 }
 
 void report_usage_notes(const Tables& tables, Console& console,
-                        const std::vector<std::string>& uncounted_names) {
-  for (const std::string& note : usage_notes(tables, uncounted_names)) console.note(note);
+                        const std::vector<std::string>& uncounted_names,
+                        const std::vector<std::string>& system_names) {
+  for (const std::string& note : usage_notes(tables, uncounted_names, system_names)) {
+    console.note(note);
+  }
 }
 
 }  // namespace mbrgrid

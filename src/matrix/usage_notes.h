@@ -17,12 +17,16 @@ namespace mbrgrid {
 // the column numbers; at most one line for each kind of note, however long
 // the lists. A copy-member file whose name one of `uncounted_names`
 // gives (statements the run did not count, names in capitals) is not said
-// to be used by no program: it may well be.
+// to be used by no program: it may well be. A member among `system_names`
+// (members the system provides, names as the table holds them) is not said
+// to be missing; its column stays.
 std::vector<std::string> usage_notes(const Tables& tables,
-                                     const std::vector<std::string>& uncounted_names = {});
+                                     const std::vector<std::string>& uncounted_names = {},
+                                     const std::vector<std::string>& system_names = {});
 // Writes each of them as a note.
 void report_usage_notes(const Tables& tables, Console& console,
-                        const std::vector<std::string>& uncounted_names = {});
+                        const std::vector<std::string>& uncounted_names = {},
+                        const std::vector<std::string>& system_names = {});
 
 }  // namespace mbrgrid
 

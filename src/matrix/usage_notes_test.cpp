@@ -45,6 +45,16 @@ TEST_F(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
             "mbrgrid: 1 copy-member file is used by no program: OLDREC.CPY\n");
 }
 
+TEST_F(UsageNotesTest, MembersTheSystemProvidesAreNotMissing) {
+  file("PGA.CBL", false);
+  member("DFHAID", 1);
+  member("DFHEIBLK", 2);
+  member("SQLCA", 3);
+  report_usage_notes(*tables_, console_, {}, {"DFHAID", "SQLCA"});
+  EXPECT_EQ(console_.err,
+            "mbrgrid: 1 member is copied but not among the copy-member files read: DFHEIBLK\n");
+}
+
 TEST_F(UsageNotesTest, NothingToSayWhenEveryMemberHasItsFile) {
   file("PGA.CBL", false);
   member("CPYA", 1);

@@ -83,6 +83,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.copy_pattern = options.copy_pattern();
   request.more_program_patterns = options.more_program_patterns;
   request.more_copy_patterns = options.more_copy_patterns;
+  request.system_patterns = options.system_members;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
   request.quiet = options.quiet;
@@ -106,7 +107,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
                     clashes)) {
     return end_run(platform, kExitNoOutput);
   }
-  report_usage_notes(*tables, console, report.uncounted_names);
+  report_usage_notes(*tables, console, report.uncounted_names, report.system_names);
   for (const std::string& note : name_clash_notes(clashes)) console.note(note);
   show_output_file_name(target.shown_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);

@@ -30,7 +30,7 @@ bool write_page(const Tables& tables, const MatrixColumns& columns, const Option
                 const NameClashes& clashes) {
   // The usage notes and the name clashes follow the answer on the console;
   // the page has them too, the clashes whole.
-  for (std::string& note : usage_notes(tables, report.uncounted_names)) {
+  for (std::string& note : usage_notes(tables, report.uncounted_names, report.system_names)) {
     notes.push_back(std::move(note));
   }
   for (std::string& note : name_clash_notes(clashes, kClashesWhole)) {
