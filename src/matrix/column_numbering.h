@@ -16,7 +16,9 @@ inline constexpr std::string_view kSearchErrorLine = ">>>>> Internal Error Occur
 
 // Needs the reach marks final and every column_no still 0. Gives every entry
 // 1 to member_count the column of its name, or kNoColumn when no entry of
-// that name is reached; all entries of a name get the same number. Sets
+// that name is reached; all entries of a name get the same number. A name
+// found in a library's file other than the name's own (column_library) has
+// a column of its own for each such library, after the name's. Sets
 // column_count to the number of columns. An entry that already holds a
 // number cannot be placed: it keeps its number and the guard line is shown
 // for it, as the tables are then not what the scan builds.

@@ -67,7 +67,8 @@ std::string heading_line(const Tables& tables, const MatrixColumns& columns,
       console.show_line(kHeadingGuardLine);
       continue;
     }
-    append_heading_piece(heading, tables.members.at(entry).member_name, place, layout, cut);
+    append_heading_piece(heading, columns.heading(tables, columns.kept[place - 1]), place, layout,
+                         cut);
   }
   return heading;
 }

@@ -17,15 +17,17 @@ std::vector<std::uint32_t> named_columns(const MatrixColumns& columns) {
   return named;
 }
 
-// The column of `name` among `named`, or 0.
-std::uint32_t column_of(const Tables& tables, const MatrixColumns& columns,
-                        const std::vector<std::uint32_t>& named, std::string_view name) {
+// The columns of `name` among `named`: the name's, then its libraries'.
+template <typename Each>
+void for_columns_of(const Tables& tables, const MatrixColumns& columns,
+                    const std::vector<std::uint32_t>& named, std::string_view name, Each each) {
   auto found = std::lower_bound(named.begin(), named.end(), name,
                                 [&](std::uint32_t column, std::string_view wanted) {
                                   return name_less(columns.name(tables, column), wanted);
                                 });
-  if (found == named.end() || !same_name(columns.name(tables, *found), name)) return 0;
-  return *found;
+  for (; found != named.end() && same_name(columns.name(tables, *found), name); ++found) {
+    each(*found);
+  }
 }
 
 }  // namespace
@@ -50,9 +52,14 @@ void find_member_files(const Tables& tables, MatrixColumns& columns) {
   const std::vector<std::uint32_t> named = named_columns(columns);
   for (const FileEntry& file : tables.files.entries()) {
     if (file.kind != FileKind::kCopyMember) continue;
-    const std::uint32_t column = column_of(tables, columns, named, file.base_name);
-    // The first file of the name is the member's; a path is never empty.
-    if (column != 0 && columns.member_file[column].empty()) columns.member_file[column] = file.path;
+    // The first file of the name (in the column's library) is the member's;
+    // a path is never empty.
+    for_columns_of(tables, columns, named, file.base_name, [&](std::uint32_t column) {
+      const std::string_view library = columns.library(tables, column);
+      if (columns.member_file[column].empty() && (library.empty() || library == file.library)) {
+        columns.member_file[column] = file.path;
+      }
+    });
   }
 }
 
@@ -64,12 +71,10 @@ std::vector<std::string> keep_named_columns(const Tables& tables,
   std::vector<std::string> unknown;
   for (const std::string& name : names) {
     const std::string compared = in_capitals ? in_ascii_capitals(name) : name;
-    const std::uint32_t column = column_of(tables, columns, named, compared);
-    if (column == 0) {
-      unknown.push_back(name);
-    } else {
-      wanted[column] = true;
-    }
+    bool known = false;
+    for_columns_of(tables, columns, named, compared,
+                   [&](std::uint32_t column) { wanted[column] = known = true; });
+    if (!known) unknown.push_back(name);
   }
   columns.kept.clear();
   for (std::uint32_t column = 1; column <= columns.count; ++column) {

@@ -19,8 +19,9 @@ struct MatrixColumns {
   // is (the tables are then not what the scan builds).
   std::vector<std::uint32_t> entry;
   // By column, from 1: the path of the member's copy-member file, the first
-  // file of the copy-member pass with the member's name in scan order,
-  // whether or not it copies anything; empty when that pass has none.
+  // file of the copy-member passes with the member's name in scan order (of
+  // the column's library, when it has one), whether or not it copies
+  // anything; empty when those passes have none.
   std::vector<std::string> member_file;
   // The columns the answer shows, in ascending order.
   std::vector<std::uint32_t> kept;
@@ -29,6 +30,23 @@ struct MatrixColumns {
   // The member name of column `column`; empty when no entry carries it.
   std::string_view name(const Tables& tables, std::uint32_t column) const {
     return entry[column] == 0 ? std::string_view() : tables.members.at(entry[column]).member_name;
+  }
+  // The library whose file the column stands for; empty for the column of
+  // the name, whose file is the one an unqualified COPY finds.
+  std::string_view library(const Tables& tables, std::uint32_t column) const {
+    return entry[column] == 0 ? std::string_view()
+                              : tables.members.at(entry[column]).column_library();
+  }
+  // What the answers call the column: its name, or "NAME OF LIBRARY" for a
+  // library's own file of the name.
+  std::string heading(const Tables& tables, std::uint32_t column) const {
+    std::string text(name(tables, column));
+    const std::string_view of = library(tables, column);
+    if (!of.empty()) {
+      text += " OF ";
+      text += of;
+    }
+    return text;
   }
 };
 
@@ -40,10 +58,10 @@ MatrixColumns matrix_columns(const Tables& tables, std::uint32_t column_count);
 // the table is sorted.
 void find_member_files(const Tables& tables, MatrixColumns& columns);
 
-// Keeps only the columns of the members in `names`, each compared with the
-// column names as names are (padded with spaces: "AB " is AB), in capitals
-// first when `in_capitals`. Returns the names that name no column, in the
-// order given.
+// Keeps only the columns of the members in `names` (every column of a name,
+// its libraries' too), each compared with the column names as names are
+// (padded with spaces: "AB " is AB), in capitals first when `in_capitals`.
+// Returns the names that name no column, in the order given.
 std::vector<std::string> keep_named_columns(const Tables& tables,
                                             const std::vector<std::string>& names, bool in_capitals,
                                             MatrixColumns& columns);

@@ -1,10 +1,12 @@
 #include "run/run_driver.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
+#include "matrix/library_misses.h"
 #include "matrix/name_clashes.h"
 #include "matrix/usage_notes.h"
 #include "run/answer_target.h"
@@ -57,6 +59,23 @@ int end_run(Platform& platform, int status) {
 
 namespace {
 
+// The members a console note of library misses shows.
+constexpr std::size_t kLibraryMissesShown = 5;
+
+// The libraries of --library, each once. Where there are any, COPY ... OF
+// and IN are resolved, and names are kept whole: a qualified name is told
+// apart from the one it would be cut to.
+void declare_libraries(const Options& options, Tables& tables) {
+  for (const CopyPattern& pattern : options.more_copy_patterns) {
+    if (pattern.library.empty()) continue;
+    if (std::find(tables.libraries.begin(), tables.libraries.end(), pattern.library) ==
+        tables.libraries.end()) {
+      tables.libraries.push_back(pattern.library);
+    }
+  }
+  if (!tables.libraries.empty()) tables.whole_names = true;
+}
+
 // The run once the command line is read: the banner, the passes, the output.
 int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
@@ -78,6 +97,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   // The tables are large and live for the whole run: set aside once.
   auto tables = std::make_unique<Tables>();
   clear_tables(*tables, options.no_limits);
+  declare_libraries(options, *tables);
   ProcessRequest request;
   request.source_pattern = options.source_pattern();
   request.copy_pattern = options.copy_pattern();
@@ -108,6 +128,9 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     return end_run(platform, kExitNoOutput);
   }
   report_usage_notes(*tables, console, report.uncounted_names, report.system_names);
+  for (const std::string& note : library_miss_notes(library_misses(*tables), kLibraryMissesShown)) {
+    console.note(note);
+  }
   for (const std::string& note : name_clash_notes(clashes)) console.note(note);
   show_output_file_name(target.shown_name, console);
   return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);

@@ -9,6 +9,7 @@
 #include "matrix/csv_writer.h"
 #include "matrix/file_order.h"
 #include "matrix/html_writer.h"
+#include "matrix/library_misses.h"
 #include "matrix/make_writer.h"
 #include "matrix/matrix_columns.h"
 #include "matrix/output_writer.h"
@@ -21,19 +22,22 @@ namespace mbrgrid {
 
 namespace {
 
-// Every item of a list of name clashes.
-constexpr std::size_t kClashesWhole = static_cast<std::size_t>(-1);
+// Every item of a list of a note.
+constexpr std::size_t kWholeList = static_cast<std::size_t>(-1);
 
 bool write_page(const Tables& tables, const MatrixColumns& columns, const Options& options,
                 const AnswerTarget& target, Platform& platform, OutputWriter& out,
                 std::vector<std::string> notes, const ProcessReport& report,
                 const NameClashes& clashes) {
-  // The usage notes and the name clashes follow the answer on the console;
-  // the page has them too, the clashes whole.
+  // The usage notes, the library misses and the name clashes follow the
+  // answer on the console; the page has them too, the lists whole.
   for (std::string& note : usage_notes(tables, report.uncounted_names, report.system_names)) {
     notes.push_back(std::move(note));
   }
-  for (std::string& note : name_clash_notes(clashes, kClashesWhole)) {
+  for (std::string& note : library_miss_notes(library_misses(tables), kWholeList)) {
+    notes.push_back(std::move(note));
+  }
+  for (std::string& note : name_clash_notes(clashes, kWholeList)) {
     notes.push_back(std::move(note));
   }
   const std::string date = platform.clock.date_yymmdd();

@@ -111,13 +111,35 @@ void resolve_member_files(Tables& tables) {
     MemberEntry& entry = tables.members.at(i);
     entry.nested_first = 0;
     entry.nested_last = 0;
+    entry.through_library = false;
+    entry.library_missed = false;
     auto found = std::lower_bound(first, last, entry.member_name,
                                   [&](std::uint32_t file, const std::string& name) {
                                     return name_less(tables.files.at(file).base_name, name);
                                   });
+    if (found != last && !same_name(tables.files.at(*found).base_name, entry.member_name)) {
+      found = last;
+    }
+    if (!entry.library.empty()) {
+      // The first file of the name in the library, among the files of the
+      // name in scan order; else the one an unqualified COPY finds.
+      auto in_library = found;
+      while (in_library != last &&
+             same_name(tables.files.at(*in_library).base_name, entry.member_name) &&
+             tables.files.at(*in_library).library != entry.library) {
+        ++in_library;
+      }
+      if (in_library != last &&
+          same_name(tables.files.at(*in_library).base_name, entry.member_name)) {
+        entry.through_library = in_library != found;
+        found = in_library;
+      } else {
+        entry.library_missed = true;
+      }
+    }
     if (found == last) continue;
     const FileEntry& file = tables.files.at(*found);
-    if (!same_name(file.base_name, entry.member_name) || file.first_member == 0) continue;
+    if (file.first_member == 0) continue;
     entry.nested_first = file.first_member;
     entry.nested_last = std::max(file.first_member, file.last_member);
   }

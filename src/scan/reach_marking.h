@@ -20,7 +20,11 @@ namespace mbrgrid {
 inline constexpr std::string_view kRecursiveCopyPrefix = "recursive COPY: ";
 
 // Sets nested_first and nested_last of entries 1 to member_count from the
-// file table as it stands. Run it before the file table is sorted.
+// file table as it stands. An entry of COPY X OF L finds the first file X of
+// library L, and through_library tells when that is not the file an
+// unqualified COPY X finds; when L holds no X (or is not declared) the entry
+// finds what an unqualified COPY finds, and library_missed is set. Run it
+// before the file table is sorted.
 void resolve_member_files(Tables& tables);
 
 // Resolves the member files, then sets reached to 'P' on every entry of a

@@ -8,6 +8,15 @@ namespace {
 // first 15 characters.
 constexpr std::size_t kFileNameWidth = 15;
 
+// True when `stored` (in capitals) is `library` in capitals.
+bool same_library(std::string_view stored, std::string_view library) {
+  if (stored.size() != library.size()) return false;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] != ascii_capital(library[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void clear_tables(Tables& tables, bool no_limits) {
@@ -31,7 +40,9 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string
   return true;
 }
 
-bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no) {
+bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no,
+                   std::string_view library) {
+  if (tables.libraries.empty()) library = {};
   FileEntry& file = tables.files.at(tables.file_count());
   // A stored name equals `name` only when `name` is that name: cut to 8, a
   // longer name never equals a stored one, and the walk could only end at a
@@ -43,7 +54,7 @@ bool record_member(Tables& tables, Console& console, std::string_view name, std:
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
       if (entry.member_name.empty()) break;
-      if (same_text(entry.member_name, bare)) {
+      if (same_text(entry.member_name, bare) && same_library(entry.library, library)) {
         ++entry.use_count;
         return false;
       }
@@ -57,6 +68,7 @@ bool record_member(Tables& tables, Console& console, std::string_view name, std:
   entry.member_name = kept_name(bare, tables.whole_names);
   entry.use_count = 1;
   entry.first_line = line_no % 100000;
+  if (!library.empty()) entry.library = in_ascii_capitals(library);
   if (file.first_member == 0) file.first_member = static_cast<std::uint32_t>(tables.member_count());
   return false;
 }

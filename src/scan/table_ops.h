@@ -28,9 +28,13 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string
 // Records a COPY of `name` on line `line_no` for the current file: a repeat
 // of a name already in the file's run is counted, any other name gets a new
 // entry. With names cut to 8, a name of more than 8 characters is never a
-// repeat. Returns true, adding nothing and showing the overflow line, when a
-// new entry is needed and the table is full.
-bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no);
+// repeat. When the tables have libraries, `library` (the L of COPY X OF L,
+// compared in capitals; empty for none) is recorded too, and only a COPY of
+// the same name and library is a repeat. Returns true, adding nothing and
+// showing the overflow line, when a new entry is needed and the table is
+// full.
+bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no,
+                   std::string_view library = {});
 
 // Closes the current file's run after a scan that recognised at least one
 // COPY statement: its last entry is the table's last.

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/name.h"
@@ -49,6 +50,22 @@ struct MemberEntry {
   // file's scan was stopped; both 0 when there is no such file.
   std::uint32_t nested_first = 0;
   std::uint32_t nested_last = 0;
+
+  // COPY ... OF LIBRARY, when the run declares libraries: the library named,
+  // in capitals; empty for an unqualified COPY.
+  std::string library{};
+  // Set with the nested entries: the member was found in that library in
+  // another file than the one an unqualified COPY finds, so it has a column
+  // of its own; or the library is not declared or holds no such member, and
+  // the member was looked for as an unqualified COPY looks.
+  bool through_library = false;
+  bool library_missed = false;
+
+  // The library whose file the entry's column stands for; empty for the
+  // column of the name, whose file is the one an unqualified COPY finds.
+  std::string_view column_library() const {
+    return through_library ? std::string_view(library) : std::string_view();
+  }
 };
 
 // A table indexed from 1, holding `limit` entries, or any number when the
@@ -87,6 +104,9 @@ struct Tables {
   MemberTable members;
   // Names are kept whole instead of cut to 8 characters.
   bool whole_names = false;
+  // The names of the libraries the run declares, in capitals. With none,
+  // the library of a COPY ... OF is not recorded.
+  std::vector<std::string> libraries;
 
   std::size_t file_count() const { return files.count(); }
   std::size_t member_count() const { return members.count(); }

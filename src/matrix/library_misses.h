@@ -1,0 +1,35 @@
+// The members that COPY X OF L looked for in a library that does not hold
+// them (or that the run does not declare): each was looked for as an
+// unqualified COPY looks, and the user is told where the statement stands.
+#ifndef MBRGRID_MATRIX_LIBRARY_MISSES_H_
+#define MBRGRID_MATRIX_LIBRARY_MISSES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+struct LibraryMiss {
+  std::string name;
+  std::string library;
+  bool declared = false;   // some --library has the name
+  std::string first_file;  // the path of the file of the first such statement
+  std::uint32_t first_line = 0;
+};
+
+// Each member and library once, in the order the statements were read.
+// Needs the member files resolved; the order of the file table is not used.
+std::vector<LibraryMiss> library_misses(const Tables& tables);
+
+// The note, without the tool's prefix, showing the first `shown` members;
+// none when the list is empty.
+std::vector<std::string> library_miss_notes(const std::vector<LibraryMiss>& misses,
+                                            std::size_t shown);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_LIBRARY_MISSES_H_
