@@ -94,7 +94,7 @@ TEST_F(WriteMatrixTest, KeepsOnlyTheKeptColumnsAndCountsThem) {
   };
   for (const auto& c : cases) {
     MatrixColumns columns = matrix_columns(*tables, column_count);
-    keep_named_columns(*tables, c.names, false, columns);
+    keep_named_columns(*tables, c.names, columns);
     OutputWriter out(files, "P.MUG");
     ASSERT_TRUE(write_matrix(*tables, columns, "P.MUG", "240305", CsvLayout{}, out, console));
     EXPECT_EQ(files.file("P.MUG"), c.matrix) << c.matrix;

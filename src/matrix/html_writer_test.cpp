@@ -107,7 +107,7 @@ TEST_F(WriteHtmlTest, ThePlainTableHoldsTheMarksTheirViasAndTheTotals) {
 
 TEST_F(WriteHtmlTest, KeptColumnsTakeTheirViasFromTheWholeMatrix) {
   prepare(kPrograms, kCopies);
-  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, false, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, columns).empty());
   const std::string html = page();
   EXPECT_EQ(between(html, "<tbody>\n", "</tbody>"),
             "<tr><th scope=\"row\" title=\"P.CBL\">P</th><td class=\"count\">2</td>"

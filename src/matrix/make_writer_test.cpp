@@ -54,7 +54,7 @@ TEST_F(WriteMakeRulesTest, MemberFilesAreListedInOrderOfFirstUse) {
 
 TEST_F(WriteMakeRulesTest, OnlyTheKeptColumnsGiveFilesButEveryProgramHasItsLine) {
   prepare("P.CBL: A B; Q.CBL: A", "A.CPY:; B.CPY:");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, false, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, columns).empty());
   EXPECT_EQ(rules(),
             "P.o: P.CBL B.CPY\n"
             "Q.o: Q.CBL\n"

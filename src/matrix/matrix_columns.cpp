@@ -64,17 +64,30 @@ void find_member_files(const Tables& tables, MatrixColumns& columns) {
 }
 
 std::vector<std::string> keep_named_columns(const Tables& tables,
-                                            const std::vector<std::string>& names, bool in_capitals,
+                                            const std::vector<std::string>& names,
                                             MatrixColumns& columns) {
-  const std::vector<std::uint32_t> named = named_columns(columns);
+  // The column names in capitals, in their order: names in other cases are
+  // rare, so the order is mostly the columns' own.
+  std::vector<std::pair<std::string, std::uint32_t>> by_capitals;
+  for (std::uint32_t column : named_columns(columns)) {
+    by_capitals.emplace_back(in_ascii_capitals(columns.name(tables, column)), column);
+  }
+  std::stable_sort(by_capitals.begin(), by_capitals.end(),
+                   [](const auto& a, const auto& b) { return name_less(a.first, b.first); });
   std::vector<bool> wanted(columns.count + std::size_t{1}, false);
   std::vector<std::string> unknown;
   for (const std::string& name : names) {
-    const std::string compared = in_capitals ? in_ascii_capitals(name) : name;
-    bool known = false;
-    for_columns_of(tables, columns, named, compared,
-                   [&](std::uint32_t column) { wanted[column] = known = true; });
-    if (!known) unknown.push_back(name);
+    const std::string compared = in_ascii_capitals(name);
+    auto found = std::lower_bound(
+        by_capitals.begin(), by_capitals.end(), compared,
+        [](const auto& entry, const std::string& key) { return name_less(entry.first, key); });
+    if (found == by_capitals.end() || !same_name(found->first, compared)) {
+      unknown.push_back(name);
+      continue;
+    }
+    for (; found != by_capitals.end() && same_name(found->first, compared); ++found) {
+      wanted[found->second] = true;
+    }
   }
   columns.kept.clear();
   for (std::uint32_t column = 1; column <= columns.count; ++column) {

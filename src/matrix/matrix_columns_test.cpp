@@ -70,22 +70,22 @@ TEST_F(MatrixColumnsTest, KeepsTheNamedColumnsInColumnOrder) {
   const struct {
     std::string_view what;
     std::vector<std::string> names;
-    bool in_capitals;
     std::string_view kept;
     std::vector<std::string> unknown;
   } cases[] = {
-      {"column order, not the order named", {"C", "A"}, false, "A= C=", {}},
-      {"a name padded with spaces is the name", {"B  ", "B"}, false, "B=", {}},
-      {"case counts", {"b"}, false, "", {"b"}},
-      {"in capitals first with any case", {"b", "c"}, true, "B= C=", {}},
-      {"a name no program uses is returned", {"X", "A", "Y"}, false, "A=", {"X", "Y"}},
-      {"a name that only begins like a column name", {"AB"}, false, "", {"AB"}},
+      {"column order, not the order named", {"C", "A"}, "A= C=", {}},
+      {"a name padded with spaces is the name", {"B  ", "B"}, "B=", {}},
+      {"compared in capitals", {"b", "c"}, "B= C=", {}},
+      {"a column in small letters by its capitals", {"LOW"}, "low=", {}},
+      {"one name, every column of its capitals", {"Mixed"}, "MIXED= Mixed=", {}},
+      {"a name no program uses is returned as given", {"x", "A", "Y"}, "A=", {"x", "Y"}},
+      {"a name that only begins like a column name", {"AB"}, "", {"AB"}},
   };
   for (const auto& c : cases) {
-    MatrixColumns columns = prepare("P.CBL: A B; Q.CBL: C", "");
-    EXPECT_EQ(keep_named_columns(*tables, c.names, c.in_capitals, columns), c.unknown) << c.what;
+    MatrixColumns columns = prepare("P.CBL: A B low; Q.CBL: C Mixed MIXED", "");
+    EXPECT_EQ(keep_named_columns(*tables, c.names, columns), c.unknown) << c.what;
     EXPECT_EQ(described(columns), c.kept) << c.what;
-    EXPECT_EQ(columns.count, 3u) << c.what;
+    EXPECT_EQ(columns.count, 6u) << c.what;
   }
 }
 

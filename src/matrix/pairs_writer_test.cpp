@@ -49,11 +49,11 @@ TEST_F(WritePairsTest, OneLinePerMarkedCellInMatrixOrder) {
 
 TEST_F(WritePairsTest, ViaIsTakenFromTheWholeMatrixWhateverColumnsAreKept) {
   prepare("P.CBL: A", "A.CPY: B; B.CPY: A");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, false, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, columns).empty());
   EXPECT_EQ(pairs(), "P,B,I,A,P.CBL,B.CPY\r\n");
-  ASSERT_TRUE(keep_named_columns(*tables, {"A"}, false, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"A"}, columns).empty());
   EXPECT_EQ(pairs(), "P,A,B,A,P.CBL,A.CPY\r\n");
-  ASSERT_EQ(keep_named_columns(*tables, {"X"}, false, columns).size(), 1u);
+  ASSERT_EQ(keep_named_columns(*tables, {"X"}, columns).size(), 1u);
   EXPECT_EQ(pairs(), "");
 }
 

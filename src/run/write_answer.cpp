@@ -63,8 +63,7 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
   // The member files are found in scan order, so before the rows are sorted.
   if (target.format != OutputFormat::kCsv) find_member_files(tables, columns);
   if (!options.members.empty()) {
-    for (const std::string& name :
-         keep_named_columns(tables, options.members, options.any_case, columns)) {
+    for (const std::string& name : keep_named_columns(tables, options.members, columns)) {
       console.note("--member " + name + ": no program uses a member of that name");
     }
   }

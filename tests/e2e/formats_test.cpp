@@ -140,8 +140,8 @@ TEST(Formats, MemberKeepsTheNamedColumnsInEveryFormat) {
   const std::string unknown_note =
       "mbrgrid: --member NOPE: no program uses a member of that name\n";
   const AnswerCase cases[] = {
-      {"pairs by default, on standard output",
-       {"--member", "ZIP", "--member", "NOPE"},
+      {"pairs by default, on standard output; a name in small letters",
+       {"--member", "zip", "--member", "NOPE"},
        "program,member,mark,via,program_file,member_file\r\n"
        "AR$2,ZIP,B,ADDR,prog dir/ar$2.cbl,./cpy//zip.cpy\r\n"
        "PAY#1,ZIP,I,RATE#,prog dir/pay#1.cbl,./cpy//zip.cpy\r\n",

@@ -1,0 +1,60 @@
+// The programs to rebuild for a set of changed files, worked out from the
+// matches of the changed paths (see match_changes) and the marks of the
+// matrix:
+//   - a program file: that program;
+//   - the file a member name resolves to, or a member name a gone or added
+//     path stands for (compared in capitals): every program whose row marks
+//     that member, directly or through other members;
+//   - a file hidden by an earlier one of its name: none, and a note naming
+//     the file that wins;
+//   - a deleted program: a note, nothing to rebuild;
+//   - every path that leads to no program and has no note of its own: one
+//     note counting them, naming the first few.
+#ifndef MBRGRID_MATRIX_AFFECTED_PROGRAMS_H_
+#define MBRGRID_MATRIX_AFFECTED_PROGRAMS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "matrix/change_match.h"
+#include "matrix/matrix_columns.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// Why a program is to be rebuilt: one changed path.
+struct ChangeCause {
+  std::string changed_path;  // as given
+  std::string member;        // empty: the program file itself changed
+  char mark = ' ';           // the program's mark of the member: D, I or B
+  std::string via;           // for I and B, the member it comes through
+};
+
+struct AffectedProgram {
+  std::size_t file_index = 0;       // in the file table as sorted for the rows
+  std::string path;                 // as opened
+  std::vector<ChangeCause> causes;  // in the order the changes were given
+};
+
+struct AffectedPrograms {
+  std::vector<AffectedProgram> programs;  // in row order, each once
+  // The columns of the members the changes name, ascending: those an answer
+  // restricted to the changes keeps.
+  std::vector<std::uint32_t> columns;
+  std::vector<std::string> notes;  // without the tool's prefix
+};
+
+// How many paths the note of the paths that lead to no program names.
+inline constexpr std::size_t kNamedUnaffected = 3;
+
+// Needs the tables numbered and sorted for the rows, and `changes` matched
+// before the sort.
+AffectedPrograms affected_programs(const Tables& tables, const MatrixColumns& columns,
+                                   std::span<const MatchedChange> changes);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_AFFECTED_PROGRAMS_H_

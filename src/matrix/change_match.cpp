@@ -1,0 +1,124 @@
+#include "matrix/change_match.h"
+
+#include <algorithm>
+
+#include "scan/name.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// The first copy-member file of each base name, in scan order: the file a
+// COPY of that name brings in, which hides every later one.
+class MemberFileIndex {
+ public:
+  explicit MemberFileIndex(const Tables& tables) : tables_(tables) {
+    for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+      if (tables.files.at(i).kind == FileKind::kCopyMember) files_.push_back(i);
+    }
+    std::stable_sort(files_.begin(), files_.end(), [&](std::size_t a, std::size_t b) {
+      return name_less(tables.files.at(a).base_name, tables.files.at(b).base_name);
+    });
+  }
+
+  // The index of the file that `name` resolves to, 0 when none.
+  std::size_t winner(std::string_view name) const {
+    auto found = std::lower_bound(files_.begin(), files_.end(), name,
+                                  [&](std::size_t file, std::string_view wanted) {
+                                    return name_less(tables_.files.at(file).base_name, wanted);
+                                  });
+    if (found == files_.end() || !same_name(tables_.files.at(*found).base_name, name)) return 0;
+    return *found;
+  }
+
+ private:
+  const Tables& tables_;
+  std::vector<std::size_t> files_;
+};
+
+void add_file_match(const Tables& tables, const MemberFileIndex& index, std::size_t file_index,
+                    std::vector<ChangeMatch>& matches) {
+  const FileEntry& file = tables.files.at(file_index);
+  ChangeMatch match;
+  match.path = file.path;
+  if (file.kind == FileKind::kProgram) {
+    match.kind = MatchKind::kProgram;
+  } else {
+    match.name = file.base_name;
+    const std::size_t winner = index.winner(file.base_name);
+    if (winner == file_index || winner == 0) {
+      match.kind = MatchKind::kMemberFile;
+    } else {
+      match.kind = MatchKind::kHiddenFile;
+      match.winner = tables.files.at(winner).path;
+    }
+  }
+  matches.push_back(std::move(match));
+}
+
+}  // namespace
+
+std::string normal_path(std::string_view path) {
+  std::string normal;
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) normal.push_back('/');
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      if (!normal.empty() && normal.back() != '/') normal.push_back('/');
+      normal.append(part);
+    }
+    start = end + 1;
+  }
+  return normal;
+}
+
+std::string base_name_of(std::string_view path, bool whole_names) {
+  const std::size_t separator = path.find_last_of("/\\");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  name = name.substr(0, name.find_first_of(". "));
+  return kept_name(in_ascii_capitals(name), whole_names);
+}
+
+std::vector<MatchedChange> match_changes(const Tables& tables,
+                                         std::span<const std::optional<FileId>> file_ids,
+                                         std::span<const ChangeInput> changes) {
+  const MemberFileIndex index(tables);
+  // The run's paths in their normal form, for paths that do not exist.
+  std::vector<std::string> normal_paths;
+  normal_paths.reserve(tables.file_count());
+  for (const FileEntry& file : tables.files.entries())
+    normal_paths.push_back(normal_path(file.path));
+
+  std::vector<MatchedChange> matched;
+  matched.reserve(changes.size());
+  for (const ChangeInput& change : changes) {
+    MatchedChange& result = matched.emplace_back();
+    result.path = std::string(change.path);
+    const std::string normal = normal_path(change.path);
+    for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+      const bool has_id = i <= file_ids.size() && file_ids[i - 1];
+      const bool same =
+          change.id && has_id ? file_ids[i - 1] == change.id : normal_paths[i - 1] == normal;
+      if (same) add_file_match(tables, index, i, result.matches);
+    }
+    if (!result.matches.empty()) continue;
+    // A file that is there and that no pattern found is none of the run's,
+    // unless the change took it away.
+    if (change.id && change.side != ChangeSide::kDeleted) continue;
+    ChangeMatch by_name;
+    by_name.kind = MatchKind::kMemberName;
+    by_name.name = base_name_of(change.path, tables.whole_names);
+    if (!by_name.name.empty()) result.matches.push_back(std::move(by_name));
+    if (change.program_pattern && change.side != ChangeSide::kAdded) {
+      ChangeMatch program;
+      program.kind = MatchKind::kDeletedProgram;
+      result.matches.push_back(std::move(program));
+    }
+  }
+  return matched;
+}
+
+}  // namespace mbrgrid
