@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ordered_work.h"
-#include "platform/record_reader.h"
+#include "scan/record_reader.h"
 
 namespace mbrgrid {
 
@@ -15,12 +15,12 @@ namespace {
 class KeepingSink : public StatementSink {
  public:
   explicit KeepingSink(ScannedFile& result) : result_(result) {}
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    result_.add(true, Uncounted::kNotInCapitals, name, line_no);
+  bool member(const Statement& statement) override {
+    result_.add(true, Uncounted::kNotInCapitals, statement);
     return true;
   }
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
-    result_.add(false, kind, name, line_no);
+  void uncounted(Uncounted kind, const Statement& statement) override {
+    result_.add(false, kind, statement);
   }
 
  private:
@@ -39,18 +39,26 @@ void ScannedFile::clear() {
   names_.clear();
 }
 
-void ScannedFile::add(bool counted, Uncounted kind, std::string_view name, std::uint32_t line_no) {
-  statements_.push_back(Statement{line_no, static_cast<std::uint32_t>(names_.size()),
-                                  static_cast<std::uint32_t>(name.size()), counted, kind});
-  names_.append(name);
+void ScannedFile::add(bool counted, Uncounted kind, const Statement& statement) {
+  statements_.push_back(Kept{statement.line_no, static_cast<std::uint32_t>(names_.size()),
+                             static_cast<std::uint32_t>(statement.member.size()),
+                             static_cast<std::uint32_t>(statement.library.size()),
+                             statement.replacing, counted, kind});
+  names_.append(statement.member);
+  names_.append(statement.library);
 }
 
 bool ScannedFile::replay(StatementSink& sink) const {
-  for (const Statement& statement : statements_) {
-    std::string_view name(names_.data() + statement.name_start, statement.name_length);
-    if (!statement.counted) {
-      sink.uncounted(statement.kind, name, statement.line_no);
-    } else if (!sink.member(name, statement.line_no)) {
+  for (const Kept& kept : statements_) {
+    Statement statement;
+    statement.member = std::string_view(names_.data() + kept.member_start, kept.member_length);
+    statement.library = std::string_view(names_.data() + kept.member_start + kept.member_length,
+                                         kept.library_length);
+    statement.line_no = kept.line_no;
+    statement.replacing = kept.replacing;
+    if (!kept.counted) {
+      sink.uncounted(kept.kind, statement);
+    } else if (!sink.member(statement)) {
       return false;
     }
   }

@@ -36,17 +36,20 @@ class ScannedFile {
   bool replay(StatementSink& sink) const;
 
   void clear();
-  void add(bool counted, Uncounted kind, std::string_view name, std::uint32_t line_no);
+  void add(bool counted, Uncounted kind, const Statement& statement);
 
  private:
-  struct Statement {
+  // A statement with its names kept in names_.
+  struct Kept {
     std::uint32_t line_no;
-    std::uint32_t name_start;
-    std::uint32_t name_length;
+    std::uint32_t member_start;
+    std::uint32_t member_length;
+    std::uint32_t library_length;  // the library follows the member name
+    bool replacing;
     bool counted;
     Uncounted kind;
   };
-  std::vector<Statement> statements_;
+  std::vector<Kept> statements_;
   std::string names_;  // every name, one after the other
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_reader.h"
+#include "scan/record_reader.h"
 #include "support/memory_file_system.h"
 
 namespace mbrgrid {
@@ -19,14 +19,17 @@ namespace {
 class TextSink : public StatementSink {
  public:
   explicit TextSink(std::size_t limit) : limit_(limit) {}
-  bool member(std::string_view name, std::uint32_t line_no) override {
+  bool member(const Statement& statement) override {
     if (members_++ == limit_) return false;
-    text += std::string(name) + "@" + std::to_string(line_no) + " ";
+    text += std::string(statement.member) + "@" + std::to_string(statement.line_no);
+    if (!statement.library.empty()) text += " of " + std::string(statement.library);
+    if (statement.replacing) text += " replacing";
+    text += " ";
     return true;
   }
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
-    text += std::string(kind == Uncounted::kSqlInclude ? "-sql:" : "-case:") + std::string(name) +
-            "@" + std::to_string(line_no) + " ";
+  void uncounted(Uncounted kind, const Statement& statement) override {
+    text += std::string(kind == Uncounted::kSqlInclude ? "-sql:" : "-case:") +
+            std::string(statement.member) + "@" + std::to_string(statement.line_no) + " ";
   }
   std::string text;
 
@@ -98,6 +101,24 @@ TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
       }
     }
   }
+}
+
+// A result hands back each statement whole: its name, line, library and
+// REPLACING, the names of one statement kept apart from the next one's.
+TEST(ParallelScanTest, ReplayGivesEveryFactOfAStatement) {
+  MemoryFileSystem files;
+  files.add_file("A.CPY",
+                 "       COPY ABC OF LIBX.\n"
+                 "       COPY DEF.\n"
+                 "       COPY GHI IN 'LIB' REPLACING ==A== BY ==B==.\n"
+                 "       copy jkl of liby.\n");
+  ScanRules rules;
+  rules.from_first_line = true;
+  rules.whole_names = true;
+  auto reader = std::make_unique<RecordReader>();
+  ScannedFile result;
+  scan_into_result(files, "A.CPY", rules, *reader, result);
+  EXPECT_EQ(summary(result, 10), "0 ABC@1 of LIBX DEF@2 GHI@3 of LIB replacing -case:JKL@4 copy ");
 }
 
 TEST(ParallelScanTest, NoFilesIsNoWork) {

@@ -6,7 +6,7 @@
 #include "files/pass_list.h"
 #include "files/progress_line.h"
 #include "files/system_members.h"
-#include "platform/record_reader.h"
+#include "scan/record_reader.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
 
@@ -66,21 +66,21 @@ class TableSink : public StatementSink {
 
   void start_file(std::string_view name) { file_name_ = name; }
 
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    if (record_member(tables_, console_, name, line_no)) {
+  bool member(const Statement& statement) override {
+    if (record_member(tables_, console_, statement.member, statement.line_no, statement.library)) {
       report_.incomplete = true;
       return false;
     }
     return true;
   }
 
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
+  void uncounted(Uncounted kind, const Statement& statement) override {
     UncountedCount& count = counts_[kind == Uncounted::kNotInCapitals ? 0 : 1];
     if (count.count++ == 0) {
       count.first_file.assign(file_name_);
-      count.first_line = line_no;
+      count.first_line = statement.line_no;
     }
-    report_.uncounted_names.emplace_back(name);
+    report_.uncounted_names.emplace_back(statement.member);
   }
 
   // One note for each kind of statement not counted.
