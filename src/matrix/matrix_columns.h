@@ -59,10 +59,10 @@ MatrixColumns matrix_columns(const Tables& tables, std::uint32_t column_count);
 void find_member_files(const Tables& tables, MatrixColumns& columns);
 
 // Keeps only the columns of the members in `names` (every column of a name,
-// its libraries' too), each compared with the column names as names are (padded with spaces: "AB " is AB), both in
-// capitals, as the tool reports names: "address" keeps ADDRESS, and also a
-// column "address" a COPY in small letters gave. Returns the names that name
-// no column, in the order given.
+// its libraries' too), each compared with the column names as names are (padded with spaces: "AB "
+// is AB), both in capitals, as the tool reports names: "address" keeps ADDRESS, and also a column
+// "address" a COPY in small letters gave. Returns the names that name no column, in the order
+// given.
 std::vector<std::string> keep_named_columns(const Tables& tables,
                                             const std::vector<std::string>& names,
                                             MatrixColumns& columns);

@@ -46,7 +46,6 @@ inline constexpr bool same_letter(char c, char capital) {
   return (static_cast<unsigned char>(c) | 0x20) == (static_cast<unsigned char>(capital) | 0x20);
 }
 
-
 // The number of spaces at the start of the 8 bytes at `bytes`.
 inline std::size_t leading_spaces(const char* bytes) {
   std::uint64_t word;

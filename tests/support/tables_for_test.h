@@ -5,6 +5,8 @@
 //   "P.CBL: A B; Q.CBL:"    P copies A and B, Q copies nothing
 //   "A.CPY: B _"            _ is a blank member name
 //   "B.CPY: C D ..."        ... : the scan stopped (last_member stays 0)
+//   "A.CPY@L2: B@L1"        A.CPY of library L2 (path L2/A.CPY) copies B OF L1;
+//                           the tables' libraries are the caller's to set
 #ifndef MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
 #define MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
 
@@ -30,8 +32,13 @@ inline void scan_pass_for_test(Tables& tables, Console& console, std::string_vie
     std::istringstream words(file.substr(0, colon));
     std::string name;
     words >> name;
-    ASSERT_TRUE(
-        add_file_entry(tables, name, name, copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+    std::string library;
+    if (std::size_t at = name.find('@'); at != std::string::npos) {
+      library = name.substr(at + 1);
+      name.resize(at);
+    }
+    ASSERT_TRUE(add_file_entry(tables, name, library.empty() ? name : library + "/" + name,
+                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram, library));
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     bool stopped = false;
@@ -41,7 +48,12 @@ inline void scan_pass_for_test(Tables& tables, Console& console, std::string_vie
         stopped = true;
         continue;
       }
-      record_member(tables, console, member == "_" ? "" : member, ++line);
+      std::string qualifier;
+      if (std::size_t at = member.find('@'); at != std::string::npos) {
+        qualifier = member.substr(at + 1);
+        member.resize(at);
+      }
+      record_member(tables, console, member == "_" ? "" : member, ++line, qualifier);
     }
     FileEntry& entry = tables.files.at(tables.file_count());
     if (entry.first_member != 0 && !stopped) close_member_run(tables);
@@ -84,13 +96,14 @@ inline void scan_for_test(Tables& tables, Console& console, std::string_view pro
 }
 
 // The files in table order in the same form, each reached member followed
-// by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
+// by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q" (libraries after "@").
 inline std::string reach_marks_for_test(const Tables& tables) {
   std::string text;
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (i > 1) text += "; ";
     text += file.file_name;
+    if (!file.library.empty()) text += "@" + file.library;
     text += ":";
     if (file.first_member == 0) continue;
     // A stopped scan's entries end where the next run begins.
@@ -106,6 +119,7 @@ inline std::string reach_marks_for_test(const Tables& tables) {
       const MemberEntry& entry = tables.members.at(m);
       text += " ";
       text += entry.member_name.empty() ? std::string_view("_") : entry.member_name;
+      if (!entry.library.empty()) text += "@" + entry.library;
       if (entry.reached) text += "*";
     }
   }
