@@ -114,7 +114,7 @@ constexpr std::array<OptionSpec, 15> kOptions = {{
      add_program_pattern},
     {"copy", 0, "PATTERN", "a copy library searched after the second pattern (repeatable)",
      add_copy_pattern},
-    {"library", 0, "NAME=PATTERN", "library NAME for COPY X OF NAME, searched as --copy",
+    {"library", 0, "NAME=PATTERN", "library NAME for COPY X OF NAME, as --copy (repeatable)",
      add_library},
     {"system", 0, "PATTERN", "system members: never reported missing (repeatable)",
      add_system_member},
