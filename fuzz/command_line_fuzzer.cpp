@@ -111,7 +111,10 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
   if (name == "output") line.output = value;
   if (name == "member") line.members.push_back(value);
   if (name == "format") {
-    if (value != "csv" && value != "pairs" && value != "make" && value != "html") return false;
+    if (value != "csv" && value != "pairs" && value != "make" && value != "html" &&
+        value != "json" && value != "dot") {
+      return false;
+    }
     line.format = value;
   }
   if (name == "jobs") {
@@ -209,6 +212,10 @@ std::string format_name(OutputFormat format) {
       return "make";
     case OutputFormat::kHtml:
       return "html";
+    case OutputFormat::kJson:
+      return "json";
+    case OutputFormat::kDot:
+      return "dot";
   }
   return "?";
 }

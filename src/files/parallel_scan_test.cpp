@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
@@ -82,6 +83,8 @@ TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
     to_scan.push_back(FileToScan{"dir/GONE.CBL", ScanRules{}});
 
     std::vector<std::string> expected;
+    const std::atomic<bool> no_stop{false};
+    const OpenedFile ignore_open = [](std::size_t, const ScannedFile&) {};
     auto reader = std::make_unique<RecordReader>();
     ScannedFile one;
     for (const FileToScan& file : to_scan) {
@@ -91,11 +94,11 @@ TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
     for (unsigned workers : {1u, 2u, 7u}) {
       for (std::size_t window : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
         std::vector<std::string> got;
-        scan_in_parallel(files, to_scan, workers, window,
-                         [&](std::size_t index, const ScannedFile& result) {
-                           EXPECT_EQ(index, got.size());
-                           got.push_back(summary(result, round % 5));
-                         });
+        scan_in_order(files, to_scan, workers, window, no_stop, ignore_open,
+                      [&](std::size_t index, const ScannedFile& result) {
+                        EXPECT_EQ(index, got.size());
+                        got.push_back(summary(result, round % 5));
+                      });
         ASSERT_EQ(got, expected) << "round " << round << ", " << workers << " workers, window "
                                  << window;
       }
@@ -124,7 +127,10 @@ TEST(ParallelScanTest, ReplayGivesEveryFactOfAStatement) {
 TEST(ParallelScanTest, NoFilesIsNoWork) {
   MemoryFileSystem files;
   int taken = 0;
-  scan_in_parallel(files, {}, 4, 8, [&](std::size_t, const ScannedFile&) { ++taken; });
+  const std::atomic<bool> no_stop{false};
+  scan_in_order(
+      files, {}, 4, 8, no_stop, [&](std::size_t, const ScannedFile&) { ++taken; },
+      [&](std::size_t, const ScannedFile&) { ++taken; });
   EXPECT_EQ(taken, 0);
 }
 

@@ -36,16 +36,22 @@ std::vector<LibraryMiss> library_misses(const Tables& tables) {
   return misses;
 }
 
-std::vector<std::string> library_miss_notes(const std::vector<LibraryMiss>& misses,
-                                            std::size_t shown) {
-  if (misses.empty()) return {};
-  ShownList list(shown);
+std::vector<std::string> library_miss_items(const std::vector<LibraryMiss>& misses) {
+  std::vector<std::string> items;
   for (const LibraryMiss& miss : misses) {
     std::string item = miss.name + " OF " + miss.library + " (";
     if (!miss.declared) item += "no --library " + miss.library + "; ";
     item += "first in " + miss.first_file + ", line " + std::to_string(miss.first_line) + ")";
-    list.add(item);
+    items.push_back(std::move(item));
   }
+  return items;
+}
+
+std::vector<std::string> library_miss_notes(const std::vector<LibraryMiss>& misses,
+                                            std::size_t shown) {
+  if (misses.empty()) return {};
+  ShownList list(shown);
+  for (const std::string& item : library_miss_items(misses)) list.add(item);
   return {std::to_string(list.count()) +
           (list.count() == 1 ? " member was not in the library named and was"
                              : " members were not in the library named and were") +

@@ -25,6 +25,12 @@ struct LibraryMiss {
 // Needs the member files resolved; the order of the file table is not used.
 std::vector<LibraryMiss> library_misses(const Tables& tables);
 
+// Each miss as the note shows it: "NAME OF LIBRARY (first in PATH, line N)".
+std::vector<std::string> library_miss_items(const std::vector<LibraryMiss>& misses);
+
+// The items a console note shows before "and N more".
+inline constexpr std::size_t kLibraryMissesShown = 5;
+
 // The note, without the tool's prefix, showing the first `shown` members;
 // none when the list is empty.
 std::vector<std::string> library_miss_notes(const std::vector<LibraryMiss>& misses,

@@ -66,27 +66,39 @@ NameClashes find_name_clashes(const Tables& tables) {
   return clashes;
 }
 
+std::vector<std::string> hidden_file_items(const NameClashes& clashes) {
+  std::vector<std::string> items;
+  for (const HiddenFile& file : clashes.hidden_files) {
+    items.push_back(file.path + " (by " + file.winner + ")");
+  }
+  return items;
+}
+
+std::vector<std::string> shared_name_items(const NameClashes& clashes) {
+  std::vector<std::string> items;
+  for (const SharedProgramName& shared : clashes.shared_names) {
+    std::string item = shared.name + " (";
+    for (std::size_t i = 0; i < shared.paths.size(); ++i) {
+      if (i > 0) item += ", ";
+      item += shared.paths[i];
+    }
+    items.push_back(item + ")");
+  }
+  return items;
+}
+
 std::vector<std::string> name_clash_notes(const NameClashes& clashes, std::size_t shown) {
   std::vector<std::string> notes;
   if (!clashes.hidden_files.empty()) {
     ShownList list(shown);
-    for (const HiddenFile& file : clashes.hidden_files) {
-      list.add(file.path + " (by " + file.winner + ")");
-    }
+    for (const std::string& item : hidden_file_items(clashes)) list.add(item);
     notes.push_back(std::to_string(list.count()) +
                     (list.count() == 1 ? " copy-member file is" : " copy-member files are") +
                     " hidden by an earlier file of the same name: " + list.text());
   }
   if (!clashes.shared_names.empty()) {
     ShownList list(shown);
-    for (const SharedProgramName& shared : clashes.shared_names) {
-      std::string item = shared.name + " (";
-      for (std::size_t i = 0; i < shared.paths.size(); ++i) {
-        if (i > 0) item += ", ";
-        item += shared.paths[i];
-      }
-      list.add(item + ")");
-    }
+    for (const std::string& item : shared_name_items(clashes)) list.add(item);
     notes.push_back(std::to_string(list.count()) +
                     (list.count() == 1 ? " program name is" : " program names are") +
                     " shared by several files: " + list.text());

@@ -32,6 +32,11 @@ struct NameClashes {
 // Needs the file table in scan order: run it before the table is sorted.
 NameClashes find_name_clashes(const Tables& tables);
 
+// Each item of the two lists as the notes show it: "PATH (by WINNER)" and
+// "NAME (PATH, PATH)".
+std::vector<std::string> hidden_file_items(const NameClashes& clashes);
+std::vector<std::string> shared_name_items(const NameClashes& clashes);
+
 // The items a console note shows before "and N more".
 inline constexpr std::size_t kClashItemsShown = 5;
 

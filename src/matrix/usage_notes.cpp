@@ -29,10 +29,9 @@ class NameSet {
 
 }  // namespace
 
-std::vector<std::string> usage_notes(const Tables& tables,
-                                     const std::vector<std::string>& uncounted_names,
-                                     const std::vector<std::string>& system_names) {
-  std::vector<std::string> notes;
+UsageFacts usage_facts(const Tables& tables, const std::vector<std::string>& uncounted_names,
+                       const std::vector<std::string>& system_names) {
+  UsageFacts facts;
   // The names a file read or the system provides.
   NameSet provided;
   NameSet reached_names;
@@ -41,37 +40,54 @@ std::vector<std::string> usage_notes(const Tables& tables,
   }
   // The names in column order, each once.
   std::vector<const std::string*> column_names;
+  // The entries of a column carry its name: each name is set aside once
+  // for the search, not once an entry.
   for (const MemberEntry& entry : tables.members.entries()) {
     if (entry.column_no == kNoColumn) continue;
-    reached_names.add(entry.member_name);
-    if (entry.column_no == 0) continue;
+    if (entry.column_no == 0) {
+      reached_names.add(entry.member_name);
+      continue;
+    }
     if (entry.column_no > column_names.size()) column_names.resize(entry.column_no, nullptr);
-    column_names[entry.column_no - 1] = &entry.member_name;
+    const std::string*& name = column_names[entry.column_no - 1];
+    if (name == nullptr || !same_text(*name, entry.member_name)) {
+      reached_names.add(entry.member_name);
+    }
+    name = &entry.member_name;
   }
   for (const std::string& name : system_names) provided.add(name);
   provided.seal();
   reached_names.seal();
-
-  ShownList missing(kNamesShown);
   for (const std::string* name : column_names) {
     if (name == nullptr || name->empty() || provided.holds(*name)) continue;
-    missing.add(*name);
-  }
-  if (missing.count() > 0) {
-    notes.push_back(std::to_string(missing.count()) +
-                    (missing.count() == 1 ? " member is" : " members are") +
-                    " copied but not among the copy-member files read: " + missing.text());
+    facts.missing.push_back(*name);
   }
 
   NameSet uncounted;
   for (const std::string& name : uncounted_names) uncounted.add(name);
   uncounted.seal();
-  ShownList unreached(kNamesShown);
   for (const FileEntry& file : tables.files.entries()) {
     if (file.kind != FileKind::kCopyMember || reached_names.holds(file.base_name)) continue;
     if (uncounted.holds(in_ascii_capitals(file.base_name))) continue;
-    unreached.add(file.file_name);
+    facts.unused_files.push_back(&file);
   }
+  return facts;
+}
+
+std::vector<std::string> usage_notes(const Tables& tables,
+                                     const std::vector<std::string>& uncounted_names,
+                                     const std::vector<std::string>& system_names) {
+  std::vector<std::string> notes;
+  const UsageFacts facts = usage_facts(tables, uncounted_names, system_names);
+  ShownList missing(kNamesShown);
+  for (const std::string& name : facts.missing) missing.add(name);
+  if (missing.count() > 0) {
+    notes.push_back(std::to_string(missing.count()) +
+                    (missing.count() == 1 ? " member is" : " members are") +
+                    " copied but not among the copy-member files read: " + missing.text());
+  }
+  ShownList unreached(kNamesShown);
+  for (const FileEntry* file : facts.unused_files) unreached.add(file->file_name);
   if (unreached.count() > 0) {
     notes.push_back(std::to_string(unreached.count()) +
                     (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +

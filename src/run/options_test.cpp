@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::string summary(const Options& options) {
   if (options.no_limits) text += " no-limits";
   if (options.output) text += " o=" + *options.output;
   if (options.format) {
-    const char* names[] = {"csv", "pairs", "make", "html"};
+    const char* names[] = {"csv", "pairs", "make", "html", "json", "dot"};
     text += std::string(" format=") + names[static_cast<int>(*options.format)];
   }
   for (const std::string& member : options.members) text += " member=" + member;
@@ -36,6 +37,7 @@ std::string summary(const Options& options) {
   }
   for (const std::string& pattern : options.system_members) text += " system=" + pattern;
   if (options.quiet) text += " quiet";
+  if (options.make_target) text += " make-target=" + *options.make_target;
   return text;
 }
 
@@ -70,38 +72,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ReadArgumentsTest,
-    testing::Values(ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
-                              "[A|B] any-case sql-include no-limits"},
-                    ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits"},
-                    ParseCase{{"-h"}, "[] help"},
-                    ParseCase{{"A", "--help", "--version"}, "[A] help version"},
-                    // A value is the next argument whatever it holds, or what follows
-                    // "=", or what follows a short option's letter.
-                    ParseCase{{"-o", "-x", "A", "B"}, "[A|B] o=-x"},
-                    ParseCase{{"-o", "-", "A", "B"}, "[A|B] o=-"},
-                    ParseCase{{"-oout/m.csv", "A"}, "[A] o=out/m.csv"},
-                    ParseCase{{"--output=my m.csv", "A"}, "[A] o=my m.csv"},
-                    ParseCase{{"--output", "x=y", "A"}, "[A] o=x=y"},
-                    // The last -o and the last --format count; --member adds up.
-                    ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
-                    ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
-                    ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
-                    ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
-                    ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
-                    // --programs and --copy gather their patterns in the order given,
-                    // wherever they stand among the words.
-                    ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
-                              "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
-                    ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
-                              "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
-                    // --library passes stand among the --copy ones in the order
-                    // given; the first "=" ends the name, which goes to capitals.
-                    ParseCase{{"--copy", "a/*", "--library", "lib2=b/*=x", "A", "--copy=c/*"},
-                              "[A] copy=a/* library=LIB2=b/*=x copy=c/*"},
-                    ParseCase{{"--library=Lib 1=l1/*.cpy", "--library", "L2==*"},
-                              "[] library=LIB 1=l1/*.cpy library=L2==*"},
-                    ParseCase{{"--system", "DFH*", "--system=sqlca", "A"},
-                              "[A] system=DFH* system=sqlca"}));
+    testing::Values(
+        ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
+                  "[A|B] any-case sql-include no-limits"},
+        ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits"},
+        ParseCase{{"-h"}, "[] help"}, ParseCase{{"A", "--help", "--version"}, "[A] help version"},
+        // A value is the next argument whatever it holds, or what follows
+        // "=", or what follows a short option's letter.
+        ParseCase{{"-o", "-x", "A", "B"}, "[A|B] o=-x"},
+        ParseCase{{"-o", "-", "A", "B"}, "[A|B] o=-"},
+        ParseCase{{"-oout/m.csv", "A"}, "[A] o=out/m.csv"},
+        ParseCase{{"--output=my m.csv", "A"}, "[A] o=my m.csv"},
+        ParseCase{{"--output", "x=y", "A"}, "[A] o=x=y"},
+        // The last -o and the last --format count; --member adds up.
+        ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
+        ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
+        ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
+        ParseCase{{"--format=json", "A"}, "[A] format=json"},
+        ParseCase{{"--format", "dot", "A"}, "[A] format=dot"},
+        ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
+        ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
+        // --programs and --copy gather their patterns in the order given,
+        // wherever they stand among the words.
+        ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
+                  "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
+        ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
+                  "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
+        // --library passes stand among the --copy ones in the order
+        // given; the first "=" ends the name, which goes to capitals.
+        ParseCase{{"--copy", "a/*", "--library", "lib2=b/*=x", "A", "--copy=c/*"},
+                  "[A] copy=a/* library=LIB2=b/*=x copy=c/*"},
+        ParseCase{{"--library=Lib 1=l1/*.cpy", "--library", "L2==*"},
+                  "[] library=LIB 1=l1/*.cpy library=L2==*"},
+        ParseCase{{"--system", "DFH*", "--system=sqlca", "A"}, "[A] system=DFH* system=sqlca"},
+        ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"}));
+
+// getopt's habits: letters bundled, the last of them perhaps taking a value
+// (the rest of the argument or the next one); a long name shortened to a
+// prefix no other option shares.
+INSTANTIATE_TEST_SUITE_P(
+    Habits, ReadArgumentsTest,
+    testing::Values(ParseCase{{"-qo", "deps.mk", "A"}, "[A] o=deps.mk quiet"},
+                    ParseCase{{"-qodeps.mk", "A"}, "[A] o=deps.mk quiet"},
+                    ParseCase{{"-qh", "A"}, "[A] help quiet"}, ParseCase{{"-oq", "A"}, "[A] o=q"},
+                    ParseCase{{"-j", "4", "A"}, "[A] jobs=4"},
+                    ParseCase{{"-j4", "-q"}, "[] jobs=4 quiet"},
+                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits"},
+                    ParseCase{{"--out=x", "--fo", "make", "A"}, "[A] o=x format=make"},
+                    ParseCase{{"--q", "--j=2", "--me", "M"}, "[] member=M jobs=2 quiet"},
+                    ParseCase{{"--he", "--vers"}, "[] help version"},
+                    ParseCase{{"--", "--mod"}, "[--mod]"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReadArgumentsTest,
@@ -109,7 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"A", "--bogus"},
                   "error: unknown option --bogus; mbrgrid --help lists the options"},
         ParseCase{{"-x"}, "error: unknown option -x; mbrgrid --help lists the options"},
-        ParseCase{{"-hx"}, "error: unknown option -hx; mbrgrid --help lists the options"},
+        // In a bundle, the letter that names no option.
+        ParseCase{{"-hx"}, "error: unknown option -x in -hx; mbrgrid --help lists the options"},
+        ParseCase{{"-qjx", "A"},
+                  "error: --jobs takes a whole number of at least 1, not 'x'; mbrgrid --help "
+                  "lists the options"},
+        ParseCase{{"-q\xc3\xa9"},
+                  "error: unknown option -q\xc3\xa9; mbrgrid --help lists the options"},
+        ParseCase{{"A", "-qo"},
+                  "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
+        // A prefix no option begins with is unknown.
+        ParseCase{{"--mo=x"}, "error: unknown option --mo=x; mbrgrid --help lists the options"},
+        ParseCase{{"--=x"}, "error: unknown option --=x; mbrgrid --help lists the options"},
+        ParseCase{{"--outputs", "x"},
+                  "error: unknown option --outputs; mbrgrid --help lists the options"},
+        ParseCase{{"--out"},
+                  "error: option --output needs a value (FILE); mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--make-target", "{dir}/{name}.o"},
+                  "error: --make-target: '{dir}' is none of {path}, {name} and {NAME}; mbrgrid "
+                  "--help lists the options"},
         // A flag given a value is no option we know.
         ParseCase{{"--any-case=x"},
                   "error: unknown option --any-case=x; mbrgrid --help lists the options"},
@@ -120,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-o", "", "A"},
                   "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
         ParseCase{{"--format", "CSV"},
-                  "error: --format takes csv, pairs, make or html, not 'CSV'; mbrgrid --help "
-                  "lists the options"},
+                  "error: --format takes csv, pairs, make, html, json or dot, not 'CSV'; mbrgrid "
+                  "--help lists the options"},
         ParseCase{{"--jobs=0"},
                   "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "
                   "lists the options"},
@@ -180,6 +219,65 @@ TEST(OptionsTest, UsageIsDueWithoutWordsOrForAHelpWord) {
     EXPECT_EQ(options.asks_for_help(), c.help) << summary(options);
     EXPECT_EQ(options.asks_for_usage(), c.usage) << summary(options);
   }
+}
+
+TEST(OptionsTest, AWholeNameWinsOverTheLongerNamesItBegins) {
+  const auto set = [](Options&, std::string_view, std::string*) { return true; };
+  const OptionSpec table[] = {{"changed-from", 0, "REF", "", set},
+                              {"changed", 0, "", "", set},
+                              {"changes-list", 0, "", "", set}};
+  const struct {
+    std::string_view name;
+    std::string_view found;       // empty: none
+    std::string_view candidates;  // when none
+  } cases[] = {
+      {"changed", "changed", ""},
+      {"changed-", "changed-from", ""},
+      {"changes", "changes-list", ""},
+      {"change", "", "changed-from changed changes-list"},
+      {"changedx", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string_view> candidates;
+    const OptionSpec* spec = find_long_option(table, c.name, &candidates);
+    EXPECT_EQ(spec == nullptr ? std::string_view() : spec->long_name, c.found) << c.name;
+    std::string listed;
+    for (std::string_view name : candidates)
+      listed += (listed.empty() ? "" : " ") + std::string(name);
+    if (spec == nullptr) {
+      EXPECT_EQ(listed, c.candidates) << c.name;
+    }
+  }
+}
+
+// A prefix that several options share names them all, in table order (those
+// beginning with "m": --modern, --member, --make-target and any added since);
+// a prefix of one option alone is that option.
+TEST(OptionsTest, AnAmbiguousPrefixNamesEveryCandidate) {
+  for (std::string_view prefix : {"m", "no", "mak"}) {
+    std::vector<std::string> candidates;
+    for (const OptionSpec& spec : option_table()) {
+      if (spec.long_name.starts_with(prefix))
+        candidates.push_back("--" + std::string(spec.long_name));
+    }
+    Options options;
+    std::string error;
+    const bool ok = read_arguments({"--" + std::string(prefix), "A"}, &options, &error);
+    if (candidates.size() < 2) {
+      EXPECT_TRUE(ok) << prefix << ": " << error;
+      continue;
+    }
+    std::string expected = "option --" + std::string(prefix) + " is ambiguous: it may be ";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (i > 0) expected += i + 1 == candidates.size() ? " or " : ", ";
+      expected += candidates[i];
+    }
+    EXPECT_FALSE(ok) << prefix;
+    EXPECT_EQ(error, expected + "; mbrgrid --help lists the options");
+  }
+  EXPECT_GE(std::count_if(option_table().begin(), option_table().end(),
+                          [](const OptionSpec& spec) { return spec.long_name.starts_with("m"); }),
+            3);
 }
 
 TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {

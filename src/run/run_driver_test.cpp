@@ -182,9 +182,11 @@ TEST(QuietRunTest, OnlyAQuietRunOnATerminalDrawsProgressAndErasesItAtTheEnd) {
     EXPECT_EQ(terminal.written.find("mbrgrid: ") != std::string::npos, c.drawn);
     EXPECT_EQ(terminal.screen(), "");
     EXPECT_TRUE(files.has_file("s/261222.MUG"));
-    if (c.drawn) {
-      // No banner and no file lines: the closing line alone.
-      EXPECT_EQ(console.out, ">>>>> Output File Name :s/261222.MUG" + std::string(20, ' ') + "\n");
+    if (c.arguments[0] == "-q") {
+      // No banner, no file lines, no closing line: a complete quiet run says
+      // nothing.
+      EXPECT_EQ(console.out, "");
+      EXPECT_EQ(console.err, "");
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mbrgrid {
@@ -22,9 +24,10 @@ std::size_t members_in_use(const Tables& tables) {
 // is named by the first entry of its run, which no other file shares.
 class ReachWalk {
  public:
-  ReachWalk(Tables& tables, Console& console)
+  ReachWalk(Tables& tables, Console& console, std::vector<std::vector<std::string>>* cycles)
       : tables_(tables),
         console_(console),
+        cycles_(cycles),
         state_(tables.member_count() + 1, kNotEntered),
         path_(tables.file_count() + 1) {}
 
@@ -74,38 +77,54 @@ class ReachWalk {
   // The path from the file at `depth` on, and the entry that copies it again.
   void report_cycle(std::size_t depth, std::size_t index) {
     std::string line(kRecursiveCopyPrefix);
+    std::vector<std::string>* names = nullptr;
+    if (cycles_ != nullptr) names = &cycles_->emplace_back();
     for (std::size_t i = depth - 1; i < depth_; ++i) {
-      line += tables_.members.at(path_[i].entered_by).member_name;
+      const std::string& name = tables_.members.at(path_[i].entered_by).member_name;
+      line += name;
       line += " -> ";
+      if (names != nullptr) names->push_back(name);
     }
     line += tables_.members.at(index).member_name;
+    if (names != nullptr) names->push_back(tables_.members.at(index).member_name);
     console_.note(line);
   }
 
   Tables& tables_;
   Console& console_;
+  std::vector<std::vector<std::string>>* cycles_;
   std::vector<std::uint32_t> state_;
   std::vector<Frame> path_;
   std::size_t depth_ = 0;
 };
 
+// A library and a name as one key; no name holds a line end.
+std::string library_key(std::string_view library, std::string_view name) {
+  std::string key(library);
+  key += '\n';
+  key += name;
+  return key;
+}
+
 }  // namespace
 
 void resolve_member_files(Tables& tables) {
-  // The copy-member files by base name, the first in scan order first among
-  // equal names, so that a binary search finds the file a COPY means.
-  std::vector<std::uint32_t> copy_files;
+  // The copy-member files by base name, the first in scan order kept for a
+  // name, so that one look-up finds the file a COPY means. Names are kept
+  // without padding, so the same name is the same text.
+  std::unordered_map<std::string_view, std::uint32_t> copy_file_of;
+  // The same for each library's files, by library and name.
+  std::unordered_map<std::string, std::uint32_t> library_file_of;
   for (std::size_t i = 1; i <= files_in_use(tables); ++i) {
-    if (tables.files.at(i).kind == FileKind::kCopyMember) {
-      copy_files.push_back(static_cast<std::uint32_t>(i));
+    const FileEntry& file = tables.files.at(i);
+    if (file.kind == FileKind::kCopyMember) {
+      copy_file_of.try_emplace(file.base_name, static_cast<std::uint32_t>(i));
+      if (!file.library.empty()) {
+        library_file_of.try_emplace(library_key(file.library, file.base_name),
+                                    static_cast<std::uint32_t>(i));
+      }
     }
   }
-  const auto first = copy_files.begin();
-  const auto last = copy_files.end();
-  std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) {
-    int order = compare_names(tables.files.at(a).base_name, tables.files.at(b).base_name);
-    return order != 0 ? order < 0 : a < b;
-  });
 
   for (std::size_t i = 1; i <= members_in_use(tables); ++i) {
     MemberEntry& entry = tables.members.at(i);
@@ -113,41 +132,31 @@ void resolve_member_files(Tables& tables) {
     entry.nested_last = 0;
     entry.through_library = false;
     entry.library_missed = false;
-    auto found = std::lower_bound(first, last, entry.member_name,
-                                  [&](std::uint32_t file, const std::string& name) {
-                                    return name_less(tables.files.at(file).base_name, name);
-                                  });
-    if (found != last && !same_name(tables.files.at(*found).base_name, entry.member_name)) {
-      found = last;
-    }
+    auto found = copy_file_of.find(entry.member_name);
+    std::uint32_t file_index = found == copy_file_of.end() ? 0 : found->second;
     if (!entry.library.empty()) {
-      // The first file of the name in the library, among the files of the
-      // name in scan order; else the one an unqualified COPY finds.
-      auto in_library = found;
-      while (in_library != last &&
-             same_name(tables.files.at(*in_library).base_name, entry.member_name) &&
-             tables.files.at(*in_library).library != entry.library) {
-        ++in_library;
-      }
-      if (in_library != last &&
-          same_name(tables.files.at(*in_library).base_name, entry.member_name)) {
-        entry.through_library = in_library != found;
-        found = in_library;
+      // The first file of the name in the library; else the one an
+      // unqualified COPY finds.
+      auto in_library = library_file_of.find(library_key(entry.library, entry.member_name));
+      if (in_library != library_file_of.end()) {
+        entry.through_library = in_library->second != file_index;
+        file_index = in_library->second;
       } else {
         entry.library_missed = true;
       }
     }
-    if (found == last) continue;
-    const FileEntry& file = tables.files.at(*found);
+    if (file_index == 0) continue;
+    const FileEntry& file = tables.files.at(file_index);
     if (file.first_member == 0) continue;
     entry.nested_first = file.first_member;
     entry.nested_last = std::max(file.first_member, file.last_member);
   }
 }
 
-void mark_reached_members(Tables& tables, Console& console) {
+void mark_reached_members(Tables& tables, Console& console,
+                          std::vector<std::vector<std::string>>* cycles) {
   resolve_member_files(tables);
-  ReachWalk walk(tables, console);
+  ReachWalk walk(tables, console, cycles);
   for (std::size_t i = 1; i <= files_in_use(tables); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind == FileKind::kCopyMember || file.first_member == 0) continue;

@@ -30,7 +30,8 @@ void write_suite(const Tree& tree) {
 }
 
 std::vector<std::string> suite_run(std::vector<std::string> options) {
-  std::vector<std::string> arguments = {"-q", "suite/sm/*.cbl", "suite/copy/*.cpy"};
+  // Not quiet: a complete quiet run shows no notes.
+  std::vector<std::string> arguments = {"suite/sm/*.cbl", "suite/copy/*.cpy"};
   arguments.insert(arguments.end(), options.begin(), options.end());
   return arguments;
 }
@@ -114,7 +115,7 @@ TEST(Libraries, ProgramsOfOneNameAndSystemMembersAreTold) {
        "1 member is copied but not among the copy-member files read: CUST"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> arguments = {"-q", "a/*.cbl", "cpy/*.cpy", "--programs", "b/*.cbl"};
+    std::vector<std::string> arguments = {"a/*.cbl", "cpy/*.cpy", "--programs", "b/*.cbl"};
     arguments.insert(arguments.end(), c.system.begin(), c.system.end());
     RunResult run = tree.run(arguments);
     EXPECT_EQ(run.status, 0) << run.err;

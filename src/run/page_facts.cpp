@@ -1,0 +1,105 @@
+#include "run/page_facts.h"
+
+#include "matrix/usage_notes.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// The usage notes name the first ten names of a list.
+constexpr std::size_t kNamesInLine = 10;
+
+// Whether `note` is the line of the statements not counted of one kind.
+bool tells_uncounted(std::string_view note, bool sql_include) {
+  if (note.empty() || note[0] < '0' || note[0] > '9') return false;
+  if (note.find(" not counted (") == std::string_view::npos) return false;
+  return (note.find(" EXEC SQL INCLUDE statement") != std::string_view::npos) == sql_include;
+}
+
+}  // namespace
+
+std::vector<HtmlPass> page_passes(const Options& options) {
+  std::vector<HtmlPass> passes;
+  for (const std::string& pattern : options.more_program_patterns) {
+    passes.push_back(HtmlPass{"--programs", pattern});
+  }
+  for (const CopyPattern& pattern : options.more_copy_patterns) {
+    passes.push_back(
+        HtmlPass{pattern.library.empty() ? std::string("--copy") : "--library " + pattern.library,
+                 pattern.pattern});
+  }
+  return passes;
+}
+
+std::string page_options(const Options& options) {
+  std::string text;
+  const auto add = [&](std::string_view option, std::string_view value = {}) {
+    if (!text.empty()) text += ' ';
+    text += option;
+    if (!value.empty()) {
+      text += ' ';
+      text += value;
+    }
+  };
+  if (options.any_case) add("--any-case");
+  if (options.sql_include) add("--sql-include");
+  if (options.no_limits) add("--no-limits");
+  for (const std::string& member : options.members) add("--member", member);
+  for (const std::string& pattern : options.system_members) add("--system", pattern);
+  if (options.jobs != 0) add("--jobs", std::to_string(options.jobs));
+  if (options.quiet) add("--quiet");
+  return text;
+}
+
+std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables& tables,
+                                 const ProcessReport& report,
+                                 const std::vector<LibraryMiss>& misses,
+                                 const NameClashes& clashes) {
+  std::vector<HtmlNote> notes;
+  for (const std::string& line : said) {
+    HtmlNote& note = notes.emplace_back(HtmlNote{line, {}});
+    for (bool sql_include : {false, true}) {
+      if (!tells_uncounted(line, sql_include)) continue;
+      std::vector<std::string> places;
+      for (const UncountedStatement& statement : report.uncounted) {
+        if (statement.sql_include != sql_include) continue;
+        places.push_back(statement.file + ", line " + std::to_string(statement.line) + ": " +
+                         statement.name);
+      }
+      // One statement: the line names its place already.
+      if (places.size() > 1) note.items = std::move(places);
+    }
+  }
+  const UsageFacts facts = usage_facts(tables, report.uncounted_names, report.system_names);
+  std::vector<std::string> usage = usage_notes(tables, report.uncounted_names, report.system_names);
+  std::size_t next = 0;
+  if (!facts.missing.empty()) {
+    HtmlNote& note = notes.emplace_back(HtmlNote{usage[next++], {}});
+    if (facts.missing.size() > kNamesInLine) note.items = facts.missing;
+  }
+  if (!facts.unused_files.empty()) {
+    HtmlNote& note = notes.emplace_back(HtmlNote{usage[next++], {}});
+    if (facts.unused_files.size() > kNamesInLine) {
+      for (const FileEntry* file : facts.unused_files) note.items.push_back(file->file_name);
+    }
+  }
+  // A note and every item of its list, when the line shows only the first.
+  auto add_listed = [&](std::string line, std::vector<std::string> items, std::size_t shown) {
+    HtmlNote& note = notes.emplace_back(HtmlNote{std::move(line), {}});
+    if (items.size() > shown) note.items = std::move(items);
+  };
+  for (std::string& line : library_miss_notes(misses, kLibraryMissesShown)) {
+    add_listed(std::move(line), library_miss_items(misses), kLibraryMissesShown);
+  }
+  const std::vector<std::string> clash_lines = name_clash_notes(clashes);
+  std::size_t clash = 0;
+  if (!clashes.hidden_files.empty()) {
+    add_listed(clash_lines[clash++], hidden_file_items(clashes), kClashItemsShown);
+  }
+  if (!clashes.shared_names.empty()) {
+    add_listed(clash_lines[clash++], shared_name_items(clashes), kClashItemsShown);
+  }
+  return notes;
+}
+
+}  // namespace mbrgrid
