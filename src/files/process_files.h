@@ -17,6 +17,7 @@
 #include "files/copy_pattern.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "scan/source_format.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -33,8 +34,11 @@ struct ProcessRequest {
   std::span<const CopyPattern> more_copy_patterns;
   // --system: wildcards of the names of the members the system provides.
   std::span<const std::string> system_patterns;
-  bool any_case = false;     // the words of statements in any case
-  bool sql_include = false;  // SQL INCLUDE counts as COPY
+  bool any_case = false;                       // the words of statements in any case
+  bool sql_include = false;                    // SQL INCLUDE counts as COPY
+  SourceFormat format = SourceFormat::kFixed;  // the form each file starts in
+  bool directives = false;                     // format directives switch the form
+  bool statements = false;                     // a COPY statement over several lines
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
   // Threads that read and scan; 1 reads and scans on the calling thread.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "files/copy_pattern.h"
+#include "scan/source_format.h"
 
 namespace mbrgrid {
 
@@ -32,9 +33,13 @@ struct Options {
 
   bool help = false;
   bool version = false;
-  bool any_case = false;              // COPY and the words around it in any case
-  bool sql_include = false;           // SQL INCLUDE counts as COPY
-  bool no_limits = false;             // tables grow, names are kept whole
+  bool any_case = false;     // COPY and the words around it in any case
+  bool sql_include = false;  // SQL INCLUDE counts as COPY
+  bool no_limits = false;    // tables grow, names are kept whole
+  bool modern = false;       // --modern: also COPY over several lines
+  // --source-format: the form of the sources; without it fixed, or with
+  // --modern chosen per file.
+  std::optional<SourceFormat> source_format;
   std::optional<std::string> output;  // -o: the output file, or "-"
   std::optional<OutputFormat> format;
   std::vector<std::string> members;  // --member: the columns to keep
@@ -65,6 +70,13 @@ struct Options {
   bool asks_for_usage() const { return asks_for_help() || words.empty(); }
   // True when some --library names a library.
   bool has_libraries() const;
+  // The form the sources are read in, and whether directives switch it:
+  // only when a form is asked for, by --source-format or --modern.
+  SourceFormat format_to_read() const {
+    if (source_format) return *source_format;
+    return modern ? SourceFormat::kAuto : SourceFormat::kFixed;
+  }
+  bool reads_directives() const { return source_format.has_value() || modern; }
 };
 
 // One entry of the option table.

@@ -38,6 +38,11 @@ std::string summary(const Options& options) {
   for (const std::string& pattern : options.system_members) text += " system=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;
+  if (options.modern) text += " modern";
+  if (options.source_format) {
+    const char* names[] = {"fixed", "variable", "free", "auto"};
+    text += std::string(" source-format=") + names[static_cast<int>(*options.source_format)];
+  }
   return text;
 }
 
@@ -75,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
                   "[A|B] any-case sql-include no-limits"},
-        ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits"},
+        ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits modern"},
+        // The last --source-format counts.
+        ParseCase{{"--source-format", "free", "--source-format=variable", "A"},
+                  "[A] source-format=variable"},
+        ParseCase{{"--source-format=auto", "A"}, "[A] source-format=auto"},
         ParseCase{{"-h"}, "[] help"}, ParseCase{{"A", "--help", "--version"}, "[A] help version"},
         // A value is the next argument whatever it holds, or what follows
         // "=", or what follows a short option's letter.
@@ -117,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"-qh", "A"}, "[A] help quiet"}, ParseCase{{"-oq", "A"}, "[A] o=q"},
                     ParseCase{{"-j", "4", "A"}, "[A] jobs=4"},
                     ParseCase{{"-j4", "-q"}, "[] jobs=4 quiet"},
-                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits"},
+                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits modern"},
                     ParseCase{{"--out=x", "--fo", "make", "A"}, "[A] o=x format=make"},
                     ParseCase{{"--q", "--j=2", "--me", "M"}, "[] member=M jobs=2 quiet"},
                     ParseCase{{"--he", "--vers"}, "[] help version"},
@@ -161,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--format", "CSV"},
                   "error: --format takes csv, pairs, make, html, json or dot, not 'CSV'; mbrgrid "
                   "--help lists the options"},
+        ParseCase{{"--source-format", "FREE"},
+                  "error: --source-format takes fixed, variable, free or auto, not 'FREE'; "
+                  "mbrgrid --help lists the options"},
         ParseCase{{"--jobs=0"},
                   "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "
                   "lists the options"},
@@ -280,17 +292,41 @@ TEST(OptionsTest, AnAmbiguousPrefixNamesEveryCandidate) {
             3);
 }
 
+// The form the sources are read in: fixed without an option, chosen per
+// file under --modern, and the one asked for whatever --modern says;
+// directives only when a form is asked for.
+TEST(OptionsTest, SourceFormatFollowsTheOptionThenModern) {
+  struct Case {
+    std::vector<std::string> arguments;
+    SourceFormat format;
+    bool directives;
+  } cases[] = {
+      {{"A"}, SourceFormat::kFixed, false},
+      {{"--modern", "A"}, SourceFormat::kAuto, true},
+      {{"--source-format=fixed", "A"}, SourceFormat::kFixed, true},
+      {{"--source-format=free", "--modern", "A"}, SourceFormat::kFree, true},
+      {{"--modern", "--source-format=variable", "A"}, SourceFormat::kVariable, true},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(read_arguments(c.arguments, &options, &error)) << error;
+    EXPECT_EQ(options.format_to_read(), c.format) << summary(options);
+    EXPECT_EQ(options.reads_directives(), c.directives) << summary(options);
+  }
+}
+
 TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {
   for (const OptionSpec& spec : option_table()) {
     std::vector<std::string> forms = {"--" + std::string(spec.long_name)};
     if (spec.short_name != 0) forms.push_back(std::string("-") + spec.short_name);
     for (const std::string& form : forms) {
       std::vector<std::string> arguments = {form};
-      if (!spec.value_name.empty()) {
-        arguments.push_back(spec.long_name == "format"    ? "csv"
-                            : spec.long_name == "library" ? "L=1"
-                                                          : "1");
-      }
+      if (!spec.value_name.empty())
+        arguments.push_back(spec.long_name == "format"          ? "csv"
+                            : spec.long_name == "source-format" ? "free"
+                            : spec.long_name == "library"       ? "L=1"
+                                                                : "1");
       Options options;
       std::string error;
       EXPECT_TRUE(read_arguments(arguments, &options, &error)) << form << ": " << error;
