@@ -43,8 +43,9 @@ std::string unaffected_note(const std::vector<std::string_view>& paths) {
 
 }  // namespace
 
-AffectedPrograms affected_programs(const Tables& tables, const MatrixColumns& columns,
-                                   std::span<const MatchedChange> changes) {
+AffectedPrograms affected_programs(const Answer& answer, std::span<const MatchedChange> changes) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
   AffectedPrograms result;
   std::vector<ChangeTargets> targets(changes.size());
   std::vector<bool> noted(changes.size(), false);
@@ -79,15 +80,14 @@ AffectedPrograms affected_programs(const Tables& tables, const MatrixColumns& co
                        result.columns.end());
 
   std::vector<bool> leads_somewhere(changes.size(), false);
-  MatrixRowBuilder builder(tables);
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   std::vector<std::uint32_t> via;
-  for (std::size_t file_index = 1; file_index <= tables.file_count(); ++file_index) {
+  for (const std::uint32_t file_index : answer.rows) {
     const FileEntry& file = tables.files.at(file_index);
-    if (file.kind != FileKind::kProgram) continue;
     // Rows are built only when a member changed: a run of changed programs
     // alone reads no marks.
-    if (!result.columns.empty()) builder.build(columns.count, file_index, row, &via);
+    if (!result.columns.empty()) builder.build(file_index, row, &via);
     AffectedProgram program;
     for (std::size_t i = 0; i < changes.size(); ++i) {
       for (std::string_view path : targets[i].programs) {

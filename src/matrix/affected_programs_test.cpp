@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
+#include "matrix/answer.h"
 #include "scan/name.h"
-#include "scan/reach_marking.h"
 #include "scan/table_ops.h"
 #include "support/capturing_console.h"
 
@@ -59,11 +57,7 @@ class AffectedProgramsTest : public testing::Test {
     clear_tables(*tables, false);
     add_pass(*tables, console, kPrograms, FileKind::kProgram);
     add_pass(*tables, console, kCopies, FileKind::kCopyMember);
-    mark_reached_members(*tables, console);
-    std::uint32_t column_count = 0;
-    number_member_columns(*tables, column_count, console);
-    columns = matrix_columns(*tables, column_count);
-    find_member_files(*tables, columns);
+    answer = build_answer(*tables, AnswerRequest{}, console);
     // Each file's identity, and one for a file of no pattern.
     for (std::size_t i = 1; i <= tables->file_count(); ++i) ids.push_back(FileId{1, i});
   }
@@ -103,8 +97,7 @@ class AffectedProgramsTest : public testing::Test {
       inputs.push_back(input);
     }
     const std::vector<MatchedChange> matched = match_changes(*tables, ids, inputs);
-    sort_file_table(*tables);
-    const AffectedPrograms result = affected_programs(*tables, columns, matched);
+    const AffectedPrograms result = affected_programs(answer, matched);
     std::string text;
     for (const AffectedProgram& program : result.programs) {
       EXPECT_EQ(tables->files.at(program.file_index).path, program.path);
@@ -126,13 +119,13 @@ class AffectedProgramsTest : public testing::Test {
     for (const std::string& note : result.notes) text += " " + note + ";";
     text += " columns";
     for (std::uint32_t column : result.columns)
-      text += " " + std::string(columns.name(*tables, column));
+      text += " " + std::string(answer.columns.name(*tables, column));
     return text;
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
   CapturingConsole console;
-  MatrixColumns columns;
+  Answer answer;
   std::vector<std::optional<FileId>> ids;
 };
 

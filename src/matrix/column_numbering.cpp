@@ -5,22 +5,22 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace mbrgrid {
 
-void number_member_columns(Tables& tables, std::uint32_t& column_count, Console& console) {
-  column_count = 0;
+ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& marks,
+                                    const MemberFiles& member_files) {
+  ColumnNumbers numbers;
   const std::size_t count = tables.member_count();
+  numbers.column.assign(count + 1, kNoColumn);
 
   // The entries grouped by name in one pass over the table, and only the
   // distinct names sorted: a shop has a few thousand of them among hundreds
   // of thousands of entries. Every pass goes through the table in order.
   struct Group {
     std::uint32_t first = 0;  // its first entry, which names it
-    bool unnumbered = false;  // some entry still has column 0
-    bool reached = false;     // and one of those is reached
-    std::uint32_t number = 0;
+    bool reached = false;     // one of its entries is reached
+    std::uint32_t number = kNoColumn;
   };
   std::unordered_map<std::string_view, std::uint32_t> group_of;
   // The groups of a library's own file of a name, by name and library.
@@ -28,41 +28,36 @@ void number_member_columns(Tables& tables, std::uint32_t& column_count, Console&
   std::vector<Group> groups;
   std::vector<std::uint32_t> group_by_entry(count + 1, 0);
   for (std::uint32_t i = 1; i <= count; ++i) {
-    const MemberEntry& entry = tables.members.at(i);
+    const std::string_view name = tables.members.at(i).member_name;
     const auto next = static_cast<std::uint32_t>(groups.size());
-    const std::uint32_t index =
-        entry.through_library
-            ? library_group_of.try_emplace({entry.member_name, entry.library}, next).first->second
-            : group_of.try_emplace(entry.member_name, next).first->second;
-    if (index == next) groups.push_back(Group{i});
-    Group& group = groups[index];
-    group_by_entry[i] = index;
-    if (entry.column_no != 0) continue;
-    group.unnumbered = true;
-    if (entry.reached) group.reached = true;
+    const std::uint32_t group =
+        member_files.through_library[i]
+            ? library_group_of.try_emplace({name, member_files.column_library(tables, i)}, next)
+                  .first->second
+            : group_of.try_emplace(name, next).first->second;
+    if (group == next) groups.push_back(Group{i});
+    group_by_entry[i] = group;
+    if (marks.reached(i)) groups[group].reached = true;
   }
   std::vector<std::uint32_t> order(groups.size());
   for (std::uint32_t g = 0; g < order.size(); ++g) order[g] = g;
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const MemberEntry& entry_a = tables.members.at(groups[a].first);
-    const MemberEntry& entry_b = tables.members.at(groups[b].first);
-    int by_name = compare_names(entry_a.member_name, entry_b.member_name);
+    const std::uint32_t first_a = groups[a].first;
+    const std::uint32_t first_b = groups[b].first;
+    int by_name = compare_names(tables.members.at(first_a).member_name,
+                                tables.members.at(first_b).member_name);
     // A library's own file of a name has its column after the name's.
-    if (by_name == 0) by_name = entry_a.column_library().compare(entry_b.column_library());
-    return by_name != 0 ? by_name < 0 : groups[a].first < groups[b].first;
+    if (by_name == 0) {
+      by_name = member_files.column_library(tables, first_a)
+                    .compare(member_files.column_library(tables, first_b));
+    }
+    return by_name != 0 ? by_name < 0 : first_a < first_b;
   });
   for (std::uint32_t g : order) {
-    Group& group = groups[g];
-    if (group.unnumbered) group.number = group.reached ? ++column_count : kNoColumn;
+    if (groups[g].reached) groups[g].number = ++numbers.count;
   }
-  for (std::uint32_t i = 1; i <= count; ++i) {
-    MemberEntry& entry = tables.members.at(i);
-    if (entry.column_no == 0) {
-      entry.column_no = groups[group_by_entry[i]].number;
-    } else {
-      console.show_line(kSearchErrorLine);
-    }
-  }
+  for (std::uint32_t i = 1; i <= count; ++i) numbers.column[i] = groups[group_by_entry[i]].number;
+  return numbers;
 }
 
 }  // namespace mbrgrid

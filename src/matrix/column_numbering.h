@@ -4,25 +4,32 @@
 #ifndef MBRGRID_MATRIX_COLUMN_NUMBERING_H_
 #define MBRGRID_MATRIX_COLUMN_NUMBERING_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <vector>
 
-#include "platform/console.h"
+#include "scan/member_files.h"
+#include "scan/reach_marking.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
 
-inline constexpr std::string_view kSearchErrorLine = ">>>>> Internal Error Occure at Serach";
+// The column of a member name that no program uses.
+inline constexpr std::uint32_t kNoColumn = 0xFFFFFFFF;
 
-// Needs the reach marks final and every column_no still 0. Gives every entry
-// 1 to member_count the column of its name, or kNoColumn when no entry of
-// that name is reached; all entries of a name get the same number. A name
-// found in a library's file other than the name's own (column_library) has
-// a column of its own for each such library, after the name's. Sets
-// column_count to the number of columns. An entry that already holds a
-// number cannot be placed: it keeps its number and the guard line is shown
-// for it, as the tables are then not what the scan builds.
-void number_member_columns(Tables& tables, std::uint32_t& column_count, Console& console);
+struct ColumnNumbers {
+  std::uint32_t count = 0;  // the columns of the matrix
+  // By member entry, from 1: the column of its name, or kNoColumn.
+  std::vector<std::uint32_t> column;
+};
+
+// Gives every entry 1 to member_count the column of its name, or kNoColumn
+// when no entry of that name is reached; all entries of a name get the same
+// number. An entry that found its member in a library's own file (see
+// member_files.h) has the column of that library's file of the name, after
+// the name's.
+ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& marks,
+                                    const MemberFiles& member_files);
 
 }  // namespace mbrgrid
 

@@ -8,7 +8,7 @@
 
 namespace mbrgrid {
 
-std::vector<LibraryMiss> library_misses(const Tables& tables) {
+std::vector<LibraryMiss> library_misses(const Tables& tables, const MemberFiles& member_files) {
   std::vector<LibraryMiss> misses;
   // The files by the first entry of their runs: an entry is the file's
   // with the greatest first entry not after it.
@@ -21,7 +21,9 @@ std::vector<LibraryMiss> library_misses(const Tables& tables) {
   std::set<std::pair<std::string_view, std::string_view>> seen;
   for (std::size_t i = 1; i <= tables.member_count(); ++i) {
     const MemberEntry& entry = tables.members.at(i);
-    if (!entry.library_missed || !seen.emplace(entry.member_name, entry.library).second) continue;
+    if (!member_files.library_missed[i] || !seen.emplace(entry.member_name, entry.library).second) {
+      continue;
+    }
     LibraryMiss& miss = misses.emplace_back();
     miss.name = entry.member_name;
     miss.library = entry.library;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/member_files.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -22,8 +23,7 @@ struct LibraryMiss {
 };
 
 // Each member and library once, in the order the statements were read.
-// Needs the member files resolved; the order of the file table is not used.
-std::vector<LibraryMiss> library_misses(const Tables& tables);
+std::vector<LibraryMiss> library_misses(const Tables& tables, const MemberFiles& member_files);
 
 // Each miss as the note shows it: "NAME OF LIBRARY (first in PATH, line N)".
 std::vector<std::string> library_miss_items(const std::vector<LibraryMiss>& misses);

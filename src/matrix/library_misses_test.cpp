@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix/file_order.h"
-#include "scan/reach_marking.h"
+#include "scan/member_files.h"
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
 
@@ -30,13 +29,9 @@ TEST(LibraryMissesTest, EachMissOnceWithItsFirstPlace) {
   // The lines of the statements are their places in the files' lists.
   scan_for_test(*tables, console, "ZP.CBL: X@L2 Y@L2; AP.CBL: Q X@L2 X@L9",
                 "X.CPY@L1: W@L1; Y.CPY@L2:; W.CPY@L2:");
-  mark_reached_members(*tables, console);
   const std::vector<std::string> misses = {"X OF L2 ZP.CBL:1", "X OF L9 undeclared AP.CBL:3",
                                            "W OF L1 L1/X.CPY:1"};
-  EXPECT_EQ(described(library_misses(*tables)), misses);
-  // The file table sorted, as after the answer: the same places.
-  sort_file_table(*tables);
-  EXPECT_EQ(described(library_misses(*tables)), misses);
+  EXPECT_EQ(described(library_misses(*tables, resolve_member_files(*tables))), misses);
 }
 
 TEST(LibraryMissesTest, TheNoteNamesEachMemberWithItsPlace) {

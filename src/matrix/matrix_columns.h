@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "matrix/column_numbering.h"
+#include "scan/member_files.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -18,11 +20,14 @@ struct MatrixColumns {
   // By column, from 1: the first member entry numbered with it, 0 when none
   // is (the tables are then not what the scan builds).
   std::vector<std::uint32_t> entry;
-  // By column, from 1: the path of the member's copy-member file, the first
-  // file of the copy-member passes with the member's name in scan order (of
-  // the column's library, when it has one), whether or not it copies
-  // anything; empty when those passes have none.
+  // By column, from 1: the index of the member's copy-member file (see
+  // member_files.h), whether or not it copies anything, and its path; 0 and
+  // empty when the copy-member passes have none.
+  std::vector<std::uint32_t> member_file_index;
   std::vector<std::string> member_file;
+  // By column, from 1: the library whose own file of the name the column
+  // stands for; empty for the column of the name (see member_files.h).
+  std::vector<std::string_view> library;
   // The columns the answer shows, in ascending order.
   std::vector<std::uint32_t> kept;
 
@@ -31,32 +36,21 @@ struct MatrixColumns {
   std::string_view name(const Tables& tables, std::uint32_t column) const {
     return entry[column] == 0 ? std::string_view() : tables.members.at(entry[column]).member_name;
   }
-  // The library whose file the column stands for; empty for the column of
-  // the name, whose file is the one an unqualified COPY finds.
-  std::string_view library(const Tables& tables, std::uint32_t column) const {
-    return entry[column] == 0 ? std::string_view()
-                              : tables.members.at(entry[column]).column_library();
-  }
   // What the answers call the column: its name, or "NAME OF LIBRARY" for a
   // library's own file of the name.
   std::string heading(const Tables& tables, std::uint32_t column) const {
     std::string text(name(tables, column));
-    const std::string_view of = library(tables, column);
-    if (!of.empty()) {
+    if (!library[column].empty()) {
       text += " OF ";
-      text += of;
+      text += library[column];
     }
     return text;
   }
 };
 
-// Columns 1 to column_count, all kept, without their member files. Needs the
-// column numbers.
-MatrixColumns matrix_columns(const Tables& tables, std::uint32_t column_count);
-
-// Fills the member files. Needs the file table in scan order: run it before
-// the table is sorted.
-void find_member_files(const Tables& tables, MatrixColumns& columns);
+// Columns 1 to numbers.count, all kept, with their member files.
+MatrixColumns matrix_columns(const Tables& tables, const ColumnNumbers& numbers,
+                             const MemberFiles& member_files);
 
 // Keeps only the columns of the members in `names` (every column of a name,
 // its libraries' too), each compared with the column names as names are (padded with spaces: "AB "

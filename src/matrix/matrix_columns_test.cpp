@@ -17,15 +17,14 @@ namespace {
 
 class MatrixColumnsTest : public testing::Test {
  protected:
-  // The tables numbered but not sorted, as the member files need them.
   MatrixColumns prepare(std::string_view programs, std::string_view copies,
                         std::vector<std::string> libraries = {}) {
     tables->libraries = std::move(libraries);
     scan_for_test(*tables, console, programs, copies);
-    mark_reached_members(*tables, console);
-    std::uint32_t column_count = 0;
-    number_member_columns(*tables, column_count, console);
-    return matrix_columns(*tables, column_count);
+    const MemberFiles member_files = resolve_member_files(*tables);
+    const ReachMarks marks = mark_reached_members(*tables, member_files, console);
+    return matrix_columns(*tables, number_member_columns(*tables, marks, member_files),
+                          member_files);
   }
 
   // The kept columns as "HEADING=FILE", FILE empty when there is none.
@@ -49,6 +48,7 @@ TEST_F(MatrixColumnsTest, EveryColumnIsKeptWithTheFirstEntryOfItsName) {
   EXPECT_TRUE(columns.all_kept());
   EXPECT_EQ(columns.entry, (std::vector<std::uint32_t>{0, 2, 1}));
   EXPECT_EQ(described(columns), "A= B=");
+  EXPECT_EQ(columns.member_file_index, (std::vector<std::uint32_t>{0, 0, 0}));
 }
 
 TEST_F(MatrixColumnsTest, TheMemberFileIsTheFirstOfItsNameInScanOrder) {
@@ -64,7 +64,6 @@ TEST_F(MatrixColumnsTest, TheMemberFileIsTheFirstOfItsNameInScanOrder) {
   };
   for (const auto& c : cases) {
     MatrixColumns columns = prepare(c.programs, c.copies);
-    find_member_files(*tables, columns);
     EXPECT_EQ(described(columns), c.columns) << c.what;
   }
 }
@@ -88,7 +87,6 @@ TEST_F(MatrixColumnsTest, ALibrarysOwnFileOfANameIsAColumnOfItsOwn) {
   };
   for (const auto& c : cases) {
     MatrixColumns columns = prepare(c.programs, c.copies, {"L1", "L2", "L3"});
-    find_member_files(*tables, columns);
     EXPECT_EQ(described(columns), c.columns) << c.what;
   }
   // --member keeps every column of the name.

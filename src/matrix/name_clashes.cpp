@@ -9,11 +9,12 @@ namespace mbrgrid {
 
 namespace {
 
-// The files of one kind by name, in scan order among equal names.
-std::vector<std::uint32_t> files_by_name(const Tables& tables, FileKind kind) {
+// The program files by name, in scan order among equal names.
+std::vector<std::uint32_t> programs_by_name(const Tables& tables) {
   std::vector<std::uint32_t> files;
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-    if (tables.files.at(i).kind == kind) files.push_back(static_cast<std::uint32_t>(i));
+    if (tables.files.at(i).kind == FileKind::kProgram)
+      files.push_back(static_cast<std::uint32_t>(i));
   }
   std::stable_sort(files.begin(), files.end(), [&](std::uint32_t a, std::uint32_t b) {
     return name_less(tables.files.at(a).base_name, tables.files.at(b).base_name);
@@ -38,24 +39,17 @@ void for_each_clash(const Tables& tables, const std::vector<std::uint32_t>& file
 
 }  // namespace
 
-NameClashes find_name_clashes(const Tables& tables) {
+NameClashes find_name_clashes(const Tables& tables, const MemberFiles& member_files) {
   NameClashes clashes;
-  const std::vector<std::uint32_t> copies = files_by_name(tables, FileKind::kCopyMember);
-  std::vector<std::uint32_t> hidden;
-  std::vector<std::uint32_t> winner_of(tables.file_count() + std::size_t{1}, 0);
-  for_each_clash(tables, copies, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin + 1; k < end; ++k) {
-      hidden.push_back(copies[k]);
-      winner_of[copies[k]] = copies[begin];
-    }
-  });
-  std::sort(hidden.begin(), hidden.end());
-  for (std::uint32_t file : hidden) {
+  // A copy-member file whose name brings in another is hidden by it.
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    const std::uint32_t winner = member_files.file_of_name[i];
+    if (winner == 0 || winner == i) continue;
     clashes.hidden_files.push_back(
-        HiddenFile{tables.files.at(file).path, tables.files.at(winner_of[file]).path});
+        HiddenFile{tables.files.at(i).path, tables.files.at(winner).path});
   }
 
-  const std::vector<std::uint32_t> programs = files_by_name(tables, FileKind::kProgram);
+  const std::vector<std::uint32_t> programs = programs_by_name(tables);
   for_each_clash(tables, programs, [&](std::size_t begin, std::size_t end) {
     SharedProgramName& shared = clashes.shared_names.emplace_back();
     shared.name = tables.files.at(programs[begin]).base_name;

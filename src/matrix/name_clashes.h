@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/member_files.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -29,8 +30,7 @@ struct NameClashes {
   std::vector<SharedProgramName> shared_names;  // in ascending order of name
 };
 
-// Needs the file table in scan order: run it before the table is sorted.
-NameClashes find_name_clashes(const Tables& tables);
+NameClashes find_name_clashes(const Tables& tables, const MemberFiles& member_files);
 
 // Each item of the two lists as the notes show it: "PATH (by WINNER)" and
 // "NAME (PATH, PATH)".

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/member_files.h"
 #include "scan/table_ops.h"
 
 namespace mbrgrid {
@@ -87,7 +88,8 @@ TEST(NameClashesTest, TellsTheHiddenFilesAndTheProgramsOfOneName) {
   };
   for (const auto& c : cases) {
     const auto tables = tables_of(c.files, c.whole_names);
-    EXPECT_EQ(described(find_name_clashes(*tables)), c.clashes) << c.what;
+    EXPECT_EQ(described(find_name_clashes(*tables, resolve_member_files(*tables))), c.clashes)
+        << c.what;
   }
 }
 

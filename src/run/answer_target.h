@@ -13,7 +13,7 @@ namespace mbrgrid {
 
 struct AnswerTarget {
   // --format, or pairs when only --member is given, or csv.
-  OutputFormat format = OutputFormat::kCsv;
+  const AnswerFormat* format = nullptr;
   bool to_standard_output = false;
   // The file created, with every "\" read as "/"; empty for standard output.
   std::string path;

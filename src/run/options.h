@@ -22,11 +22,10 @@
 #include <vector>
 
 #include "files/copy_pattern.h"
+#include "matrix/answer_formats.h"
 #include "scan/source_format.h"
 
 namespace mbrgrid {
-
-enum class OutputFormat { kCsv, kPairs, kMake, kHtml, kJson, kDot };
 
 struct Options {
   std::vector<std::string> words;  // the patterns, then anything after them
@@ -40,10 +39,10 @@ struct Options {
   // --source-format: the form of the sources; without it fixed, or with
   // --modern chosen per file.
   std::optional<SourceFormat> source_format;
-  std::optional<std::string> output;  // -o: the output file, or "-"
-  std::optional<OutputFormat> format;
-  std::vector<std::string> members;  // --member: the columns to keep
-  unsigned jobs = 0;                 // 0: as many as the cores allow
+  std::optional<std::string> output;     // -o: the output file, or "-"
+  const AnswerFormat* format = nullptr;  // --format, null when not given
+  std::vector<std::string> members;      // --member: the columns to keep
+  unsigned jobs = 0;                     // 0: as many as the cores allow
   // --programs, and --copy and --library: more patterns, searched after the
   // first and the second word, in the order given.
   std::vector<std::string> more_program_patterns;
@@ -92,9 +91,6 @@ struct OptionSpec {
 
 // Every option, in the order the usage text lists them.
 std::span<const OptionSpec> option_table();
-
-// The names --format takes, in the order the usage text lists them.
-std::span<const std::string_view> format_names();
 
 // The option of `table` that the long name `name` (without "--") stands
 // for: the one of exactly that name, or else the only one whose name begins

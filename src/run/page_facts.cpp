@@ -51,10 +51,8 @@ std::string page_options(const Options& options) {
   return text;
 }
 
-std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables& tables,
-                                 const ProcessReport& report,
-                                 const std::vector<LibraryMiss>& misses,
-                                 const NameClashes& clashes) {
+std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Answer& answer,
+                                 const ProcessReport& report) {
   std::vector<HtmlNote> notes;
   for (const std::string& line : said) {
     HtmlNote& note = notes.emplace_back(HtmlNote{line, {}});
@@ -70,8 +68,8 @@ std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables
       if (places.size() > 1) note.items = std::move(places);
     }
   }
-  const UsageFacts facts = usage_facts(tables, report.uncounted_names, report.system_names);
-  std::vector<std::string> usage = usage_notes(tables, report.uncounted_names, report.system_names);
+  const UsageFacts facts = usage_facts(answer, report.uncounted_names, report.system_names);
+  std::vector<std::string> usage = usage_notes(answer, report.uncounted_names, report.system_names);
   std::size_t next = 0;
   if (!facts.missing.empty()) {
     HtmlNote& note = notes.emplace_back(HtmlNote{usage[next++], {}});
@@ -88,9 +86,11 @@ std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables
     HtmlNote& note = notes.emplace_back(HtmlNote{std::move(line), {}});
     if (items.size() > shown) note.items = std::move(items);
   };
+  const std::vector<LibraryMiss>& misses = answer.library_misses;
   for (std::string& line : library_miss_notes(misses, kLibraryMissesShown)) {
     add_listed(std::move(line), library_miss_items(misses), kLibraryMissesShown);
   }
+  const NameClashes& clashes = answer.name_clashes;
   const std::vector<std::string> clash_lines = name_clash_notes(clashes);
   std::size_t clash = 0;
   if (!clashes.hidden_files.empty()) {

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "files/process_files.h"
+#include "matrix/answer.h"
 #include "matrix/html_writer.h"
-#include "matrix/library_misses.h"
-#include "matrix/name_clashes.h"
 #include "run/options.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -28,11 +26,9 @@ std::string page_options(const Options& options);
 // `said` (what the run said, in order) and then the usage notes, the
 // library misses and the name clashes, each a note; a note of statements
 // not counted gets every place of them, and a note that names only the
-// first names or files gets every one. Needs the column numbers.
-std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables& tables,
-                                 const ProcessReport& report,
-                                 const std::vector<LibraryMiss>& misses,
-                                 const NameClashes& clashes);
+// first names or files gets every one.
+std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Answer& answer,
+                                 const ProcessReport& report);
 
 }  // namespace mbrgrid
 

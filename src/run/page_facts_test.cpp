@@ -26,7 +26,8 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
   // Eleven members without a file; a copy-member file no program uses.
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  prepare_answer_for_test(*tables, console, "P.CBL: A B C D E F G H I J K", "Z.CPY:");
+  const Answer answer =
+      prepare_answer_for_test(*tables, console, "P.CBL: A B C D E F G H I J K", "Z.CPY:");
   ProcessReport report;
   report.uncounted = {
       {false, "x", "P.CBL", 3}, {true, "SQLCA", "P.CBL", 4}, {false, "y", "Q.CBL", 9}};
@@ -35,7 +36,7 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
       "--any-case counts them",
       "1 EXEC SQL INCLUDE statement was not counted (in P.CBL, line 4); --sql-include counts it",
       "recursive COPY: A -> A"};
-  EXPECT_EQ(described(page_notes(said, *tables, report, {}, {})),
+  EXPECT_EQ(described(page_notes(said, answer, report)),
             said[0] + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1] + "\n" + said[2] +
                 "\n"
                 "11 members are copied but not among the copy-member files read: A, B, C, D, E, "
@@ -46,14 +47,14 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
 TEST(PageFacts, TheLibraryMissesAndTheNameClashesGetTheirWholeLists) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  prepare_answer_for_test(*tables, console, "P.CBL: A", "A.CPY:");
-  NameClashes clashes;
+  Answer answer = prepare_answer_for_test(*tables, console, "P.CBL: A", "A.CPY:");
+  NameClashes& clashes = answer.name_clashes;
   for (int i = 1; i <= 6; ++i) {
     clashes.hidden_files.push_back({"l" + std::to_string(i) + "/A.CPY", "A.CPY"});
   }
   clashes.shared_names.push_back({"P", {"a/P.CBL", "b/P.CBL"}});
-  const std::vector<LibraryMiss> misses = {{"A", "L9", false, "P.CBL", 1}};
-  EXPECT_EQ(described(page_notes({}, *tables, ProcessReport{}, misses, clashes)),
+  answer.library_misses = {{"A", "L9", false, "P.CBL", 1}};
+  EXPECT_EQ(described(page_notes({}, answer, ProcessReport{})),
             "1 member was not in the library named and was looked for as an unqualified COPY "
             "looks: A OF L9 (no --library L9; first in P.CBL, line 1)\n"
             "6 copy-member files are hidden by an earlier file of the same name: l1/A.CPY (by "

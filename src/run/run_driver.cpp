@@ -6,9 +6,6 @@
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
-#include "matrix/library_misses.h"
-#include "matrix/name_clashes.h"
-#include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/held_notes_console.h"
@@ -119,17 +116,9 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     return kExitNoOutput;
   }
   if (progress != nullptr) progress->erase();
-  // Found while the file table is in scan order, told after the answer.
-  const NameClashes clashes = find_name_clashes(*tables);
-  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered(),
-                    clashes)) {
+  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
     return kExitNoOutput;
   }
-  report_usage_notes(*tables, console, report.uncounted_names, report.system_names);
-  for (const std::string& note : library_miss_notes(library_misses(*tables), kLibraryMissesShown)) {
-    console.note(note);
-  }
-  for (const std::string& note : name_clash_notes(clashes)) console.note(note);
   if (!options.quiet) show_output_file_name(target.shown_name, console);
   return report.incomplete ? kExitIncomplete : kExitComplete;
 }

@@ -1,5 +1,5 @@
-// Everything after the two passes: the reach marking, the column numbers,
-// the columns kept, the order of the rows, and the answer in its format.
+// Everything after the passes: the answer built from the tables, written in
+// its format, then the usage notes.
 #ifndef MBRGRID_RUN_WRITE_ANSWER_H_
 #define MBRGRID_RUN_WRITE_ANSWER_H_
 
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "files/process_files.h"
-#include "matrix/name_clashes.h"
 #include "platform/platform.h"
 #include "run/answer_target.h"
 #include "run/options.h"
@@ -17,12 +16,12 @@ namespace mbrgrid {
 
 // Needs the tables as the two passes left them, and what the passes reported
 // and said (notes and console lines that the html page lists with those made
-// here, the usage notes and the name clashes, whole). A --member name that names no column gets a
+// here and the usage notes). A --member name that names no column gets a
 // note and changes nothing else. False when the answer could not be
-// written; the writer has said why.
-bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
+// written; a note has said why.
+bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report,
-                  std::span<const std::string> said_before, const NameClashes& clashes);
+                  std::span<const std::string> said_before);
 
 }  // namespace mbrgrid
 
