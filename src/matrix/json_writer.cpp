@@ -66,7 +66,8 @@ void add_string_list(JsonWriter& json, std::string_view key, std::span<const std
 void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   const std::vector<std::string> uncounted_names(run.uncounted_names.begin(),
                                                  run.uncounted_names.end());
-  const UsageFacts facts = usage_facts(answer, uncounted_names);
+  const std::vector<std::string> system_names(run.system_names.begin(), run.system_names.end());
+  const UsageFacts facts = usage_facts(answer, uncounted_names, system_names);
   json.key("notes");
   json.begin_object();
   add_string_list(json, "missing_members", facts.missing);
@@ -109,6 +110,36 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   }
   json.end_array();
   add_string_list(json, "unknown_members", run.unknown_members);
+  json.key("library_misses");
+  json.begin_array();
+  for (const LibraryMiss& miss : answer.library_misses) {
+    json.begin_object();
+    json.field("member", miss.name);
+    json.field("library", miss.library);
+    json.flag("declared", miss.declared);
+    json.field("file", miss.first_file);
+    json.field("line", std::uint64_t{miss.first_line});
+    json.end_object();
+  }
+  json.end_array();
+  json.key("hidden_copy_files");
+  json.begin_array();
+  for (const HiddenFile& file : answer.name_clashes.hidden_files) {
+    json.begin_object();
+    json.field("file", file.path);
+    json.field("hidden_by", file.winner);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("shared_program_names");
+  json.begin_array();
+  for (const SharedProgramName& shared : answer.name_clashes.shared_names) {
+    json.begin_object();
+    json.field("name", shared.name);
+    add_string_list(json, "files", shared.paths);
+    json.end_object();
+  }
+  json.end_array();
   add_string_list(json, "messages", run.messages);
   json.end_object();
 }

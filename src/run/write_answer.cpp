@@ -48,14 +48,8 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
     said.insert(said.end(), console.gathered().begin(), console.gathered().end());
     notes = said;
     notes.insert(notes.end(), usage.begin(), usage.end());
-    // The lists whole, where the console shows the first few.
-    constexpr std::size_t kWholeList = static_cast<std::size_t>(-1);
-    for (std::string& note : library_miss_notes(answer.library_misses, kWholeList)) {
-      notes.push_back(std::move(note));
-    }
-    for (std::string& note : name_clash_notes(answer.name_clashes, kWholeList)) {
-      notes.push_back(std::move(note));
-    }
+    notes.insert(notes.end(), misses.begin(), misses.end());
+    notes.insert(notes.end(), clashes.begin(), clashes.end());
     page_note_list = page_notes(said, answer, report);
     passes_after = page_passes(options);
     options_text = page_options(options);
@@ -90,6 +84,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   run.uncounted = uncounted;
   run.unknown_members = answer.unknown_members;
   run.uncounted_names = report.uncounted_names;
+  run.system_names = report.system_names;
   run.messages = notes;
 
   AnswerFacts facts;

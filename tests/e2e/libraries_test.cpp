@@ -76,6 +76,21 @@ TEST(Libraries, AQualifiedCopyFindsTheMemberOfItsLibrary) {
             "SM102A,KP005,I,KP002 OF ALTLB2,suite/sm/sm102a.cbl,suite/altlb2/kp005.cpy\r\n"
             "SM103A,KP003,D,,suite/sm/sm103a.cbl,suite/copy/kp003.cpy\r\n");
 
+  // The json answer has the lists whole, as data.
+  RunResult json = tree.run(suite_run({"--library", "ALTLB1=suite/altlb1/*.cpy", "--library",
+                                       "ALTLB2=suite/altlb2/*.cpy", "--format", "json"}));
+  EXPECT_EQ(json.status, 0) << json.err;
+  for (const char* part :
+       {"\"name\": \"KP002 OF ALTLB1\"",
+        "\"library_misses\": [\n      "
+        "{\"member\":\"KP003\",\"library\":\"ALTLB2\",\"declared\":true,"
+        "\"file\":\"suite/sm/sm103a.cbl\",\"line\":2}\n    ]",
+        "\"hidden_copy_files\": [\n      {\"file\":\"suite/altlb1/kp002.cpy\",\"hidden_by\":"
+        "\"suite/copy/kp002.cpy\"},\n      {\"file\":\"suite/altlb2/kp002.cpy\",\"hidden_by\":"
+        "\"suite/copy/kp002.cpy\"}\n    ]"}) {
+    EXPECT_NE(json.raw_out.find(part), std::string::npos) << part << "\n" << json.raw_out;
+  }
+
   // The make rules depend on the library's file.
   RunResult make = tree.run(
       suite_run({"--library", "ALTLB1=suite/altlb1/*.cpy", "--format=make", "--member", "KP002"}));
