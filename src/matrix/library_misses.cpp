@@ -21,7 +21,7 @@ std::vector<LibraryMiss> library_misses(const Tables& tables, const MemberFiles&
   std::set<std::pair<std::string_view, std::string_view>> seen;
   for (std::size_t i = 1; i <= tables.member_count(); ++i) {
     const MemberEntry& entry = tables.members.at(i);
-    if (!member_files.library_missed[i] || !seen.emplace(entry.member_name, entry.library).second) {
+    if (!member_files.missed_library(i) || !seen.emplace(entry.member_name, entry.library).second) {
       continue;
     }
     LibraryMiss& miss = misses.emplace_back();

@@ -35,19 +35,26 @@ struct MemberFiles {
   // brings in (itself, or an earlier file of the same name); 0 for a
   // program file.
   std::vector<std::uint32_t> file_of_name;
-  // By member entry, from 1: the COPY named a library and found the member
-  // in a file of it that is not the one an unqualified COPY finds, so that
-  // the entry has a column of its own; or it named a library that is not
-  // declared or holds no such member.
+  // By member entry, from 1, when the run declares libraries (empty when
+  // it does not): the COPY named a library and found the member in a file
+  // of it that is not the one an unqualified COPY finds, so that the entry
+  // has a column of its own; or it named a library that is not declared or
+  // holds no such member.
   std::vector<bool> through_library;
   std::vector<bool> library_missed;
 
+  bool found_through_library(std::size_t index) const {
+    return index < through_library.size() && through_library[index];
+  }
+  bool missed_library(std::size_t index) const {
+    return index < library_missed.size() && library_missed[index];
+  }
   // The library whose file the column of entry `index` stands for; empty
   // for the column of the name, whose file is the one an unqualified COPY
   // finds.
   std::string_view column_library(const Tables& tables, std::size_t index) const {
-    return through_library[index] ? std::string_view(tables.members.at(index).library)
-                                  : std::string_view();
+    return found_through_library(index) ? std::string_view(tables.members.at(index).library)
+                                        : std::string_view();
   }
 };
 
