@@ -27,6 +27,8 @@ std::string_view open_status_text(OpenResult result) {
       return "35";
     case OpenResult::kPermissionDenied:
       return "37";
+    case OpenResult::kTooManyOpen:
+    case OpenResult::kNotRegular:
     case OpenResult::kOtherError:
       break;
   }
@@ -47,17 +49,18 @@ struct UncountedCount {
 // The statements of the file in scan go to the member table.
 class TableSink : public StatementSink {
  public:
-  TableSink(Tables& tables, Console& console, ProcessReport& report)
-      : tables_(tables), console_(console), report_(report) {}
+  TableSink(Tables& tables, Diagnostics& diagnostics, ProcessReport& report)
+      : tables_(tables), diagnostics_(diagnostics), report_(report) {}
 
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (record_member(tables_, console_, statement.member, statement.line_no, statement.library)) {
-      report_.incomplete = true;
-      return false;
-    }
-    return true;
+    if (!record_member(tables_, statement.member, statement.line_no, statement.library))
+      return true;
+    diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
+                                   std::string(file_name_), statement.line_no,
+                                   {std::string(statement.member)}));
+    return false;
   }
 
   void uncounted(Uncounted kind, const Statement& statement) override {
@@ -74,15 +77,15 @@ class TableSink : public StatementSink {
 
   // One note for each kind of statement not counted.
   void report_uncounted() const {
-    note_uncounted(counts_[0], "COPY statement", "COPY statements", "in other letter case",
-                   "--any-case");
-    note_uncounted(counts_[1], "EXEC SQL INCLUDE statement", "EXEC SQL INCLUDE statements", "",
-                   "--sql-include");
+    note_uncounted(NoteKind::kUncountedOtherCase, counts_[0], "COPY statement", "COPY statements",
+                   "in other letter case", "--any-case");
+    note_uncounted(NoteKind::kUncountedSqlInclude, counts_[1], "EXEC SQL INCLUDE statement",
+                   "EXEC SQL INCLUDE statements", "", "--sql-include");
   }
 
  private:
-  void note_uncounted(const UncountedCount& count, std::string_view one, std::string_view many,
-                      std::string_view how, std::string_view option) const {
+  void note_uncounted(NoteKind kind, const UncountedCount& count, std::string_view one,
+                      std::string_view many, std::string_view how, std::string_view option) const {
     if (count.count == 0) return;
     std::string line = plural(count.count, one, many);
     if (!how.empty()) {
@@ -93,11 +96,11 @@ class TableSink : public StatementSink {
     line += " not counted (" + std::string(count.count == 1 ? "in " : "the first in ") +
             count.first_file + ", line " + std::to_string(count.first_line) + "); " +
             std::string(option) + " counts " + (count.count == 1 ? "it" : "them");
-    console_.note(line);
+    diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
   Tables& tables_;
-  Console& console_;
+  Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
   UncountedCount counts_[2];
@@ -107,16 +110,20 @@ class TableSink : public StatementSink {
 class ProcessingLoop {
  public:
   ProcessingLoop(const ProcessRequest& request, Tables& tables, FileSystem& files, Console& console,
-                 ProcessReport& report)
+                 Diagnostics& diagnostics, ProcessReport& report)
       : request_(request),
         tables_(tables),
         files_(files),
         console_(console),
-        report_(report),
-        sink_(tables, console, report) {}
+        diagnostics_(diagnostics),
+        sink_(tables, diagnostics, report) {}
 
   // Returns false when the pass of a word found no file; the run must end.
   bool run_pass(const Pass& pass) {
+    // The files there were not read.
+    for (const std::string& directory : pass.unlisted) {
+      say(NoteKind::kCannotList, "cannot list " + directory);
+    }
     if (!pass.found_any) return report_not_found(pass);
     ScanRules rules;
     rules.from_first_line = pass.from_first_line;
@@ -133,14 +140,16 @@ class ProcessingLoop {
   // The notes of the whole run, once every pass is done.
   void report_passes(std::size_t passed_over) const {
     if (passed_over > 0) {
-      console_.note("passed over " + plural(passed_over, "file", "files") +
-                    " that this tool writes (a name ending in .MUG, or this run's output)");
+      say(NoteKind::kPassedOver,
+          "passed over " + plural(passed_over, "file", "files") +
+              " that this tool writes (a name ending in .MUG, or this run's output)");
     }
     if (not_held_programs_ + not_held_copies_ > 0) {
-      console_.note("the file table is full (" + std::to_string(tables_.files.limit()) +
-                    " files): " + plural(not_held_programs_, "program file", "program files") +
-                    " and " + plural(not_held_copies_, "copy-member file", "copy-member files") +
-                    " were not read; --no-limits reads them");
+      say(NoteKind::kFileTableFull,
+          "the file table is full (" + std::to_string(tables_.files.limit()) +
+              " files): " + plural(not_held_programs_, "program file", "program files") + " and " +
+              plural(not_held_copies_, "copy-member file", "copy-member files") +
+              " were not read; --no-limits reads them");
     }
     sink_.report_uncounted();
   }
@@ -152,19 +161,20 @@ class ProcessingLoop {
       // An added pattern: the run goes on without it.
       std::string option = pass.kind == FileKind::kProgram ? "--programs " : "--copy ";
       if (!pass.library.empty()) option = "--library " + std::string(pass.library) + "=";
-      console_.note(what + " matches " + option + std::string(pass.pattern));
-      report_.incomplete = true;
+      say(NoteKind::kOptionFoundNothing, what + " matches " + option + std::string(pass.pattern),
+          std::string(pass.pattern));
       return true;
     }
-    console_.show_line(kNotFoundLine);
+    say(NoteKind::kNotFound, std::string(kNotFoundLine));
     if (pass.pattern.empty()) {
       // Only the second word can be missing: without the first, the usage
       // text is shown instead.
-      console_.note(
+      say(NoteKind::kWordFoundNothing,
           "the copy-member pattern is missing: give it after the program pattern, as in "
           "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
     } else {
-      console_.note(what + " matches " + std::string(pass.pattern));
+      say(NoteKind::kWordFoundNothing, what + " matches " + std::string(pass.pattern),
+          std::string(pass.pattern));
     }
     return false;
   }
@@ -173,7 +183,6 @@ class ProcessingLoop {
   bool has_room_for(FileKind kind) {
     if (!tables_.files.full()) return true;
     ++(kind == FileKind::kProgram ? not_held_programs_ : not_held_copies_);
-    report_.incomplete = true;
     return false;
   }
 
@@ -182,15 +191,20 @@ class ProcessingLoop {
   bool start_file(const PassFile& file, const Pass& pass, OpenResult opened) {
     input_file_name_ = console_name_field(file.shown_name);
     if (opened != OpenResult::kOk) {
-      console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
-                         std::string(open_status_text(opened)) + ")-");
-      report_.incomplete = true;
+      say(NoteKind::kOpenFailed,
+          std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
+              std::string(open_status_text(opened)) + ")-",
+          file.shown_name);
+      // The status alone does not say which file or why.
+      say(NoteKind::kCannotOpen, "cannot open " + file.path + ": " + open_result_reason(opened),
+          file.shown_name);
       return false;
     }
     if (!request_.quiet) {
       console_.show(">> ");
       console_.show(input_file_name_);
       console_.show(" is processing.");
+      diagnostics_.line_opened(">> " + input_file_name_ + " is processing.");
     }
     add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
     // The files after the last one the table holds are not even opened.
@@ -206,18 +220,22 @@ class ProcessingLoop {
                    const std::string& read_error, bool held_more, std::uint64_t size_at_open) {
     if (!stopped) {
       if (outcome.read_failed) {
-        console_.note("error reading " + file.shown_name + ": " + read_error);
-        report_.incomplete = true;
+        say(NoteKind::kReadFailed, "error reading " + file.shown_name + ": " + read_error,
+            file.shown_name);
       }
       if (outcome.had_copy) close_member_run(tables_);
     }
-    if (!request_.quiet) console_.show_line(" << complete.");
+    if (!request_.quiet) {
+      console_.show_line(" << complete.");
+      diagnostics_.line_ended();
+    }
     // The file is read to the size it had when opened (a /proc file reads
     // without end); what lay beyond is not in the matrix.
     if (!stopped && held_more) {
-      console_.note(file.shown_name + " held more than its " + std::to_string(size_at_open) +
-                    " bytes at open; the rest is not read");
-      report_.incomplete = true;
+      say(NoteKind::kHeldMore,
+          file.shown_name + " held more than its " + std::to_string(size_at_open) +
+              " bytes at open; the rest is not read",
+          file.shown_name);
     }
   }
 
@@ -261,11 +279,15 @@ class ProcessingLoop {
                 result.size_at_open);
   }
 
+  void say(NoteKind kind, std::string text, std::string file = {}) const {
+    diagnostics_.report(Diagnostic(kind, std::move(text), std::move(file)));
+  }
+
   const ProcessRequest& request_;
   Tables& tables_;
   FileSystem& files_;
   Console& console_;
-  ProcessReport& report_;
+  Diagnostics& diagnostics_;
   TableSink sink_;
 
   std::string input_file_name_;  // the name of the file in process as the console lines show it
@@ -285,9 +307,15 @@ std::string console_name_field(std::string_view name) {
 }
 
 ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, ProcessReport* report) {
-  auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, *report);
+                             Console& console, Diagnostics& diagnostics, ProcessReport* report) {
+  auto loop =
+      std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
   const PassList list = list_passes(request, files);
+  // Replaced by the answer, the input would be lost: nothing is read.
+  if (!list.output_input.empty()) {
+    report->output_input = list.output_input;
+    return ProcessOutcome::kOutputIsInput;
+  }
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
     report->passes.push_back(

@@ -17,6 +17,7 @@
 #include "files/copy_pattern.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "scan/diagnostics.h"
 #include "scan/source_format.h"
 #include "scan/tables.h"
 
@@ -41,6 +42,9 @@ struct ProcessRequest {
   bool statements = false;                     // a COPY statement over several lines
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
+  // It begins as an answer of this tool does: found by a pattern, it is
+  // passed over; otherwise it is an input, and nothing is read.
+  bool output_is_own = false;
   // Threads that read and scan; 1 reads and scans on the calling thread.
   unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed
@@ -63,13 +67,14 @@ struct UncountedStatement {
   std::uint32_t line = 0;
 };
 
+// What the passes found beside the tables; what they said goes to the
+// run's diagnostics.
 struct ProcessReport {
-  // Something found was not read to its end or not held: a file that did not
-  // open or read, a full file table, a full member table; or a --programs or
-  // --copy pattern found nothing.
-  bool incomplete = false;
   // The member names of statements that were not counted, in capitals.
   std::vector<std::string> uncounted_names;
+  // With kOutputIsInput: the input file the output would replace, as the
+  // console names it.
+  std::string output_input;
   // Every statement not counted, in the order read.
   std::vector<UncountedStatement> uncounted;
   // The passes in order, those not made (after one of a word found nothing)
@@ -80,13 +85,15 @@ struct ProcessReport {
 };
 
 enum class ProcessOutcome {
-  kCompleted,  // every pass is done
-  kNotFound,   // the pass of a word found no file; the run ends without output
+  kCompleted,      // every pass is done
+  kNotFound,       // the pass of a word found no file; the run ends without output
+  kOutputIsInput,  // a pattern found the output file; nothing was read
 };
 
-// Makes every pass into `tables`, which the caller has cleared.
+// Makes every pass into `tables`, which the caller has cleared. The lines of
+// the files read go to `console`, every note to `diagnostics`.
 ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, ProcessReport* report);
+                             Console& console, Diagnostics& diagnostics, ProcessReport* report);
 
 // The name as the progress lines show it: padded to 32 characters, then one
 // space; a longer name whole, then one space.

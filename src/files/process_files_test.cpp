@@ -26,8 +26,11 @@ class ProcessFilesTest : public ::testing::Test {
     copy_patterns_.insert(copy_patterns_.end(), libraries_.begin(), libraries_.end());
     request_.more_copy_patterns = copy_patterns_;
     report_ = ProcessReport{};
-    return process_files(request_, *tables_, files_, console_, &report_);
+    diagnostics_ = std::make_unique<Diagnostics>(console_);
+    return process_files(request_, *tables_, files_, console_, *diagnostics_, &report_);
   }
+  // Something found was not read or held, as the notes of the run say.
+  bool incomplete() const { return diagnostics_->status() == RunStatus::kIncomplete; }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   // The files of the table: kind, path, and the name it is entered by.
@@ -41,6 +44,7 @@ class ProcessFilesTest : public ::testing::Test {
   }
 
   ProcessRequest request_;
+  std::unique_ptr<Diagnostics> diagnostics_;
   std::vector<std::string> more_programs_;
   std::vector<std::string> more_copies_;
   std::vector<CopyPattern> libraries_;  // searched after more_copies_
@@ -74,7 +78,7 @@ TEST_F(ProcessFilesTest, FailedOpenShowsItsStatusAndSkipsTheFile) {
         << console_.out;
     EXPECT_EQ(tables_->file_count(), 2u);  // A.CBL and M.CPY
     EXPECT_FALSE(files_.input_is_open());
-    EXPECT_TRUE(report_.incomplete);
+    EXPECT_TRUE(incomplete());
   }
 }
 
@@ -87,7 +91,7 @@ TEST_F(ProcessFilesTest, FilesAreOpenedInTheDirectoryOfTheirPattern) {
   EXPECT_EQ(tables_->members.at(1).member_name, "M");
   EXPECT_EQ(tables_->files.at(1).path, "deep/dir/p.cbl");
   EXPECT_EQ(tables_->files.at(2).path, "deep/m.cpy");
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
   EXPECT_EQ(console_.err, "");
 }
 
@@ -130,6 +134,7 @@ TEST_F(ProcessFilesTest, MatricesAndTheOwnOutputAreNotSources) {
   FileId id;
   ASSERT_TRUE(files_.file_id("s/out.csv", &id));
   request_.output_id = id;
+  request_.output_is_own = true;
   ASSERT_EQ(run("s/*.*", "s/*.*"), ProcessOutcome::kCompleted);
   // A.CBL in both passes; nothing else.
   ASSERT_EQ(tables_->file_count(), 2u);
@@ -143,12 +148,47 @@ TEST_F(ProcessFilesTest, MatricesAndTheOwnOutputAreNotSources) {
   EXPECT_EQ(console_.out, ">>>>> Tirget File(Source or Copy) not Found\n");
 }
 
+// An output that does not begin as this tool's answers do is a source the
+// answer would replace: found by any pattern, by its name or through a link,
+// it stops the run before a file is opened.
+TEST_F(ProcessFilesTest, AnOutputThatIsAnInputStopsTheRunBeforeAnythingIsRead) {
+  files_.add_file("s/A.CBL", "       COPY M.\n");
+  files_.add_file("s/Q.CBL", "       COPY M.\n");
+  files_.add_file("c/M.CPY", "");
+  files_.add_file("c/LINK.CPY", "");
+  files_.add_alias("c/LINK.CPY", "s/Q.CBL");
+  const struct {
+    const char* output;
+    const char* programs;
+    const char* copies;
+    const char* named;
+  } cases[] = {
+      {"s/Q.CBL", "s/*.CBL", "c/*.CPY", "Q.CBL"},
+      {"c/M.CPY", "s/*.CBL", "c/*.CPY", "M.CPY"},
+      {"s/Q.CBL", "s/A.CBL", "c/*.CPY", "LINK.CPY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    FileId id;
+    ASSERT_TRUE(files_.file_id(c.output, &id));
+    request_.output_id = id;
+    request_.output_is_own = false;
+    console_ = CapturingConsole();
+    const std::size_t opens = files_.input_opens();
+    EXPECT_EQ(run(c.programs, c.copies), ProcessOutcome::kOutputIsInput);
+    EXPECT_EQ(report_.output_input, c.named);
+    EXPECT_EQ(files_.input_opens(), opens);
+    EXPECT_EQ(tables_->file_count(), 0u);
+    EXPECT_EQ(console_.out, "");
+  }
+}
+
 TEST_F(ProcessFilesTest, AFullFileTableIsOneNoteForTheRun) {
   for (int i = 0; i < 302; ++i) files_.add_file("p/P" + std::to_string(1000 + i) + ".CBL", "");
   files_.add_file("c/C.CPY", "");
   ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(tables_->file_count(), 300u);
-  EXPECT_TRUE(report_.incomplete);
+  EXPECT_TRUE(incomplete());
   // One worker opens a file only when its turn comes: none past the table.
   EXPECT_EQ(files_.input_opens(), 300u);
   EXPECT_FALSE(files_.input_is_open());
@@ -159,7 +199,7 @@ TEST_F(ProcessFilesTest, AFullFileTableIsOneNoteForTheRun) {
   console_ = CapturingConsole();
   ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(tables_->file_count(), 303u);
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
   EXPECT_EQ(console_.err, "");
 }
 
@@ -177,7 +217,7 @@ TEST_F(ProcessFilesTest, UncountedStatementsAreNotedOncePerKind) {
             "3); --sql-include counts them\n");
   EXPECT_EQ(report_.uncounted_names,
             (std::vector<std::string>{"CUSTREC", "SQLCA", "MORE", "DCLTAB"}));
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
   // Counted, they make no note.
   request_.any_case = request_.sql_include = true;
   console_ = CapturingConsole();
@@ -192,7 +232,7 @@ TEST_F(ProcessFilesTest, AReadErrorIsNotedAndMakesTheRunIncomplete) {
   files_.fail_read("A.CBL", 10);
   ASSERT_EQ(run("*.CBL", "*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(console_.err, "mbrgrid: error reading A.CBL: Input/output error\n");
-  EXPECT_TRUE(report_.incomplete);
+  EXPECT_TRUE(incomplete());
 }
 
 TEST_F(ProcessFilesTest, MorePassesFollowInOrderAndPassOverFilesAKindFoundBefore) {
@@ -228,7 +268,7 @@ TEST_F(ProcessFilesTest, MorePassesFollowInOrderAndPassOverFilesAKindFoundBefore
   }
   EXPECT_EQ(console_.out, lines);
   EXPECT_EQ(console_.err, "");
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
 }
 
 TEST_F(ProcessFilesTest, OnlyAPassWhosePatternIsTheCopyPatternReadsFromTheFirstLine) {
@@ -314,7 +354,7 @@ TEST_F(ProcessFilesTest, AnAddedPatternThatFindsNothingIsNotedAndTheRunGoesOn) {
     libraries_ = c.libraries;
     ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
     EXPECT_EQ(tables_->file_count(), 2u);
-    EXPECT_TRUE(report_.incomplete);
+    EXPECT_TRUE(incomplete());
     EXPECT_EQ(console_.err.substr(0, c.note.size()), c.note);
     EXPECT_EQ(console_.out.find("not Found"), std::string::npos);
   }
@@ -422,8 +462,10 @@ RunSummary process_with(MemoryFileSystem& files, unsigned jobs, bool no_limits, 
   request.any_case = request.sql_include = modern;
   request.jobs = jobs;
   ProcessReport report;
-  EXPECT_EQ(process_files(request, *tables, files, console, &report), ProcessOutcome::kCompleted);
-  RunSummary summary{console.out, console.err, report.incomplete, ""};
+  Diagnostics diagnostics(console);
+  EXPECT_EQ(process_files(request, *tables, files, console, diagnostics, &report),
+            ProcessOutcome::kCompleted);
+  RunSummary summary{console.out, console.err, diagnostics.status() == RunStatus::kIncomplete, ""};
   for (const FileEntry& file : tables->files.entries()) {
     summary.tables += file.path + " " + std::to_string(file.first_member) + "-" +
                       std::to_string(file.last_member) + ";";

@@ -11,6 +11,7 @@
 #include "matrix/answer.h"
 #include "scan/name.h"
 #include "scan/table_ops.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 
 namespace mbrgrid {
@@ -33,7 +34,7 @@ constexpr std::string_view kCopies =
     "my lib/LOOPB.cpy: LOOPA; lib3/ADDR.cpy; lib3/CUST.cpy: ADDR; lib3/NAMEX.cpy;"
     "lib3/UNUSED.cpy";
 
-void add_pass(Tables& tables, Console& console, std::string_view pass, FileKind kind) {
+void add_pass(Tables& tables, std::string_view pass, FileKind kind) {
   std::istringstream files{std::string(pass)};
   std::string file;
   while (std::getline(files, file, ';')) {
@@ -46,7 +47,7 @@ void add_pass(Tables& tables, Console& console, std::string_view pass, FileKind 
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     std::uint32_t line = 0;
-    while (members >> member) record_member(tables, console, member, ++line);
+    while (members >> member) record_member(tables, member, ++line);
     if (tables.files.at(tables.file_count()).first_member != 0) close_member_run(tables);
   }
 }
@@ -55,9 +56,9 @@ class AffectedProgramsTest : public testing::Test {
  protected:
   void SetUp() override {
     clear_tables(*tables, false);
-    add_pass(*tables, console, kPrograms, FileKind::kProgram);
-    add_pass(*tables, console, kCopies, FileKind::kCopyMember);
-    answer = build_answer(*tables, AnswerRequest{}, console);
+    add_pass(*tables, kPrograms, FileKind::kProgram);
+    add_pass(*tables, kCopies, FileKind::kCopyMember);
+    answer = answer_for_test(*tables, console);
     // Each file's identity, and one for a file of no pattern.
     for (std::size_t i = 1; i <= tables->file_count(); ++i) ids.push_back(FileId{1, i});
   }

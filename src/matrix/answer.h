@@ -20,7 +20,7 @@
 #include "matrix/library_misses.h"
 #include "matrix/matrix_columns.h"
 #include "matrix/name_clashes.h"
-#include "platform/console.h"
+#include "scan/diagnostics.h"
 #include "scan/member_files.h"
 #include "scan/tables.h"
 
@@ -44,8 +44,6 @@ struct Answer {
   std::vector<std::uint32_t> rows;
   // The --member names that name no column, in the order given.
   std::vector<std::string> unknown_members;
-  // The COPY cycles the reach marking cut, each its members' names.
-  std::vector<std::vector<std::string>> cycles;
   // The members a COPY ... OF looked for in vain in the library it names.
   std::vector<LibraryMiss> library_misses;
   // The copy-member files that earlier files of their names hide, and the
@@ -54,8 +52,8 @@ struct Answer {
 };
 
 // Builds the answer from the tables the passes filled. The cycles the reach
-// marking cuts are named on `console`.
-Answer build_answer(const Tables& tables, const AnswerRequest& request, Console& console);
+// marking cuts are reported to `diagnostics`.
+Answer build_answer(const Tables& tables, const AnswerRequest& request, Diagnostics& diagnostics);
 
 }  // namespace mbrgrid
 

@@ -1,5 +1,8 @@
 // The matrix file: a title line, a heading line naming the member columns,
-// and one line per program file, each field separated by ",".
+// and one line per program file, each field separated by ",". A field that
+// holds a comma, a quotation mark, CR or LF (a name can) is quoted as
+// append_csv_field writes it, padding included; every other field is
+// written as it is.
 #ifndef MBRGRID_MATRIX_CSV_WRITER_H_
 #define MBRGRID_MATRIX_CSV_WRITER_H_
 
@@ -10,7 +13,7 @@
 
 #include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -35,7 +38,7 @@ struct CsvLayout {
 // to say once the matrix is in place, if any (a heading line cut short).
 std::string write_matrix(const Answer& answer, std::string_view title_name,
                          std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                         Console& console, unsigned jobs = 1);
+                         Diagnostics& diagnostics, unsigned jobs = 1);
 
 }  // namespace mbrgrid
 

@@ -49,15 +49,19 @@ std::vector<std::string> library_miss_items(const std::vector<LibraryMiss>& miss
   return items;
 }
 
-std::vector<std::string> library_miss_notes(const std::vector<LibraryMiss>& misses,
-                                            std::size_t shown) {
+std::vector<Diagnostic> library_miss_notes(const std::vector<LibraryMiss>& misses) {
   if (misses.empty()) return {};
-  ShownList list(shown);
-  for (const std::string& item : library_miss_items(misses)) list.add(item);
-  return {std::to_string(list.count()) +
-          (list.count() == 1 ? " member was not in the library named and was"
-                             : " members were not in the library named and were") +
-          " looked for as an unqualified COPY looks: " + list.text()};
+  std::vector<std::string> items = library_miss_items(misses);
+  ShownList list(kLibraryMissesShown);
+  for (const std::string& item : items) list.add(item);
+  std::vector<Diagnostic> notes;
+  notes.emplace_back(NoteKind::kLibraryMisses,
+                     std::to_string(list.count()) +
+                         (list.count() == 1 ? " member was not in the library named and was"
+                                            : " members were not in the library named and were") +
+                         " looked for as an unqualified COPY looks: " + list.text(),
+                     std::string(), 0, std::move(items));
+  return notes;
 }
 
 }  // namespace mbrgrid

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/diagnostics.h"
 #include "scan/member_files.h"
 #include "scan/tables.h"
 
@@ -31,10 +32,9 @@ std::vector<std::string> library_miss_items(const std::vector<LibraryMiss>& miss
 // The items a console note shows before "and N more".
 inline constexpr std::size_t kLibraryMissesShown = 5;
 
-// The note, without the tool's prefix, showing the first `shown` members;
+// The note, its line showing the first members and its names every one;
 // none when the list is empty.
-std::vector<std::string> library_miss_notes(const std::vector<LibraryMiss>& misses,
-                                            std::size_t shown);
+std::vector<Diagnostic> library_miss_notes(const std::vector<LibraryMiss>& misses);
 
 }  // namespace mbrgrid
 

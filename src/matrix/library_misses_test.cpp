@@ -35,16 +35,23 @@ TEST(LibraryMissesTest, EachMissOnceWithItsFirstPlace) {
 }
 
 TEST(LibraryMissesTest, TheNoteNamesEachMemberWithItsPlace) {
-  EXPECT_TRUE(library_miss_notes({}, 5).empty());
-  const std::vector<LibraryMiss> misses = {{"ALTLB", "LIB3", false, "src/p1.cbl", 12},
-                                           {"INNER", "LIB2", true, "lib2/altlb.cpy", 3}};
-  EXPECT_EQ(library_miss_notes(misses, 5),
-            std::vector<std::string>{
-                "2 members were not in the library named and were looked for as an unqualified "
-                "COPY looks: ALTLB OF LIB3 (no --library LIB3; first in src/p1.cbl, line 12), "
-                "INNER OF LIB2 (first in lib2/altlb.cpy, line 3)"});
-  EXPECT_EQ(library_miss_notes({misses[1]}, 5)[0].substr(0, 40),
-            "1 member was not in the library named an");
+  EXPECT_TRUE(library_miss_notes({}).empty());
+  std::vector<LibraryMiss> misses = {{"ALTLB", "LIB3", false, "src/p1.cbl", 12},
+                                     {"INNER", "LIB2", true, "lib2/altlb.cpy", 3}};
+  std::vector<Diagnostic> notes = library_miss_notes(misses);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, NoteKind::kLibraryMisses);
+  EXPECT_EQ(notes[0].text,
+            "2 members were not in the library named and were looked for as an unqualified "
+            "COPY looks: ALTLB OF LIB3 (no --library LIB3; first in src/p1.cbl, line 12), "
+            "INNER OF LIB2 (first in lib2/altlb.cpy, line 3)");
+  // The line shows five; the note names every one.
+  for (int i = 0; i < 5; ++i) misses.push_back({"M" + std::to_string(i), "L", true, "p", 1});
+  notes = library_miss_notes(misses);
+  EXPECT_NE(notes[0].text.find(", M2 OF L (first in p, line 1) and 2 more"), std::string::npos)
+      << notes[0].text;
+  EXPECT_EQ(notes[0].names.size(), 7u);
+  EXPECT_EQ(notes[0].names[6], "M4 OF L (first in p, line 1)");
 }
 
 }  // namespace

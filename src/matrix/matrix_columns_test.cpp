@@ -22,7 +22,8 @@ class MatrixColumnsTest : public testing::Test {
     tables->libraries = std::move(libraries);
     scan_for_test(*tables, console, programs, copies);
     const MemberFiles member_files = resolve_member_files(*tables);
-    const ReachMarks marks = mark_reached_members(*tables, member_files, console);
+    Diagnostics diagnostics(console);
+    const ReachMarks marks = mark_reached_members(*tables, member_files, diagnostics);
     return matrix_columns(*tables, number_member_columns(*tables, marks, member_files),
                           member_files);
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "matrix/shown_list.h"
 
@@ -81,21 +83,33 @@ std::vector<std::string> shared_name_items(const NameClashes& clashes) {
   return items;
 }
 
-std::vector<std::string> name_clash_notes(const NameClashes& clashes, std::size_t shown) {
-  std::vector<std::string> notes;
+namespace {
+
+// A note of `items`, its line "N ONE|MANY: the first items and N more".
+Diagnostic listed_note(NoteKind kind, std::vector<std::string> items, std::string_view one,
+                       std::string_view many) {
+  ShownList list(kClashItemsShown);
+  for (const std::string& item : items) list.add(item);
+  return Diagnostic(
+      kind,
+      std::to_string(list.count()) + std::string(list.count() == 1 ? one : many) + list.text(),
+      std::string(), 0, std::move(items));
+}
+
+}  // namespace
+
+std::vector<Diagnostic> name_clash_notes(const NameClashes& clashes) {
+  std::vector<Diagnostic> notes;
   if (!clashes.hidden_files.empty()) {
-    ShownList list(shown);
-    for (const std::string& item : hidden_file_items(clashes)) list.add(item);
-    notes.push_back(std::to_string(list.count()) +
-                    (list.count() == 1 ? " copy-member file is" : " copy-member files are") +
-                    " hidden by an earlier file of the same name: " + list.text());
+    notes.push_back(listed_note(NoteKind::kHiddenCopyFiles, hidden_file_items(clashes),
+                                " copy-member file is hidden by an earlier file of the same name: ",
+                                " copy-member files are hidden by an earlier file of the same "
+                                "name: "));
   }
   if (!clashes.shared_names.empty()) {
-    ShownList list(shown);
-    for (const std::string& item : shared_name_items(clashes)) list.add(item);
-    notes.push_back(std::to_string(list.count()) +
-                    (list.count() == 1 ? " program name is" : " program names are") +
-                    " shared by several files: " + list.text());
+    notes.push_back(listed_note(NoteKind::kSharedProgramNames, shared_name_items(clashes),
+                                " program name is shared by several files: ",
+                                " program names are shared by several files: "));
   }
   return notes;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/diagnostics.h"
 #include "scan/member_files.h"
 #include "scan/tables.h"
 
@@ -40,10 +41,9 @@ std::vector<std::string> shared_name_items(const NameClashes& clashes);
 // The items a console note shows before "and N more".
 inline constexpr std::size_t kClashItemsShown = 5;
 
-// The notes, without the tool's prefix: one line for each list that is not
-// empty, showing its first `shown` items and how many more.
-std::vector<std::string> name_clash_notes(const NameClashes& clashes,
-                                          std::size_t shown = kClashItemsShown);
+// The notes: one for each list that is not empty, its line showing the
+// first items and how many more, its names every item.
+std::vector<Diagnostic> name_clash_notes(const NameClashes& clashes);
 
 }  // namespace mbrgrid
 

@@ -98,7 +98,12 @@ TEST(NameClashesTest, TheNotesShowTheFirstFiveAndHowManyMore) {
   EXPECT_TRUE(name_clash_notes(clashes).empty());
   clashes.hidden_files.push_back({"lib2/ALTLB.CPY", "lib1/ALTLB.CPY"});
   clashes.shared_names.push_back({"SAM1", {"a/SAM1.CBL", "b/SAM1.CBL"}});
-  EXPECT_EQ(name_clash_notes(clashes),
+  auto texts = [](const std::vector<Diagnostic>& notes) {
+    std::vector<std::string> lines;
+    for (const Diagnostic& note : notes) lines.push_back(note.text);
+    return lines;
+  };
+  EXPECT_EQ(texts(name_clash_notes(clashes)),
             (std::vector<std::string>{
                 "1 copy-member file is hidden by an earlier file of the same name: "
                 "lib2/ALTLB.CPY (by lib1/ALTLB.CPY)",
@@ -106,10 +111,16 @@ TEST(NameClashesTest, TheNotesShowTheFirstFiveAndHowManyMore) {
   for (int i = 2; i <= 7; ++i) {
     clashes.hidden_files.push_back({"l" + std::to_string(i) + "/M.CPY", "l1/M.CPY"});
   }
-  EXPECT_EQ(name_clash_notes(clashes)[0],
+  const std::vector<Diagnostic> notes = name_clash_notes(clashes);
+  EXPECT_EQ(notes[0].kind, NoteKind::kHiddenCopyFiles);
+  EXPECT_EQ(notes[0].text,
             "7 copy-member files are hidden by an earlier file of the same name: "
             "lib2/ALTLB.CPY (by lib1/ALTLB.CPY), l2/M.CPY (by l1/M.CPY), l3/M.CPY (by l1/M.CPY), "
             "l4/M.CPY (by l1/M.CPY), l5/M.CPY (by l1/M.CPY) and 2 more");
+  // The note names every file.
+  EXPECT_EQ(notes[0].names.size(), 7u);
+  EXPECT_EQ(notes[0].names[6], "l7/M.CPY (by l1/M.CPY)");
+  EXPECT_EQ(notes[1].kind, NoteKind::kSharedProgramNames);
 }
 
 }  // namespace

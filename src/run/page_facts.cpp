@@ -1,6 +1,7 @@
 #include "run/page_facts.h"
 
-#include "matrix/usage_notes.h"
+#include "matrix/library_misses.h"
+#include "matrix/name_clashes.h"
 
 namespace mbrgrid {
 
@@ -8,13 +9,6 @@ namespace {
 
 // The usage notes name the first ten names of a list.
 constexpr std::size_t kNamesInLine = 10;
-
-// Whether `note` is the line of the statements not counted of one kind.
-bool tells_uncounted(std::string_view note, bool sql_include) {
-  if (note.empty() || note[0] < '0' || note[0] > '9') return false;
-  if (note.find(" not counted (") == std::string_view::npos) return false;
-  return (note.find(" EXEC SQL INCLUDE statement") != std::string_view::npos) == sql_include;
-}
 
 }  // namespace
 
@@ -44,6 +38,8 @@ std::string page_options(const Options& options) {
   if (options.any_case) add("--any-case");
   if (options.sql_include) add("--sql-include");
   if (options.no_limits) add("--no-limits");
+  if (options.modern) add("--modern");
+  if (options.source_format) add("--source-format", source_format_name(*options.source_format));
   for (const std::string& member : options.members) add("--member", member);
   for (const std::string& pattern : options.system_members) add("--system", pattern);
   if (options.jobs != 0) add("--jobs", std::to_string(options.jobs));
@@ -51,53 +47,38 @@ std::string page_options(const Options& options) {
   return text;
 }
 
-std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Answer& answer,
-                                 const ProcessReport& report) {
+std::vector<HtmlNote> page_notes(std::span<const Diagnostic> said, const ProcessReport& report) {
   std::vector<HtmlNote> notes;
-  for (const std::string& line : said) {
-    HtmlNote& note = notes.emplace_back(HtmlNote{line, {}});
-    for (bool sql_include : {false, true}) {
-      if (!tells_uncounted(line, sql_include)) continue;
-      std::vector<std::string> places;
-      for (const UncountedStatement& statement : report.uncounted) {
-        if (statement.sql_include != sql_include) continue;
-        places.push_back(statement.file + ", line " + std::to_string(statement.line) + ": " +
-                         statement.name);
+  for (const Diagnostic& said_note : said) {
+    HtmlNote& note = notes.emplace_back(HtmlNote{said_text(said_note), {}});
+    switch (said_note.kind) {
+      case NoteKind::kUncountedOtherCase:
+      case NoteKind::kUncountedSqlInclude: {
+        const bool sql_include = said_note.kind == NoteKind::kUncountedSqlInclude;
+        std::vector<std::string> places;
+        for (const UncountedStatement& statement : report.uncounted) {
+          if (statement.sql_include != sql_include) continue;
+          places.push_back(statement.file + ", line " + std::to_string(statement.line) + ": " +
+                           statement.name);
+        }
+        // One statement: the line names its place already.
+        if (places.size() > 1) note.items = std::move(places);
+        break;
       }
-      // One statement: the line names its place already.
-      if (places.size() > 1) note.items = std::move(places);
+      case NoteKind::kMissingMembers:
+      case NoteKind::kUnusedCopyFiles:
+        if (said_note.names.size() > kNamesInLine) note.items = said_note.names;
+        break;
+      case NoteKind::kLibraryMisses:
+        if (said_note.names.size() > kLibraryMissesShown) note.items = said_note.names;
+        break;
+      case NoteKind::kHiddenCopyFiles:
+      case NoteKind::kSharedProgramNames:
+        if (said_note.names.size() > kClashItemsShown) note.items = said_note.names;
+        break;
+      default:
+        break;
     }
-  }
-  const UsageFacts facts = usage_facts(answer, report.uncounted_names, report.system_names);
-  std::vector<std::string> usage = usage_notes(answer, report.uncounted_names, report.system_names);
-  std::size_t next = 0;
-  if (!facts.missing.empty()) {
-    HtmlNote& note = notes.emplace_back(HtmlNote{usage[next++], {}});
-    if (facts.missing.size() > kNamesInLine) note.items = facts.missing;
-  }
-  if (!facts.unused_files.empty()) {
-    HtmlNote& note = notes.emplace_back(HtmlNote{usage[next++], {}});
-    if (facts.unused_files.size() > kNamesInLine) {
-      for (const FileEntry* file : facts.unused_files) note.items.push_back(file->file_name);
-    }
-  }
-  // A note and every item of its list, when the line shows only the first.
-  auto add_listed = [&](std::string line, std::vector<std::string> items, std::size_t shown) {
-    HtmlNote& note = notes.emplace_back(HtmlNote{std::move(line), {}});
-    if (items.size() > shown) note.items = std::move(items);
-  };
-  const std::vector<LibraryMiss>& misses = answer.library_misses;
-  for (std::string& line : library_miss_notes(misses, kLibraryMissesShown)) {
-    add_listed(std::move(line), library_miss_items(misses), kLibraryMissesShown);
-  }
-  const NameClashes& clashes = answer.name_clashes;
-  const std::vector<std::string> clash_lines = name_clash_notes(clashes);
-  std::size_t clash = 0;
-  if (!clashes.hidden_files.empty()) {
-    add_listed(clash_lines[clash++], hidden_file_items(clashes), kClashItemsShown);
-  }
-  if (!clashes.shared_names.empty()) {
-    add_listed(clash_lines[clash++], shared_name_items(clashes), kClashItemsShown);
   }
   return notes;
 }

@@ -1,11 +1,15 @@
 #include "run/page_facts.h"
 
+#include "matrix/library_misses.h"
+#include "matrix/name_clashes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "matrix/usage_notes.h"
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 
@@ -31,30 +35,37 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
   ProcessReport report;
   report.uncounted = {
       {false, "x", "P.CBL", 3}, {true, "SQLCA", "P.CBL", 4}, {false, "y", "Q.CBL", 9}};
-  const std::vector<std::string> said = {
-      "2 COPY statements in other letter case were not counted (the first in P.CBL, line 3); "
-      "--any-case counts them",
-      "1 EXEC SQL INCLUDE statement was not counted (in P.CBL, line 4); --sql-include counts it",
-      "recursive COPY: A -> A"};
-  EXPECT_EQ(described(page_notes(said, answer, report)),
-            said[0] + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1] + "\n" + said[2] +
-                "\n"
+  std::vector<Diagnostic> said = {
+      {NoteKind::kUncountedOtherCase,
+       "2 COPY statements in other letter case were not counted (the first in P.CBL, line 3); "
+       "--any-case counts them"},
+      {NoteKind::kUncountedSqlInclude,
+       "1 EXEC SQL INCLUDE statement was not counted (in P.CBL, line 4); --sql-include counts "
+       "it"},
+      {NoteKind::kRecursiveCopy, "recursive COPY: A -> A"},
+      // A line of the run's own shown after the start of a file's line.
+      {NoteKind::kMemberTableFull, ">>>>> Internal Table Overflow"}};
+  said.back().line_before = ">> P.CBL   is processing.";
+  const std::vector<Diagnostic> usage = usage_notes(answer);
+  said.insert(said.end(), usage.begin(), usage.end());
+  EXPECT_EQ(described(page_notes(said, report)),
+            said[0].text + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1].text + "\n" +
+                said[2].text + "\n" +
+                ">> P.CBL   is processing.>>>>> Internal Table Overflow\n"
                 "11 members are copied but not among the copy-member files read: A, B, C, D, E, "
                 "F, G, H, I, J and 1 more | A | B | C | D | E | F | G | H | I | J | K\n"
                 "1 copy-member file is used by no program: Z.CPY\n");
 }
 
 TEST(PageFacts, TheLibraryMissesAndTheNameClashesGetTheirWholeLists) {
-  auto tables = std::make_unique<Tables>();
-  CapturingConsole console;
-  Answer answer = prepare_answer_for_test(*tables, console, "P.CBL: A", "A.CPY:");
-  NameClashes& clashes = answer.name_clashes;
+  NameClashes clashes;
   for (int i = 1; i <= 6; ++i) {
     clashes.hidden_files.push_back({"l" + std::to_string(i) + "/A.CPY", "A.CPY"});
   }
   clashes.shared_names.push_back({"P", {"a/P.CBL", "b/P.CBL"}});
-  answer.library_misses = {{"A", "L9", false, "P.CBL", 1}};
-  EXPECT_EQ(described(page_notes({}, answer, ProcessReport{})),
+  std::vector<Diagnostic> said = library_miss_notes({{"A", "L9", false, "P.CBL", 1}});
+  for (Diagnostic& note : name_clash_notes(clashes)) said.push_back(std::move(note));
+  EXPECT_EQ(described(page_notes(said, ProcessReport{})),
             "1 member was not in the library named and was looked for as an unqualified COPY "
             "looks: A OF L9 (no --library L9; first in P.CBL, line 1)\n"
             "6 copy-member files are hidden by an earlier file of the same name: l1/A.CPY (by "
@@ -70,12 +81,15 @@ TEST(PageFacts, TheOptionsAndPassesAsGiven) {
   options.any_case = options.no_limits = options.quiet = true;
   options.members = {"ZIP", "A B"};
   options.jobs = 3;
+  options.source_format = SourceFormat::kFree;
   EXPECT_EQ(page_options(options),
-            "--any-case --no-limits --member ZIP --member A B --jobs 3 --quiet");
+            "--any-case --no-limits --source-format free --member ZIP --member A B --jobs 3 "
+            "--quiet");
   options.more_copy_patterns = {{"lib/*.cpy", ""}, {"l2/*.cpy", "LIB2"}};
   options.system_members = {"DFH*"};
   EXPECT_EQ(page_options(options),
-            "--any-case --no-limits --member ZIP --member A B --system DFH* --jobs 3 --quiet");
+            "--any-case --no-limits --source-format free --member ZIP --member A B --system DFH* "
+            "--jobs 3 --quiet");
   options.more_program_patterns = {"old/*.cbl", "new/*.cbl"};
   std::string passes;
   for (const HtmlPass& pass : page_passes(options)) {

@@ -1,15 +1,16 @@
 #include "run/run_driver.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
+#include "matrix/own_output.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/held_notes_console.h"
-#include "run/note_gathering_console.h"
 #include "run/options.h"
 #include "run/usage.h"
 #include "run/write_answer.h"
@@ -31,12 +32,41 @@ static_assert(kContactText.size() == 32 && kSecondContactText.size() == 46);
 
 constexpr std::string_view kClosingLabel = ">>>>> Output File Name :";
 
+// True when the file at `path` begins as one of this tool's answers.
+bool begins_as_own_output(FileSystem& files, const std::string& path) {
+  OpenResult opened = OpenResult::kOtherError;
+  std::unique_ptr<InputFile> input = files.open_reader(path, &opened);
+  if (input == nullptr) return false;
+  std::string start(kOwnOutputProbe, '\0');
+  std::size_t size = 0;
+  std::string error;
+  while (size < start.size()) {
+    const long count = input->read(start.data() + size, start.size() - size, &error);
+    if (count <= 0) break;
+    size += static_cast<std::size_t>(count);
+  }
+  start.resize(size);
+  return starts_as_own_output(start);
+}
+
 }  // namespace
 
 void show_banner(Console& console) {
   console.show_line(kCopyrightLine);
   console.show_line(std::string(44, ' ') + std::string(kContactText) + std::string(3, ' '));
   console.show_line(std::string(33, ' ') + std::string(kSecondContactText));
+}
+
+int exit_status(RunStatus status) {
+  switch (status) {
+    case RunStatus::kComplete:
+      break;
+    case RunStatus::kIncomplete:
+      return kExitIncomplete;
+    case RunStatus::kNoOutput:
+      return kExitNoOutput;
+  }
+  return kExitComplete;
 }
 
 void show_output_file_name(std::string_view output_file_name, Console& console) {
@@ -107,20 +137,28 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   FileId output_id;
   if (!target.to_standard_output && platform.files.file_id(target.path, &output_id)) {
     request.output_id = output_id;
+    request.output_is_own = begins_as_own_output(platform.files, target.path);
   }
   ProcessReport report;
-  // What the passes say, for the answers that show it.
-  NoteGatheringConsole passes_console(console);
-  if (process_files(request, *tables, platform.files, passes_console, &report) ==
-      ProcessOutcome::kNotFound) {
-    return kExitNoOutput;
+  // What the run says, and the status it ends with.
+  Diagnostics diagnostics(console);
+  switch (process_files(request, *tables, platform.files, console, diagnostics, &report)) {
+    case ProcessOutcome::kCompleted:
+      if (progress != nullptr) progress->erase();
+      if (write_answer(*tables, options, target, platform, report, diagnostics) && !options.quiet) {
+        show_output_file_name(target.shown_name, console);
+      }
+      break;
+    case ProcessOutcome::kOutputIsInput:
+      diagnostics.report(Diagnostic(NoteKind::kOutputIsInput,
+                                    "the output " + target.shown_name + " is the input file " +
+                                        report.output_input + "; nothing was read or written",
+                                    report.output_input));
+      break;
+    case ProcessOutcome::kNotFound:
+      break;
   }
-  if (progress != nullptr) progress->erase();
-  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
-    return kExitNoOutput;
-  }
-  if (!options.quiet) show_output_file_name(target.shown_name, console);
-  return report.incomplete ? kExitIncomplete : kExitComplete;
+  return exit_status(diagnostics.status());
 }
 
 // A quiet run shows nothing when it is complete. Its notes are held until
@@ -146,7 +184,26 @@ int run_quietly(Platform& platform, const Options& options) {
 
 }  // namespace
 
+namespace {
+
+int run_command_line(Platform& platform, const std::vector<std::string>& arguments);
+
+}  // namespace
+
+// A failure no stage can go on from (memory, a thread): the run ends with
+// what it was, the output file left as it was, never by std::terminate.
 int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
+  try {
+    return run_command_line(platform, arguments);
+  } catch (const std::exception& failure) {
+    platform.console.note(std::string("the run stopped: ") + failure.what());
+  }
+  return kExitNoOutput;
+}
+
+namespace {
+
+int run_command_line(Platform& platform, const std::vector<std::string>& arguments) {
   Console& console = platform.console;
   Options options;
   std::string error;
@@ -164,5 +221,7 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options);
   return run_with_options(platform, options, nullptr);
 }
+
+}  // namespace
 
 }  // namespace mbrgrid

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/member_run_index.h"
 #include "scan/name.h"
 
 namespace mbrgrid {
@@ -83,6 +84,8 @@ struct Tables {
   // The names of the libraries the run declares, in capitals. With none,
   // the library of a COPY ... OF is not recorded.
   std::vector<std::string> libraries;
+  // The current file's names, when they are kept whole.
+  MemberRunIndex run_index;
 
   std::size_t file_count() const { return files.count(); }
   std::size_t member_count() const { return members.count(); }
