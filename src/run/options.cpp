@@ -136,7 +136,7 @@ constexpr OptionSpec kOptions[] = {
      add_library},
     {"system", 0, "PATTERN", "system members: never reported missing (repeatable)",
      add_system_member},
-    {"quiet", 'q', "", "print nothing when complete; a progress line on a terminal", set_quiet},
+    {"quiet", 'q', "", "nothing shown when complete; progress on a terminal", set_quiet},
     {"make-target", 0, "TEMPLATE", "the target of each make rule (default {path}.o)",
      set_make_target},
 };
