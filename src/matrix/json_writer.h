@@ -64,6 +64,7 @@ struct JsonRun {
   std::span<const JsonNotRead> not_read;
   std::span<const std::string> unknown_members;  // --member names that name no member used
   std::span<const std::string> uncounted_names;  // in capitals, for the unused files
+  std::span<const std::string> system_names;     // --system matches, never missing
   // Every line the run said beside its progress lines, in order.
   std::span<const std::string> messages;
 };
