@@ -97,6 +97,10 @@ class FileSystem {
   virtual bool commit_output(std::string* error) = 0;
   virtual bool output_is_open() const = 0;
   virtual void abandon_output() = 0;
+
+  // Reads standard input to its end into *text; false with *error set when
+  // a read fails.
+  virtual bool read_standard_input(std::string* text, std::string* error);
 };
 
 // The operating system's files.

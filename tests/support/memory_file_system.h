@@ -38,6 +38,11 @@ class MemoryFileSystem : public FileSystem {
   bool has_file(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& file(const std::string& path) const { return files_.at(path); }
   std::size_t input_opens() const { return input_opens_; }
+  // What standard input holds; reading it fails when `fails`.
+  void set_standard_input(std::string text, bool fails = false) {
+    standard_input_ = std::move(text);
+    standard_input_fails_ = fails;
+  }
   // What was written to standard output, as it was written.
   const std::string& standard_output() const { return standard_output_; }
 
@@ -63,6 +68,7 @@ class MemoryFileSystem : public FileSystem {
   bool commit_output(std::string* error) override;
   bool output_is_open() const override { return output_open_; }
   void abandon_output() override;
+  bool read_standard_input(std::string* text, std::string* error) override;
 
  private:
   std::map<std::string, std::string> files_;
@@ -80,6 +86,8 @@ class MemoryFileSystem : public FileSystem {
   std::string output_path_;
   std::string output_;
   std::string standard_output_;
+  std::string standard_input_;
+  bool standard_input_fails_ = false;
 };
 
 }  // namespace mbrgrid
