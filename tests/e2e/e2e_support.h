@@ -38,12 +38,17 @@ class Tree {
 
   // Runs the binary with `arguments` (each passed as one word) in the tree.
   RunResult run(const std::vector<std::string>& arguments) const;
+  // The same with standard input the output of `input_command`, a shell
+  // command run in the tree.
+  RunResult run_with_input(std::string_view input_command,
+                           const std::vector<std::string>& arguments) const;
   // The same as an unprivileged user, so that permission bits hold even when
   // the tests run as root. Returns false when no such user can be had.
   bool run_unprivileged(const std::vector<std::string>& arguments, RunResult* result) const;
 
  private:
-  RunResult run_command(const std::string& prefix, const std::vector<std::string>& arguments) const;
+  RunResult run_command(const std::string& prefix, const std::vector<std::string>& arguments,
+                        std::string_view input_command = {}) const;
   std::string root_;
 };
 
