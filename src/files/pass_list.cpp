@@ -55,8 +55,10 @@ class PassLister {
     pass.pattern = pattern;
     pass.kind = kind;
     pass.from_option = from_option;
-    pass.from_first_line =
-        kind == FileKind::kCopyMember || request_.source_pattern == request_.copy_pattern;
+    // A pass whose pattern is the copy pattern's text reads its files as
+    // copy members, from the first line; of the program passes only one
+    // given that very text can be.
+    pass.from_first_line = kind == FileKind::kCopyMember || pattern == request_.copy_pattern;
     std::vector<IdKey> keys;
     SearchMode mode = SearchMode::kFirst;
     for (;;) {

@@ -212,6 +212,43 @@ TEST_F(ProcessFilesTest, MorePassesFollowInOrderAndPassOverFilesAKindFoundBefore
   EXPECT_FALSE(report_.incomplete);
 }
 
+TEST_F(ProcessFilesTest, OnlyAPassWhosePatternIsTheCopyPatternReadsFromTheFirstLine) {
+  // Each program copies EARLY before its DATA DIVISION header and LATE after.
+  const std::string program = "       COPY EARLY.\n       DATA DIVISION.\n       COPY LATE.\n";
+  files_.add_file("a/A.CBL", program);
+  files_.add_file("q/Q.CBL", program);
+  files_.add_file("c/C.CPY", program);
+  const struct {
+    std::string_view source;
+    std::string_view copy;
+    std::vector<std::string> programs;
+    // The member names of each program file, in table order.
+    std::vector<std::string> names;
+  } cases[] = {
+      // The first two words the same text: their program pass reads from
+      // the first line, a --programs pass does not.
+      {"a/*.CBL", "a/*.CBL", {"q/*.CBL"}, {"A: EARLY LATE", "Q: LATE"}},
+      {"a/*.CBL", "c/*.CPY", {"q/*.CBL"}, {"A: LATE", "Q: LATE"}},
+      // A --programs pass given the copy pattern's text is read as the
+      // copy pass reads it.
+      {"a/*.CBL", "q/*.CBL", {"q/*.CBL"}, {"A: LATE", "Q: EARLY LATE"}},
+  };
+  for (const auto& c : cases) {
+    more_programs_ = c.programs;
+    ASSERT_EQ(run(c.source, c.copy), ProcessOutcome::kCompleted);
+    std::vector<std::string> names;
+    for (const FileEntry& file : tables_->files.entries()) {
+      if (file.kind != FileKind::kProgram) continue;
+      std::string line = file.base_name + ":";
+      for (std::uint32_t i = file.first_member; i != 0 && i <= file.last_member; ++i) {
+        line += " " + tables_->members.at(i).member_name;
+      }
+      names.push_back(line);
+    }
+    EXPECT_EQ(names, c.names) << c.source << " " << c.copy;
+  }
+}
+
 TEST_F(ProcessFilesTest, AnAddedPatternThatFindsNothingIsNotedAndTheRunGoesOn) {
   files_.add_file("p/A.CBL", "");
   files_.add_file("c/M.CPY", "");
