@@ -64,7 +64,7 @@ constexpr ModelOption kModelOptions[] = {
     {"help", 'h', false},      {"version", 0, false},   {"any-case", 0, false},
     {"sql-include", 0, false}, {"no-limits", 0, false}, {"modern", 0, false},
     {"output", 'o', true},     {"format", 0, true},     {"member", 0, true},
-    {"jobs", 0, true},
+    {"jobs", 0, true},         {"changed", 0, true},    {"changed-from", 0, true},
 };
 
 enum class ModelError { kNone, kUnknown, kMissingValue, kBadValue };
@@ -85,6 +85,8 @@ struct ModelCommandLine {
   std::optional<std::string> format;
   std::vector<std::string> members;
   unsigned jobs = 0;
+  std::vector<std::string> changed;
+  std::vector<std::string> changed_from;
 };
 
 // A whole number of at least 1 that an unsigned holds: digits alone.
@@ -110,8 +112,13 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
   if (name == "no-limits" || name == "modern") line.no_limits = true;
   if (name == "output") line.output = value;
   if (name == "member") line.members.push_back(value);
+  if (name == "changed") line.changed.push_back(value);
+  if (name == "changed-from") line.changed_from.push_back(value);
   if (name == "format") {
-    if (value != "csv" && value != "pairs" && value != "make" && value != "html") return false;
+    if (value != "csv" && value != "pairs" && value != "make" && value != "html" &&
+        value != "list") {
+      return false;
+    }
     line.format = value;
   }
   if (name == "jobs") {
@@ -209,6 +216,8 @@ std::string format_name(OutputFormat format) {
       return "make";
     case OutputFormat::kHtml:
       return "html";
+    case OutputFormat::kList:
+      return "list";
   }
   return "?";
 }
@@ -267,6 +276,8 @@ ModelCommandLine check_options(const std::vector<std::string>& arguments, Option
   if (model.format) check_equal(format_name(*options.format), *model.format, "the last --format");
   check(options.members == model.members, "every --member value, in order");
   check(options.jobs == model.jobs, "the last --jobs value");
+  check(options.changed == model.changed && options.changed_from == model.changed_from,
+        "every --changed and --changed-from value, in order");
   check(options.asks_for_help() == model_asks_for_help(model), "the help decision");
   check(options.asks_for_usage() == (model_asks_for_help(model) || model.words.empty()),
         "the usage decision: help, or no word");
@@ -376,7 +387,8 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   // An answer on standard output, in another format or of kept columns only
   // has end-to-end tests of its own; here it only ends as a run ends.
   const bool matrix_file = !(model.output && *model.output == "-") &&
-                           (!model.format || *model.format == "csv") && model.members.empty();
+                           (!model.format || *model.format == "csv") && model.members.empty() &&
+                           model.changed.empty() && model.changed_from.empty();
   if (!matrix_file) {
     check(status == kExitComplete || status == kExitNoOutput || status == kExitIncomplete,
           "the run ends with one of its statuses");

@@ -8,6 +8,8 @@ AnswerTarget answer_target(const Options& options, Clock& clock) {
   AnswerTarget target;
   if (options.format) {
     target.format = *options.format;
+  } else if (options.asks_about_changes()) {
+    target.format = OutputFormat::kList;
   } else if (!options.members.empty()) {
     target.format = OutputFormat::kPairs;
   }

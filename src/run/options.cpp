@@ -38,11 +38,12 @@ bool set_output(Options& options, std::string_view value, std::string*) {
   return true;
 }
 bool set_format(Options& options, std::string_view value, std::string* error) {
-  constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormats = {{
+  constexpr std::array<std::pair<std::string_view, OutputFormat>, 5> kFormats = {{
       {"csv", OutputFormat::kCsv},
       {"pairs", OutputFormat::kPairs},
       {"make", OutputFormat::kMake},
       {"html", OutputFormat::kHtml},
+      {"list", OutputFormat::kList},
   }};
   for (const auto& [name, format] : kFormats) {
     if (value == name) {
@@ -50,7 +51,7 @@ bool set_format(Options& options, std::string_view value, std::string* error) {
       return true;
     }
   }
-  *error = "--format takes csv, pairs, make or html, not '" + std::string(value) + "'";
+  *error = "--format takes csv, pairs, make, html or list, not '" + std::string(value) + "'";
   return false;
 }
 bool add_member(Options& options, std::string_view value, std::string*) {
@@ -76,12 +77,20 @@ bool add_copy_pattern(Options& options, std::string_view value, std::string*) {
   options.more_copy_patterns.emplace_back(value);
   return true;
 }
+bool add_changed(Options& options, std::string_view value, std::string*) {
+  options.changed.emplace_back(value);
+  return true;
+}
+bool add_changed_from(Options& options, std::string_view value, std::string*) {
+  options.changed_from.emplace_back(value);
+  return true;
+}
 bool set_quiet(Options& options, std::string_view, std::string*) {
   options.quiet = true;
   return true;
 }
 
-constexpr std::array<OptionSpec, 13> kOptions = {{
+constexpr std::array<OptionSpec, 15> kOptions = {{
     {"help", 'h', "", "show this text and exit", set_help},
     {"version", 0, "", "show the version and exit", set_version},
     {"any-case", 0, "", "recognise COPY, DATA DIVISION (and SQL INCLUDE) in any letter case",
@@ -90,8 +99,11 @@ constexpr std::array<OptionSpec, 13> kOptions = {{
     {"no-limits", 0, "", "no limit of 300 files and 4000 members; names kept whole", set_no_limits},
     {"modern", 0, "", "--any-case, --sql-include and --no-limits together", set_modern},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
-    {"format", 0, "FMT", "csv (the matrix, default), pairs, make or html", set_format},
-    {"member", 0, "NAME", "keep only the column of member NAME (repeatable)", add_member},
+    {"format", 0, "FMT", "csv (the matrix, default), pairs, make, html or list", set_format},
+    {"member", 0, "NAME", "keep only member NAME's column, any case (repeatable)", add_member},
+    {"changed", 0, "PATH", "PATH changed: list programs to rebuild (repeatable)", add_changed},
+    {"changed-from", 0, "FILE", "changed files listed in FILE, - for stdin (repeatable)",
+     add_changed_from},
     {"jobs", 0, "N", "read and scan with N threads (default: the cores)", set_jobs},
     {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",
      add_program_pattern},

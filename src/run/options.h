@@ -21,7 +21,7 @@
 
 namespace mbrgrid {
 
-enum class OutputFormat { kCsv, kPairs, kMake, kHtml };
+enum class OutputFormat { kCsv, kPairs, kMake, kHtml, kList };
 
 struct Options {
   std::vector<std::string> words;  // the patterns, then anything after them
@@ -40,6 +40,11 @@ struct Options {
   std::vector<std::string> more_program_patterns;
   std::vector<std::string> more_copy_patterns;
   bool quiet = false;  // no banner, no line per file
+  // --changed and --changed-from: the changed files to answer for.
+  std::vector<std::string> changed;
+  std::vector<std::string> changed_from;
+
+  bool asks_about_changes() const { return !changed.empty() || !changed_from.empty(); }
 
   // The first two words, or empty.
   std::string_view source_pattern() const { return word(0); }

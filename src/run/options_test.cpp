@@ -24,7 +24,7 @@ std::string summary(const Options& options) {
   if (options.no_limits) text += " no-limits";
   if (options.output) text += " o=" + *options.output;
   if (options.format) {
-    const char* names[] = {"csv", "pairs", "make", "html"};
+    const char* names[] = {"csv", "pairs", "make", "html", "list"};
     text += std::string(" format=") + names[static_cast<int>(*options.format)];
   }
   for (const std::string& member : options.members) text += " member=" + member;
@@ -32,6 +32,8 @@ std::string summary(const Options& options) {
   for (const std::string& pattern : options.more_program_patterns) text += " programs=" + pattern;
   for (const std::string& pattern : options.more_copy_patterns) text += " copy=" + pattern;
   if (options.quiet) text += " quiet";
+  for (const std::string& path : options.changed) text += " changed=" + path;
+  for (const std::string& list : options.changed_from) text += " changed-from=" + list;
   return text;
 }
 
@@ -89,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
                               "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
                     ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
-                              "[A] programs=x/*.cbl programs=-y/*.cbl quiet"}));
+                              "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
+                    // --changed and --changed-from gather theirs; "-" is a value.
+                    ParseCase{{"--changed", "cpy/a b.cpy", "A", "--changed=-x", "--changed-from",
+                               "-", "--changed-from=l.txt", "--format", "list"},
+                              "[A] format=list changed=cpy/a b.cpy changed=-x changed-from=- "
+                              "changed-from=l.txt"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReadArgumentsTest,
@@ -108,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-o", "", "A"},
                   "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
         ParseCase{{"--format", "CSV"},
-                  "error: --format takes csv, pairs, make or html, not 'CSV'; mbrgrid --help "
+                  "error: --format takes csv, pairs, make, html or list, not 'CSV'; mbrgrid --help "
                   "lists the options"},
         ParseCase{{"--jobs=0"},
                   "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "

@@ -7,6 +7,7 @@
 #include "files/progress_line.h"
 #include "matrix/usage_notes.h"
 #include "run/answer_target.h"
+#include "run/change_source.h"
 #include "run/note_gathering_console.h"
 #include "run/options.h"
 #include "run/usage.h"
@@ -74,6 +75,19 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
         "mbrgrid 'src/*.cbl' 'cpy/*.cpy', so that the shell does not expand it");
   }
 
+  // The changed files are read before any source: a list that cannot be
+  // read leaves the run no question to answer.
+  GatheredChanges changes;
+  if (options.asks_about_changes()) {
+    std::string error;
+    if (!gather_changes({options.changed, options.changed_from}, platform.files, &changes,
+                        &error)) {
+      console.note(error);
+      return end_run(platform, kExitNoOutput);
+    }
+    for (const std::string& note : changes.notes) console.note(note);
+  }
+
   // The tables are large and live for the whole run: set aside once.
   auto tables = std::make_unique<Tables>();
   clear_tables(*tables, options.no_limits);
@@ -99,7 +113,8 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     return end_run(platform, kExitNoOutput);
   }
   if (progress != nullptr) progress->erase();
-  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered())) {
+  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered(),
+                    options.asks_about_changes() ? &changes.paths : nullptr)) {
     return end_run(platform, kExitNoOutput);
   }
   report_usage_notes(*tables, console, report.uncounted_names);

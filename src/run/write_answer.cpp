@@ -1,20 +1,25 @@
 #include "run/write_answer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "matrix/affected_programs.h"
 #include "matrix/column_numbering.h"
 #include "matrix/csv_writer.h"
 #include "matrix/file_order.h"
 #include "matrix/html_writer.h"
+#include "matrix/list_writer.h"
 #include "matrix/make_writer.h"
 #include "matrix/matrix_columns.h"
 #include "matrix/output_writer.h"
 #include "matrix/pairs_writer.h"
 #include "matrix/usage_notes.h"
 #include "run/note_gathering_console.h"
+#include "run/run_changes.h"
 #include "scan/reach_marking.h"
 
 namespace mbrgrid {
@@ -38,11 +43,20 @@ bool write_page(const Tables& tables, const MatrixColumns& columns, const Option
   return write_html(tables, columns, page, out, platform.console);
 }
 
+// Keeps, of the kept columns, those in `changed` (ascending).
+void keep_changed_columns(const std::vector<std::uint32_t>& changed, MatrixColumns& columns) {
+  std::vector<std::uint32_t> kept;
+  std::set_intersection(columns.kept.begin(), columns.kept.end(), changed.begin(), changed.end(),
+                        std::back_inserter(kept));
+  columns.kept = std::move(kept);
+}
+
 }  // namespace
 
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report,
-                  std::span<const std::string> said_before) {
+                  std::span<const std::string> said_before,
+                  const std::vector<ChangedPath>* changes) {
   NoteGatheringConsole console(platform.console);
   mark_reached_members(tables, console);
   std::uint32_t column_count = 0;
@@ -55,7 +69,17 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
       console.note("--member " + name + ": no program uses a member of that name");
     }
   }
+  // The changes are matched to the files in scan order, where the first
+  // file of a name is the one that wins.
+  std::vector<MatchedChange> matched;
+  if (changes != nullptr) matched = match_run_changes(tables, options, *changes, platform.files);
   sort_file_table(tables, options.no_limits);
+  std::optional<AffectedPrograms> affected;
+  if (changes != nullptr) {
+    affected = affected_programs(tables, columns, matched);
+    for (const std::string& note : affected->notes) console.note(note);
+    keep_changed_columns(affected->columns, columns);
+  }
 
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
@@ -63,6 +87,8 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
   switch (target.format) {
     case OutputFormat::kPairs:
       return write_pairs(tables, columns, out, console, jobs_to_use(options));
+    case OutputFormat::kList:
+      return write_program_list(tables, affected ? &*affected : nullptr, out, console);
     case OutputFormat::kMake:
       return write_make_rules(tables, columns, out, console);
     case OutputFormat::kHtml: {
