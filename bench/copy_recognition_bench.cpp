@@ -10,13 +10,15 @@
 #include "fixed_form_source.h"
 #include "platform/byte_source.h"
 #include "platform/console.h"
-#include "platform/record_reader.h"
 #include "scan/fixed_form.h"
+#include "scan/record_reader.h"
 #include "scan/source_scanner.h"
+#include "scan/statement_start.h"
 #include "scan/table_ops.h"
 #include "scan/word_splitter.h"
 #include "support/capturing_console.h"
 #include "support/memory_byte_source.h"
+#include "support/split_words.h"
 
 namespace mbrgrid {
 namespace {
@@ -81,10 +83,10 @@ BENCHMARK(BM_SplitEveryRecord);
 class TableSink : public StatementSink {
  public:
   TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    return !record_member(tables_, console_, name, line_no);
+  bool member(const Statement& statement) override {
+    return !record_member(tables_, console_, statement.member, statement.line_no);
   }
-  void uncounted(Uncounted, std::string_view, std::uint32_t) override {}
+  void uncounted(Uncounted, const Statement&) override {}
 
  private:
   Tables& tables_;

@@ -6,7 +6,7 @@
 
 #include "fixed_form_source.h"
 #include "platform/byte_source.h"
-#include "platform/record_reader.h"
+#include "scan/record_reader.h"
 #include "support/memory_byte_source.h"
 
 namespace mbrgrid {

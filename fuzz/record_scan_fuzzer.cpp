@@ -20,15 +20,17 @@
 #include "fuzz_check.h"
 #include "platform/byte_source.h"
 #include "platform/console.h"
-#include "platform/record_reader.h"
 #include "scan/fixed_form.h"
 #include "scan/name.h"
+#include "scan/record_reader.h"
 #include "scan/source_scanner.h"
+#include "scan/statement_start.h"
 #include "scan/table_ops.h"
 #include "scan/tables.h"
 #include "scan/word_splitter.h"
 #include "support/capturing_console.h"
 #include "support/memory_byte_source.h"
+#include "support/split_words.h"
 
 namespace mbrgrid::fuzz {
 namespace {
@@ -222,10 +224,10 @@ void check_reader(std::string_view bytes, std::size_t block, bool fail, std::siz
 class TableSink : public StatementSink {
  public:
   TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    return !record_member(tables_, console_, name, line_no);
+  bool member(const Statement& statement) override {
+    return !record_member(tables_, console_, statement.member, statement.line_no);
   }
-  void uncounted(Uncounted, std::string_view, std::uint32_t) override {}
+  void uncounted(Uncounted, const Statement&) override {}
 
  private:
   Tables& tables_;

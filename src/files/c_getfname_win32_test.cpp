@@ -37,8 +37,9 @@ class Win32SearchTest : public ::testing::Test {
     if (first_status != nullptr) *first_status = status;
     while (status == SearchStatus::kFound) {
       names.push_back(found);
-      EXPECT_EQ(files_.open_input(record_.found_path()), OpenResult::kOk) << record_.found_path();
-      files_.close_input();
+      OpenResult opened = OpenResult::kOk;
+      EXPECT_NE(files_.open_reader(record_.found_path(), &opened), nullptr);
+      EXPECT_EQ(opened, OpenResult::kOk) << record_.found_path();
       c_GETFNAME(files_, record_, pattern, SearchMode::kNext, found, status);
     }
     return names;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ordered_work.h"
-#include "platform/record_reader.h"
+#include "scan/ordered_work.h"
+#include "scan/record_reader.h"
 
 namespace mbrgrid {
 
@@ -15,12 +15,12 @@ namespace {
 class KeepingSink : public StatementSink {
  public:
   explicit KeepingSink(ScannedFile& result) : result_(result) {}
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    result_.add(true, Uncounted::kNotInCapitals, name, line_no);
+  bool member(const Statement& statement) override {
+    result_.add(true, Uncounted::kNotInCapitals, statement);
     return true;
   }
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
-    result_.add(false, kind, name, line_no);
+  void uncounted(Uncounted kind, const Statement& statement) override {
+    result_.add(false, kind, statement);
   }
 
  private:
@@ -31,6 +31,7 @@ class KeepingSink : public StatementSink {
 
 void ScannedFile::clear() {
   opened = OpenResult::kOk;
+  skipped = false;
   outcome = ScanOutcome{};
   read_error.clear();
   held_more = false;
@@ -39,18 +40,26 @@ void ScannedFile::clear() {
   names_.clear();
 }
 
-void ScannedFile::add(bool counted, Uncounted kind, std::string_view name, std::uint32_t line_no) {
-  statements_.push_back(Statement{line_no, static_cast<std::uint32_t>(names_.size()),
-                                  static_cast<std::uint32_t>(name.size()), counted, kind});
-  names_.append(name);
+void ScannedFile::add(bool counted, Uncounted kind, const Statement& statement) {
+  statements_.push_back(Kept{statement.line_no, static_cast<std::uint32_t>(names_.size()),
+                             static_cast<std::uint32_t>(statement.member.size()),
+                             static_cast<std::uint32_t>(statement.library.size()),
+                             statement.replacing, counted, kind});
+  names_.append(statement.member);
+  names_.append(statement.library);
 }
 
 bool ScannedFile::replay(StatementSink& sink) const {
-  for (const Statement& statement : statements_) {
-    std::string_view name(names_.data() + statement.name_start, statement.name_length);
-    if (!statement.counted) {
-      sink.uncounted(statement.kind, name, statement.line_no);
-    } else if (!sink.member(name, statement.line_no)) {
+  for (const Kept& kept : statements_) {
+    Statement statement;
+    statement.member = std::string_view(names_.data() + kept.member_start, kept.member_length);
+    statement.library = std::string_view(names_.data() + kept.member_start + kept.member_length,
+                                         kept.library_length);
+    statement.line_no = kept.line_no;
+    statement.replacing = kept.replacing;
+    if (!kept.counted) {
+      sink.uncounted(kept.kind, statement);
+    } else if (!sink.member(statement)) {
       return false;
     }
   }
@@ -58,9 +67,11 @@ bool ScannedFile::replay(StatementSink& sink) const {
 }
 
 void scan_into_result(FileSystem& files, const std::string& path, const ScanRules& rules,
-                      RecordReader& reader, ScannedFile& result) {
+                      RecordReader& reader, ScannedFile& result,
+                      const std::function<void(const ScannedFile&)>& opened) {
   result.clear();
   std::unique_ptr<InputFile> input = files.open_reader(path, &result.opened);
+  if (opened) opened(result);
   if (result.opened != OpenResult::kOk) return;
   KeepingSink sink(result);
   result.outcome = scan_file(reader, *input, rules, sink);
@@ -68,16 +79,36 @@ void scan_into_result(FileSystem& files, const std::string& path, const ScanRule
   result.held_more = input->held_more(&result.size_at_open);
 }
 
-void scan_in_parallel(FileSystem& file_system, const std::vector<FileToScan>& files,
-                      unsigned workers, std::size_t window,
-                      const std::function<void(std::size_t, const ScannedFile&)>& take) {
+void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files, unsigned workers,
+                   std::size_t window, const std::atomic<bool>& stop, const OpenedFile& opened,
+                   const std::function<void(std::size_t, const ScannedFile&)>& take) {
+  // One worker runs on this thread: each file is told of as soon as it is
+  // open, before it is read.
+  const bool on_this_thread = workers <= 1;
+  // A worker claims files a few at a time: each comes back about 8 times a
+  // pass, so that the work stays even while the threads seldom meet.
+  const std::size_t batch = batch_for(files.size(), workers, 8, 16);
   // Each worker reads through a buffer of its own.
   run_in_order<ScannedFile>(
-      files.size(), workers, window, [] { return std::make_unique<RecordReader>(); },
+      files.size(), workers, window, batch, [] { return std::make_unique<RecordReader>(); },
       [&](std::size_t index, RecordReader& reader, ScannedFile& result) {
-        scan_into_result(file_system, files[index].path, files[index].rules, reader, result);
+        if (stop.load(std::memory_order_relaxed)) {
+          result.clear();
+          result.skipped = true;
+          if (on_this_thread) opened(index, result);
+          return;
+        }
+        if (!on_this_thread) {
+          scan_into_result(file_system, files[index].path, files[index].rules, reader, result);
+          return;
+        }
+        scan_into_result(file_system, files[index].path, files[index].rules, reader, result,
+                         [&](const ScannedFile& open) { opened(index, open); });
       },
-      take);
+      [&](std::size_t index, const ScannedFile& result) {
+        if (!on_this_thread) opened(index, result);
+        take(index, result);
+      });
 }
 
 }  // namespace mbrgrid

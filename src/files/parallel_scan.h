@@ -3,13 +3,15 @@
 //
 // The costly part of a run is reading and scanning. Workers open, read and
 // scan the files of a pass, each into a result of its own, and the calling
-// thread takes the results one by one in the order of the files, so that
-// everything that depends on order (the console, the tables, their limits)
-// happens exactly as a single thread would do it. At most `window` files are
-// in flight at once, so memory stays flat however many files there are.
+// thread takes the results in the order of the files, so that everything
+// that depends on order (the console, the tables, their limits) happens
+// exactly as with one worker, which reads and scans on the calling thread.
+// At most a window of files is in flight at once, so memory stays flat
+// however many files there are.
 #ifndef MBRGRID_FILES_PARALLEL_SCAN_H_
 #define MBRGRID_FILES_PARALLEL_SCAN_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,7 @@ namespace mbrgrid {
 class ScannedFile {
  public:
   OpenResult opened = OpenResult::kOk;
+  bool skipped = false;    // not opened, as the caller asked
   ScanOutcome outcome;     // of a scan to the file's end
   std::string read_error;  // when outcome.read_failed
   bool held_more = false;  // the file held more than its size at open
@@ -36,36 +39,47 @@ class ScannedFile {
   bool replay(StatementSink& sink) const;
 
   void clear();
-  void add(bool counted, Uncounted kind, std::string_view name, std::uint32_t line_no);
+  void add(bool counted, Uncounted kind, const Statement& statement);
 
  private:
-  struct Statement {
+  // A statement with its names kept in names_.
+  struct Kept {
     std::uint32_t line_no;
-    std::uint32_t name_start;
-    std::uint32_t name_length;
+    std::uint32_t member_start;
+    std::uint32_t member_length;
+    std::uint32_t library_length;  // the library follows the member name
+    bool replacing;
     bool counted;
     Uncounted kind;
   };
-  std::vector<Statement> statements_;
+  std::vector<Kept> statements_;
   std::string names_;  // every name, one after the other
 };
 
-// Opens, reads and scans `path` into `result` under `rules`, with `reader`.
+// Called once a file is opened, or its open failed, before it is read.
+using OpenedFile = std::function<void(std::size_t index, const ScannedFile& opened)>;
+
+// Opens, reads and scans `path` into `result` under `rules`, with `reader`;
+// tells `opened`, when given, of the open before reading.
 void scan_into_result(FileSystem& files, const std::string& path, const ScanRules& rules,
-                      RecordReader& reader, ScannedFile& result);
+                      RecordReader& reader, ScannedFile& result,
+                      const std::function<void(const ScannedFile&)>& opened = nullptr);
 
 struct FileToScan {
   std::string path;
   ScanRules rules;
 };
 
-// Scans `files` with `workers` threads (at least 1), at most `window` of them
-// ahead of the one taken last, and calls `take(index, result)` on the
-// calling thread for each file, in order. `file_system` must allow readers on
-// several threads (open_reader).
-void scan_in_parallel(FileSystem& file_system, const std::vector<FileToScan>& files,
-                      unsigned workers, std::size_t window,
-                      const std::function<void(std::size_t, const ScannedFile&)>& take);
+// Scans `files` with `workers` threads (1: on the calling thread), at most
+// `window` of them ahead of the one taken last (0: as many as keep the
+// workers busy), and calls opened(index, result) and then take(index,
+// result) on the calling thread for each file, in order. With one worker,
+// opened comes between the open and the reading, as the file's turn comes;
+// with several, just before take. Once `stop` is set, files not yet begun
+// are not opened: their results are empty, marked skipped.
+void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files, unsigned workers,
+                   std::size_t window, const std::atomic<bool>& stop, const OpenedFile& opened,
+                   const std::function<void(std::size_t, const ScannedFile&)>& take);
 
 }  // namespace mbrgrid
 

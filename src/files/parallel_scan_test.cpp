@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/record_reader.h"
+#include "scan/record_reader.h"
 #include "support/memory_file_system.h"
 
 namespace mbrgrid {
@@ -19,14 +20,17 @@ namespace {
 class TextSink : public StatementSink {
  public:
   explicit TextSink(std::size_t limit) : limit_(limit) {}
-  bool member(std::string_view name, std::uint32_t line_no) override {
+  bool member(const Statement& statement) override {
     if (members_++ == limit_) return false;
-    text += std::string(name) + "@" + std::to_string(line_no) + " ";
+    text += std::string(statement.member) + "@" + std::to_string(statement.line_no);
+    if (!statement.library.empty()) text += " of " + std::string(statement.library);
+    if (statement.replacing) text += " replacing";
+    text += " ";
     return true;
   }
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
-    text += std::string(kind == Uncounted::kSqlInclude ? "-sql:" : "-case:") + std::string(name) +
-            "@" + std::to_string(line_no) + " ";
+  void uncounted(Uncounted kind, const Statement& statement) override {
+    text += std::string(kind == Uncounted::kSqlInclude ? "-sql:" : "-case:") +
+            std::string(statement.member) + "@" + std::to_string(statement.line_no) + " ";
   }
   std::string text;
 
@@ -79,6 +83,8 @@ TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
     to_scan.push_back(FileToScan{"dir/GONE.CBL", ScanRules{}});
 
     std::vector<std::string> expected;
+    const std::atomic<bool> no_stop{false};
+    const OpenedFile ignore_open = [](std::size_t, const ScannedFile&) {};
     auto reader = std::make_unique<RecordReader>();
     ScannedFile one;
     for (const FileToScan& file : to_scan) {
@@ -88,11 +94,11 @@ TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
     for (unsigned workers : {1u, 2u, 7u}) {
       for (std::size_t window : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
         std::vector<std::string> got;
-        scan_in_parallel(files, to_scan, workers, window,
-                         [&](std::size_t index, const ScannedFile& result) {
-                           EXPECT_EQ(index, got.size());
-                           got.push_back(summary(result, round % 5));
-                         });
+        scan_in_order(files, to_scan, workers, window, no_stop, ignore_open,
+                      [&](std::size_t index, const ScannedFile& result) {
+                        EXPECT_EQ(index, got.size());
+                        got.push_back(summary(result, round % 5));
+                      });
         ASSERT_EQ(got, expected) << "round " << round << ", " << workers << " workers, window "
                                  << window;
       }
@@ -100,10 +106,31 @@ TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
   }
 }
 
+// A result hands back each statement whole: its name, line, library and
+// REPLACING, the names of one statement kept apart from the next one's.
+TEST(ParallelScanTest, ReplayGivesEveryFactOfAStatement) {
+  MemoryFileSystem files;
+  files.add_file("A.CPY",
+                 "       COPY ABC OF LIBX.\n"
+                 "       COPY DEF.\n"
+                 "       COPY GHI IN 'LIB' REPLACING ==A== BY ==B==.\n"
+                 "       copy jkl of liby.\n");
+  ScanRules rules;
+  rules.from_first_line = true;
+  rules.whole_names = true;
+  auto reader = std::make_unique<RecordReader>();
+  ScannedFile result;
+  scan_into_result(files, "A.CPY", rules, *reader, result);
+  EXPECT_EQ(summary(result, 10), "0 ABC@1 of LIBX DEF@2 GHI@3 of LIB replacing -case:JKL@4 copy ");
+}
+
 TEST(ParallelScanTest, NoFilesIsNoWork) {
   MemoryFileSystem files;
   int taken = 0;
-  scan_in_parallel(files, {}, 4, 8, [&](std::size_t, const ScannedFile&) { ++taken; });
+  const std::atomic<bool> no_stop{false};
+  scan_in_order(
+      files, {}, 4, 8, no_stop, [&](std::size_t, const ScannedFile&) { ++taken; },
+      [&](std::size_t, const ScannedFile&) { ++taken; });
   EXPECT_EQ(taken, 0);
 }
 

@@ -1,11 +1,12 @@
 #include "files/process_files.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
-#include "platform/record_reader.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
 
@@ -35,21 +36,6 @@ std::string plural(std::size_t count, std::string_view one, std::string_view man
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// The input as the scan reads it, each piece counted on the progress line.
-class CountedInput : public ByteSource {
- public:
-  CountedInput(ByteSource& input, ProgressLine& progress) : input_(input), progress_(progress) {}
-  long read(char* buffer, std::size_t capacity, std::string* error) override {
-    long count = input_.read(buffer, capacity, error);
-    if (count > 0) progress_.add_bytes(static_cast<std::uint64_t>(count));
-    return count;
-  }
-
- private:
-  ByteSource& input_;
-  ProgressLine& progress_;
-};
-
 // Statements of one kind that were not counted.
 struct UncountedCount {
   std::size_t count = 0;
@@ -65,21 +51,21 @@ class TableSink : public StatementSink {
 
   void start_file(std::string_view name) { file_name_ = name; }
 
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    if (record_member(tables_, console_, name, line_no)) {
+  bool member(const Statement& statement) override {
+    if (record_member(tables_, console_, statement.member, statement.line_no)) {
       report_.incomplete = true;
       return false;
     }
     return true;
   }
 
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
+  void uncounted(Uncounted kind, const Statement& statement) override {
     UncountedCount& count = counts_[kind == Uncounted::kNotInCapitals ? 0 : 1];
     if (count.count++ == 0) {
       count.first_file.assign(file_name_);
-      count.first_line = line_no;
+      count.first_line = statement.line_no;
     }
-    report_.uncounted_names.emplace_back(name);
+    report_.uncounted_names.emplace_back(statement.member);
   }
 
   // One note for each kind of statement not counted.
@@ -133,14 +119,7 @@ class ProcessingLoop {
     rules.any_case = request_.any_case;
     rules.sql_include = request_.sql_include;
     rules.whole_names = tables_.whole_names;
-    if (request_.jobs > 1 && pass.files.size() > 1) {
-      scan_pass_in_parallel(pass, rules);
-      return true;
-    }
-    for (const PassFile& file : pass.files) {
-      process_one_file(file, pass.kind, rules);
-      if (request_.progress != nullptr) request_.progress->file_done();
-    }
+    scan_pass(pass, rules);
     return true;
   }
 
@@ -171,19 +150,16 @@ class ProcessingLoop {
       return true;
     }
     console_.show_line(kNotFoundLine);
-    console_.note(what + " matches " + std::string(pass.pattern));
+    if (pass.pattern.empty()) {
+      // Only the second word can be missing: without the first, the usage
+      // text is shown instead.
+      console_.note(
+          "the copy-member pattern is missing: give it after the program pattern, as in "
+          "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
+    } else {
+      console_.note(what + " matches " + std::string(pass.pattern));
+    }
     return false;
-  }
-
-  void process_one_file(const PassFile& file, FileKind kind, const ScanRules& rules) {
-    // A full table takes no more files: they are not even opened.
-    if (!has_room_for(kind)) return;
-    if (!start_file(file, kind, files_.open_input(file.path))) return;
-    ScanOutcome outcome = scan(rules);
-    std::uint64_t size_at_open = 0;
-    const bool held_more = files_.input_held_more(&size_at_open);
-    files_.close_input();
-    finish_file(file, outcome.stopped, outcome, reader_.error(), held_more, size_at_open);
   }
 
   // False, counting the file as not held, when the file table is full.
@@ -210,6 +186,8 @@ class ProcessingLoop {
       console_.show(" is processing.");
     }
     add_file_entry(tables_, file.name, file.path, kind);
+    // The files after the last one the table holds are not even opened.
+    if (tables_.files.full()) files_full_.store(true, std::memory_order_relaxed);
     sink_.start_file(file.shown_name);
     return true;
   }
@@ -236,41 +214,45 @@ class ProcessingLoop {
     }
   }
 
-  // The pass read and scanned on worker threads, each file's result taken
-  // in order as process_one_file would have made it: the console lines, the
-  // tables and their limits come out the same.
-  void scan_pass_in_parallel(const Pass& pass, const ScanRules& rules) {
+  // The pass read and scanned on the workers (with one, on this thread, each
+  // file opened only when its turn comes), each file's result taken in
+  // order: the console lines, the tables and their limits come out the same
+  // for every number of workers.
+  void scan_pass(const Pass& pass, const ScanRules& rules) {
     std::vector<FileToScan> to_scan;
     to_scan.reserve(pass.files.size());
     for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
-    const std::size_t window = 4 * std::size_t{request_.jobs};
-    // A file's line is shown once the file is done: one write for it.
-    console_.hold_open_lines(true);
-    scan_in_parallel(files_, to_scan, request_.jobs, window,
-                     [&](std::size_t index, const ScannedFile& result) {
-                       take_scanned_file(pass.files[index], pass.kind, result);
-                       if (request_.progress != nullptr) {
-                         request_.progress->add_bytes(result.size_at_open);
-                         request_.progress->file_done();
-                       }
-                     });
+    // No more workers than files. With several, a file's line is shown once
+    // the file is done: one write for it; with one, it begins as the file is
+    // read.
+    const auto workers =
+        static_cast<unsigned>(std::min<std::size_t>(request_.jobs, to_scan.size()));
+    console_.hold_open_lines(workers > 1);
+    bool started = false;
+    scan_in_order(
+        files_, to_scan, workers, 0, files_full_,
+        [&](std::size_t index, const ScannedFile& opened) {
+          // A full table takes no more files; those not yet begun are not
+          // even opened.
+          started =
+              has_room_for(pass.kind) && start_file(pass.files[index], pass.kind, opened.opened);
+        },
+        [&](std::size_t index, const ScannedFile& result) {
+          if (started) finish_scanned_file(pass.files[index], result);
+          if (request_.progress != nullptr) {
+            request_.progress->add_bytes(result.size_at_open);
+            request_.progress->file_done();
+          }
+        });
     console_.hold_open_lines(false);
   }
 
-  void take_scanned_file(const PassFile& file, FileKind kind, const ScannedFile& result) {
-    if (!has_room_for(kind)) return;
-    if (!start_file(file, kind, result.opened)) return;
-    // A full member table stops the scan where a single thread would have
-    // stopped reading: what followed is not taken.
+  void finish_scanned_file(const PassFile& file, const ScannedFile& result) {
+    // A full member table stops the scan where reading would have stopped:
+    // what followed is not taken.
     const bool stopped = !result.replay(sink_);
     finish_file(file, stopped, result.outcome, result.read_error, result.held_more,
                 result.size_at_open);
-  }
-
-  ScanOutcome scan(const ScanRules& rules) {
-    if (request_.progress == nullptr) return scan_file(reader_, files_.input(), rules, sink_);
-    CountedInput input(files_.input(), *request_.progress);
-    return scan_file(reader_, input, rules, sink_);
   }
 
   const ProcessRequest& request_;
@@ -281,7 +263,8 @@ class ProcessingLoop {
   TableSink sink_;
 
   std::string input_file_name_;  // the name of the file in process as the console lines show it
-  RecordReader reader_;
+  // Set once the file table is full: the files after are not opened.
+  std::atomic<bool> files_full_{false};
   std::size_t not_held_programs_ = 0;
   std::size_t not_held_copies_ = 0;
 };
@@ -297,7 +280,6 @@ std::string console_name_field(std::string_view name) {
 
 ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
                              Console& console, ProcessReport* report) {
-  // The loop holds the line reader's buffer: set aside once, not on the stack.
   auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, *report);
   const PassList list = list_passes(request, files);
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());

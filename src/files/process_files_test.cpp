@@ -104,6 +104,17 @@ TEST_F(ProcessFilesTest, APassThatFindsNothingNamesItsPattern) {
   EXPECT_EQ(console_.err, "mbrgrid: no program file matches src/*.cbl\n");
 }
 
+TEST_F(ProcessFilesTest, AMissingCopyPatternIsNamedAsMissing) {
+  files_.add_file("P.CBL", "");
+  EXPECT_EQ(run("P.CBL", ""), ProcessOutcome::kNotFound);
+  EXPECT_EQ(console_.out,
+            ">> P.CBL" + std::string(28, ' ') +
+                " is processing. << complete.\n>>>>> Tirget File(Source or Copy) not Found\n");
+  EXPECT_EQ(console_.err,
+            "mbrgrid: the copy-member pattern is missing: give it after the program pattern, as "
+            "in mbrgrid 'src/*.cbl' 'cpy/*.cpy'\n");
+}
+
 TEST_F(ProcessFilesTest, MatricesAndTheOwnOutputAreNotSources) {
   files_.add_file("s/A.CBL", "");
   files_.add_file("s/OLD.MUG", "");
@@ -133,6 +144,9 @@ TEST_F(ProcessFilesTest, AFullFileTableIsOneNoteForTheRun) {
   ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(tables_->file_count(), 300u);
   EXPECT_TRUE(report_.incomplete);
+  // One worker opens a file only when its turn comes: none past the table.
+  EXPECT_EQ(files_.input_opens(), 300u);
+  EXPECT_FALSE(files_.input_is_open());
   EXPECT_EQ(console_.err,
             "mbrgrid: the file table is full (300 files): 2 program files and 1 copy-member file "
             "were not read; --no-limits reads them\n");

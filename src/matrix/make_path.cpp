@@ -11,13 +11,17 @@ void append_make_path(std::string& line, std::string_view path) {
 }
 
 std::string object_file_path(std::string_view program_file) {
-  const std::size_t slash = program_file.rfind('/');
-  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-  std::size_t dot = program_file.rfind('.');
-  if (dot == std::string_view::npos || dot < name_start) dot = program_file.size();
-  std::string object(program_file.substr(0, dot));
+  std::string object(path_without_extension(program_file));
   object.append(".o");
   return object;
+}
+
+std::string_view path_without_extension(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot < name_start) dot = path.size();
+  return path.substr(0, dot);
 }
 
 }  // namespace mbrgrid

@@ -15,6 +15,9 @@ void append_make_path(std::string& line, std::string_view path);
 // directory part, up to the last "/", is never looked at.
 std::string object_file_path(std::string_view program_file);
 
+// The path without the part of its file name from the last "." on.
+std::string_view path_without_extension(std::string_view path);
+
 }  // namespace mbrgrid
 
 #endif  // MBRGRID_MATRIX_MAKE_PATH_H_

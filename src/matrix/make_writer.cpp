@@ -9,7 +9,7 @@
 namespace mbrgrid {
 
 bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console) {
+                      Console& console, std::string_view target) {
   out.open();
   MatrixRowBuilder builder(tables);
   MatrixRow row;
@@ -23,7 +23,7 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
     if (file.kind == FileKind::kCopyMember) continue;
     builder.build(columns.count, i, row);
     line.clear();
-    append_make_path(line, object_file_path(file.path));
+    append_make_target(line, target, file);
     line.append(": ");
     append_make_path(line, file.path);
     for (std::uint32_t column : columns.kept) {

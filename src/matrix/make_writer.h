@@ -3,6 +3,9 @@
 #ifndef MBRGRID_MATRIX_MAKE_WRITER_H_
 #define MBRGRID_MATRIX_MAKE_WRITER_H_
 
+#include <string_view>
+
+#include "matrix/make_target.h"
 #include "matrix/matrix_columns.h"
 #include "matrix/output_writer.h"
 #include "platform/console.h"
@@ -11,7 +14,8 @@
 namespace mbrgrid {
 
 // Writes through `out`, opened here and finished here: for each program row,
-// in table order, "OBJECT: PROGRAM_FILE MEMBER_FILE...", the member files
+// in table order, "TARGET: PROGRAM_FILE MEMBER_FILE..." (TARGET from the
+// template `target`, as append_make_target writes it), the member files
 // being those of the kept columns the row marks, in column order (members
 // without a file left out); then "MEMBER_FILE:" for each member file named,
 // in order of first appearance, so that make goes on when the file is
@@ -19,7 +23,7 @@ namespace mbrgrid {
 // must be numbered and sorted. On failure one note names the output and the
 // reason, and the result is false.
 bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console);
+                      Console& console, std::string_view target = kDefaultMakeTarget);
 
 }  // namespace mbrgrid
 

@@ -24,6 +24,11 @@ class WriteMakeRulesTest : public testing::Test {
     EXPECT_TRUE(write_make_rules(*tables, columns, out, console));
     return files.file("deps.mk");
   }
+  std::string rules(std::string_view target) {
+    OutputWriter out(files, "deps.mk");
+    EXPECT_TRUE(write_make_rules(*tables, columns, out, console, target));
+    return files.file("deps.mk");
+  }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
   MatrixColumns columns;
@@ -66,6 +71,13 @@ TEST_F(WriteMakeRulesTest, PathsAreEscapedForMake) {
   EXPECT_EQ(rules(),
             "my\\ progs\\#1/P.o: my\\ progs\\#1/P.CBL $$cpy/A.CPY\n"
             "$$cpy/A.CPY:\n");
+}
+
+TEST_F(WriteMakeRulesTest, TheTemplateNamesEachProgramsTargetAndNothingElse) {
+  prepare("P.CBL: A", "A.CPY:", "src/", "cpy/");
+  EXPECT_EQ(rules("obj/{NAME}.o {name}.lst"),
+            "obj/P.o P.lst: src/P.CBL cpy/A.CPY\n"
+            "cpy/A.CPY:\n");
 }
 
 TEST_F(WriteMakeRulesTest, AFileOfBothPassesIsListedAsAMemberOfItself) {

@@ -5,6 +5,7 @@
 #ifndef MBRGRID_MATRIX_OUTPUT_WRITER_H_
 #define MBRGRID_MATRIX_OUTPUT_WRITER_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,9 @@ class OutputWriter {
   static constexpr std::string_view kStandardOutputName = "standard output";
 
   void open() {
-    ok_ = to_ == OutputTo::kStandardOutput ? files_.open_standard_output(&error_)
-                                           : files_.open_output(path_, &error_);
+    file_ = to_ == OutputTo::kStandardOutput ? files_.standard_output(&error_)
+                                             : files_.create_output(path_, &error_);
+    ok_ = file_ != nullptr;
   }
   // False from the first failure on.
   bool ok() const { return ok_; }
@@ -57,8 +59,8 @@ class OutputWriter {
   // Writes what is left and puts the file in place; on failure removes it.
   bool finish() {
     flush();
-    if (ok_) ok_ = files_.commit_output(&error_);
-    if (!ok_) files_.abandon_output();
+    if (ok_) ok_ = file_->commit(&error_);
+    file_.reset();
     return ok_;
   }
 
@@ -69,11 +71,12 @@ class OutputWriter {
   static constexpr std::size_t kWriteChunk = 64 * 1024;
 
   void flush() {
-    if (ok_ && !buffer_.empty()) ok_ = files_.write_output(buffer_, &error_);
+    if (ok_ && !buffer_.empty()) ok_ = file_->write(buffer_, &error_);
     buffer_.clear();
   }
 
   FileSystem& files_;
+  std::unique_ptr<WritableFile> file_;  // abandoned when destroyed uncommitted
   std::string path_;
   OutputTo to_ = OutputTo::kFile;
   std::string buffer_;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ordered_work.h"
+#include "scan/ordered_work.h"
 
 namespace mbrgrid {
 
@@ -22,7 +22,7 @@ void write_row_lines(const Tables& tables, unsigned workers, const RowFormat& fo
   }
   const std::size_t pieces = (programs.size() + kRowsAPiece - 1) / kRowsAPiece;
   run_in_order<std::string>(
-      pieces, workers, 2 * std::size_t{workers},
+      pieces, workers, 2 * std::size_t{workers}, 1,
       [&] { return std::make_unique<RowWorker>(tables); },
       [&](std::size_t piece, RowWorker& worker, std::string& lines) {
         lines.clear();

@@ -1,7 +1,9 @@
-// The files of the run: directory listing for the wildcard search, the one
-// input file open at a time, and the output file, which is written as a
-// temporary file beside the one it replaces and put in place only when
-// complete, or else standard output.
+// The files of the run: directory listing for the wildcard search, input
+// files, and the output file, which is written as a temporary file beside the
+// one it replaces and put in place only when complete, or else standard
+// output. The file system keeps no state of its own: it hands out input and
+// output objects that the caller owns and that close when destroyed, so
+// files may be opened and read on several threads at once.
 //
 // One real implementation per platform; tests use MemoryFileSystem.
 #ifndef MBRGRID_PLATFORM_FILE_SYSTEM_H_
@@ -41,6 +43,18 @@ class InputFile : public ByteSource {
   virtual bool held_more(std::uint64_t* size_at_open) const = 0;
 };
 
+// An output of its own. Destroyed before a commit succeeded, it is abandoned:
+// a temporary file is closed and removed.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  // Writes all of `data`; false with *error set when that fails.
+  virtual bool write(std::string_view data, std::string* error) = 0;
+  // Puts the output in place and makes that durable before it returns true;
+  // on failure the output is abandoned and *error says why.
+  virtual bool commit(std::string* error) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -65,43 +79,30 @@ class FileSystem {
   // no such file.
   virtual bool file_id(const std::string& path, FileId* id) = 0;
 
-  // The input file. At most one is open at a time.
-  virtual OpenResult open_input(const std::string& path) = 0;
-  virtual ByteSource& input() = 0;
-  virtual bool input_is_open() const = 0;
-  virtual void close_input() = 0;
-  // The input is read no further than the size it had when opened. True
-  // once a read has reached that size and found the file held more; then
-  // *size_at_open is that size.
-  virtual bool input_held_more(std::uint64_t* /*size_at_open*/) const { return false; }
-
-  // Opens `path` for reading apart from the input file above: such files may
-  // be opened and read on threads of their own at the same time, since the
-  // file system keeps no state for them. Sets *result; null unless kOk.
+  // Opens `path` for reading. Sets *result; null unless kOk.
   virtual std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) = 0;
 
-  // The output file. open_output fails when a file at `path` may not be
-  // written by the user; otherwise it creates a temporary file beside the
-  // file at `path` (beside the file a symbolic link there leads to);
-  // commit_output gives it the replaced file's permissions, puts it in place
-  // and makes that durable before it returns true, so the previous file
-  // survives every failure before. abandon_output closes and removes the
-  // temporary file. On failure the functions fill *error with the reason.
-  virtual bool open_output(const std::string& path, std::string* error) = 0;
-  // The output on standard output instead: write_output then writes there at
-  // once, byte for byte (no line end is changed, on any platform);
-  // commit_output ends it, and so does abandon_output, though what was
+  // The output file. Fails (null, with *error set) when a file at `path` may
+  // not be written by the user; otherwise the output is a temporary file
+  // beside the file at `path` (beside the file a symbolic link there leads
+  // to), which commit() puts in place with the replaced file's permissions,
+  // so the previous file survives every failure before.
+  virtual std::unique_ptr<WritableFile> create_output(const std::string& path,
+                                                      std::string* error) = 0;
+  // The output on standard output instead: write() writes there at once,
+  // byte for byte (no line end is changed, on any platform), and what was
   // written stays written. Fails when the process has no standard output.
-  virtual bool open_standard_output(std::string* error) = 0;
-  virtual bool write_output(std::string_view data, std::string* error) = 0;
-  virtual bool commit_output(std::string* error) = 0;
-  virtual bool output_is_open() const = 0;
-  virtual void abandon_output() = 0;
+  virtual std::unique_ptr<WritableFile> standard_output(std::string* error) = 0;
 
   // Reads standard input to its end into *text; false with *error set when
   // a read fails.
   virtual bool read_standard_input(std::string* text, std::string* error);
 };
+
+// Reads the whole of the file at `path` into *text, which it replaces; false
+// with *error saying why when the file does not open or a read fails.
+bool read_whole_file(FileSystem& files, const std::string& path, std::string* text,
+                     std::string* error);
 
 // The operating system's files.
 FileSystem& system_file_system();

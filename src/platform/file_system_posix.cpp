@@ -15,34 +15,36 @@ namespace mbrgrid {
 
 namespace {
 
-// The open input file, read to its size at open.
+// An input file read to its size at open; closed when destroyed.
 class PosixInput : public SizeLimitedInput {
  public:
-  void start(int descriptor, std::uint64_t size) {
-    fd = descriptor;
-    start_limit(size);
-  }
-
-  int fd = -1;
+  PosixInput(int descriptor, std::uint64_t size) : fd_(descriptor) { start_limit(size); }
+  ~PosixInput() override { ::close(fd_); }
+  PosixInput(const PosixInput&) = delete;
+  PosixInput& operator=(const PosixInput&) = delete;
 
  private:
   long read_some(char* buffer, std::size_t capacity, std::string* error) override {
     for (;;) {
-      ssize_t count = ::read(fd, buffer, capacity);
+      ssize_t count = ::read(fd_, buffer, capacity);
       if (count >= 0) return static_cast<long>(count);
       if (errno == EINTR) continue;
       *error = std::strerror(errno);
       return -1;
     }
   }
+
+  const int fd_;
 };
 
-// An input of its own, for a reader on another thread.
-class OwnedPosixInput : public PosixInput {
+// Standard output: written at once, and left open for whoever writes it
+// next.
+class PosixStandardOutput : public WritableFile {
  public:
-  ~OwnedPosixInput() override {
-    if (fd >= 0) ::close(fd);
+  bool write(std::string_view data, std::string* error) override {
+    return write_all(STDOUT_FILENO, data, error);
   }
+  bool commit(std::string* /*error*/) override { return true; }
 };
 
 // Opens `path` for reading: a regular file, its descriptor and its size.
@@ -125,77 +127,32 @@ class PosixFileSystem : public FileSystem {
     return true;
   }
 
-  OpenResult open_input(const std::string& path) override {
-    close_input();
-    int fd = -1;
-    std::uint64_t size = 0;
-    OpenResult result = open_for_reading(path, &fd, &size);
-    if (result == OpenResult::kOk) input_.start(fd, size);
-    return result;
-  }
   std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) override {
     int fd = -1;
     std::uint64_t size = 0;
     *result = open_for_reading(path, &fd, &size);
     if (*result != OpenResult::kOk) return nullptr;
-    auto reader = std::make_unique<OwnedPosixInput>();
-    reader->start(fd, size);
-    return reader;
-  }
-  ByteSource& input() override {
-    return input_;
-  }
-  bool input_is_open() const override {
-    return input_.fd >= 0;
-  }
-  bool input_held_more(std::uint64_t* size_at_open) const override {
-    return input_.held_more(size_at_open);
-  }
-  void close_input() override {
-    if (input_.fd >= 0) ::close(input_.fd);
-    input_.fd = -1;
+    return std::make_unique<PosixInput>(fd, size);
   }
 
-  explicit PosixFileSystem(const OutputCalls& calls) : output_(calls) {}
+  explicit PosixFileSystem(const OutputCalls& calls) : calls_(calls) {}
 
-  bool open_output(const std::string& path, std::string* error) override {
-    to_standard_output_ = false;
-    return output_.open(path, error);
+  std::unique_ptr<WritableFile> create_output(const std::string& path,
+                                              std::string* error) override {
+    auto output = std::make_unique<OutputFile>(calls_);
+    if (!output->open(path, error)) return nullptr;
+    return output;
   }
-  bool open_standard_output(std::string* error) override {
-    abandon_output();
+  std::unique_ptr<WritableFile> standard_output(std::string* error) override {
     if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) {
       *error = std::strerror(errno);
-      return false;
+      return nullptr;
     }
-    to_standard_output_ = true;
-    return true;
-  }
-  bool write_output(std::string_view data, std::string* error) override {
-    if (!to_standard_output_) return output_.write(data, error);
-    return write_all(STDOUT_FILENO, data, error);
-  }
-  // Standard output stays open for whoever writes it next.
-  bool commit_output(std::string* error) override {
-    if (!to_standard_output_) return output_.commit(error);
-    to_standard_output_ = false;
-    return true;
-  }
-  bool output_is_open() const override {
-    return to_standard_output_ || output_.is_open();
-  }
-  void abandon_output() override {
-    if (!to_standard_output_) {
-      output_.abandon();
-      return;
-    }
-    to_standard_output_ = false;
+    return std::make_unique<PosixStandardOutput>();
   }
 
  private:
-  PosixInput input_;
-  OutputFile output_;
-  bool to_standard_output_ = false;
+  const OutputCalls calls_;
 };
 
 }  // namespace

@@ -116,14 +116,15 @@ class PosixSearchTest : public testing::Test {
   }
 
   std::string content_of(const std::string& path) {
-    if (files.open_input(path) != OpenResult::kOk) return "(not open)";
+    OpenResult opened = OpenResult::kOk;
+    std::unique_ptr<InputFile> input = files.open_reader(path, &opened);
+    if (opened != OpenResult::kOk) return "(not open)";
     std::string content;
     char buffer[64];
     std::string error;
-    for (long count; (count = files.input().read(buffer, sizeof buffer, &error)) > 0;) {
+    for (long count; (count = input->read(buffer, sizeof buffer, &error)) > 0;) {
       content.append(buffer, static_cast<std::size_t>(count));
     }
-    files.close_input();
     return content;
   }
 
@@ -195,9 +196,11 @@ TEST_F(PosixSearchTest, SubdirectoriesAreDirectoriesAndNeverLinksToThem) {
 }
 
 TEST_F(PosixSearchTest, OpeningAFifoDoesNotWaitForAWriter) {
-  EXPECT_NE(files.open_input(tree.path("AAFIFO.CBL")), OpenResult::kOk);
-  EXPECT_FALSE(files.input_is_open());
-  EXPECT_EQ(files.open_input(tree.path("nowhere.cbl")), OpenResult::kNotFound);
+  OpenResult opened = OpenResult::kOk;
+  EXPECT_EQ(files.open_reader(tree.path("AAFIFO.CBL"), &opened), nullptr);
+  EXPECT_NE(opened, OpenResult::kOk);
+  EXPECT_EQ(files.open_reader(tree.path("nowhere.cbl"), &opened), nullptr);
+  EXPECT_EQ(opened, OpenResult::kNotFound);
 }
 
 class PosixOutputTest : public testing::Test {
@@ -206,8 +209,8 @@ class PosixOutputTest : public testing::Test {
 
   bool write_file(const std::string& path, const std::string& content) {
     error.clear();
-    return files.open_output(path, &error) && files.write_output(content, &error) &&
-           files.commit_output(&error);
+    std::unique_ptr<WritableFile> output = files.create_output(path, &error);
+    return output && output->write(content, &error) && output->commit(&error);
   }
 
   TempDirectory tree;
@@ -220,7 +223,6 @@ TEST_F(PosixOutputTest, ReplacesAnExistingFileWithOrdinaryPermissions) {
   ASSERT_TRUE(write_file(tree.path("AA.MUG"), "new\r\n")) << error;
   EXPECT_EQ(tree.read("AA.MUG"), "new\r\n");
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
-  EXPECT_FALSE(files.output_is_open());
 
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -238,16 +240,18 @@ TEST_F(PosixOutputTest, ANameNearTheLengthLimitCanBeWritten) {
 
 TEST_F(PosixOutputTest, AbandonedOutputLeavesThePreviousFileAndNoTemporary) {
   tree.write("AA.MUG", "previous\r\n");
-  ASSERT_TRUE(files.open_output(tree.path("AA.MUG"), &error)) << error;
-  ASSERT_TRUE(files.write_output("half a matr", &error)) << error;
-  files.abandon_output();
+  std::unique_ptr<WritableFile> output = files.create_output(tree.path("AA.MUG"), &error);
+  ASSERT_TRUE(output) << error;
+  ASSERT_TRUE(output->write("half a matr", &error)) << error;
+  output.reset();
   EXPECT_EQ(tree.read("AA.MUG"), "previous\r\n");
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
 }
 
 TEST_F(PosixOutputTest, AFailedWriteLeavesThePreviousFile) {
   tree.write("AA.MUG", "previous\r\n");
-  ASSERT_TRUE(files.open_output(tree.path("AA.MUG"), &error)) << error;
+  std::unique_ptr<WritableFile> output = files.create_output(tree.path("AA.MUG"), &error);
+  ASSERT_TRUE(output) << error;
   // A file size limit makes the writes past it fail, as a full disk does.
   struct rlimit saved;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -255,13 +259,13 @@ TEST_F(PosixOutputTest, AFailedWriteLeavesThePreviousFile) {
   small.rlim_cur = 16;
   auto saved_handler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool written = files.write_output(std::string(100, 'm'), &error);
+  bool written = output->write(std::string(100, 'm'), &error);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, saved_handler);
 
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "File too large");
-  files.abandon_output();
+  output.reset();
   EXPECT_EQ(tree.read("AA.MUG"), "previous\r\n");
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
 }
@@ -271,16 +275,14 @@ TEST_F(PosixOutputTest, AFailedRenameLeavesNoTemporary) {
   tree.write("AA.MUG/inside", "kept");
   EXPECT_FALSE(write_file(tree.path("AA.MUG"), "new\r\n"));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(files.output_is_open());
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
   EXPECT_EQ(tree.read("AA.MUG/inside"), "kept");
 }
 
 TEST_F(PosixOutputTest, AMissingDirectoryIsReported) {
-  EXPECT_FALSE(files.open_output(tree.path("nodir/AA.MUG"), &error));
+  EXPECT_EQ(files.create_output(tree.path("nodir/AA.MUG"), &error), nullptr);
   EXPECT_EQ(error,
             "cannot create a file in " + tree.path("nodir/") + ": No such file or directory");
-  EXPECT_FALSE(files.output_is_open());
 }
 
 TEST_F(PosixOutputTest, AReadOnlyDirectoryKeepsItsFile) {
@@ -358,9 +360,8 @@ class CarefulOutputTest : public PosixOutputTest {
   }
   bool write_with(const std::string& path, const std::string& content) {
     error.clear();
-    return files_under_test_->open_output(path, &error) &&
-           files_under_test_->write_output(content, &error) &&
-           files_under_test_->commit_output(&error);
+    std::unique_ptr<WritableFile> output = files_under_test_->create_output(path, &error);
+    return output && output->write(content, &error) && output->commit(&error);
   }
 
   std::unique_ptr<FileSystem> owned_;
@@ -515,17 +516,17 @@ TEST_F(CarefulOutputTest, AFailedDirectorySyncIsAFailure) {
   EXPECT_FALSE(write_with(tree.path("AA.MUG"), "new\r\n"));
   InjectedCalls::fail_directory_sync = false;
   EXPECT_EQ(error, "cannot sync the directory " + tree.root() + "/: Input/output error");
-  EXPECT_FALSE(files_under_test_->output_is_open());
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
 }
 
 TEST_F(CarefulOutputTest, TheTemporaryHasNoNameWhileWrittenWhereTheFileSystemAllows) {
   tree.write("AA.MUG", "previous\r\n");
-  ASSERT_TRUE(files.open_output(tree.path("AA.MUG"), &error)) << error;
-  ASSERT_TRUE(files.write_output("half", &error)) << error;
+  std::unique_ptr<WritableFile> output = files.create_output(tree.path("AA.MUG"), &error);
+  ASSERT_TRUE(output) << error;
+  ASSERT_TRUE(output->write("half", &error)) << error;
   // Nothing to leave behind, whatever ends the process now.
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
-  ASSERT_TRUE(files.commit_output(&error)) << error;
+  ASSERT_TRUE(output->commit(&error)) << error;
   EXPECT_EQ(tree.read("AA.MUG"), "half");
 }
 
@@ -533,10 +534,12 @@ TEST_F(CarefulOutputTest, WithoutUnnamedFilesANamedTemporaryIsUsedAndRemoved) {
   use(OutputCalls{InjectedCalls::refuse_unnamed, ::fsync});
   tree.write("AA.MUG", "previous\r\n");
   ASSERT_EQ(::chmod(tree.path("AA.MUG").c_str(), 0600), 0);
-  ASSERT_TRUE(files_under_test_->open_output(tree.path("AA.MUG"), &error)) << error;
+  std::unique_ptr<WritableFile> output =
+      files_under_test_->create_output(tree.path("AA.MUG"), &error);
+  ASSERT_TRUE(output) << error;
   EXPECT_EQ(temporaries_in(tree.root()).size(), 1u);
-  ASSERT_TRUE(files_under_test_->write_output("new\r\n", &error)) << error;
-  ASSERT_TRUE(files_under_test_->commit_output(&error)) << error;
+  ASSERT_TRUE(output->write("new\r\n", &error)) << error;
+  ASSERT_TRUE(output->commit(&error)) << error;
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
   EXPECT_EQ(tree.read("AA.MUG"), "new\r\n");
   struct stat info;
@@ -546,9 +549,8 @@ TEST_F(CarefulOutputTest, WithoutUnnamedFilesANamedTemporaryIsUsedAndRemoved) {
 
 TEST_F(CarefulOutputTest, ATemporaryThatCannotBeCreatedNamesItsDirectory) {
   use(OutputCalls{InjectedCalls::deny_unnamed, ::fsync});
-  EXPECT_FALSE(files_under_test_->open_output(tree.path("AA.MUG"), &error));
+  EXPECT_EQ(files_under_test_->create_output(tree.path("AA.MUG"), &error), nullptr);
   EXPECT_EQ(error, "cannot create a file in " + tree.root() + "/: Permission denied");
-  EXPECT_FALSE(files_under_test_->output_is_open());
 }
 
 TEST_F(CarefulOutputTest, ANameNearPathMaxCanBeWritten) {
@@ -591,14 +593,16 @@ TEST_F(CarefulOutputTest, EveryDescriptorIsClosedOnExec) {
   for (OpenUnnamed open_unnamed :
        {system_output_calls().open_unnamed, &InjectedCalls::refuse_unnamed}) {
     use(OutputCalls{open_unnamed, ::fsync});
-    ASSERT_EQ(files_under_test_->open_input(tree.path("IN.CBL")), OpenResult::kOk);
-    ASSERT_TRUE(files_under_test_->open_output(tree.path("AA.MUG"), &error)) << error;
+    OpenResult opened = OpenResult::kOk;
+    std::unique_ptr<InputFile> input = files_under_test_->open_reader(tree.path("IN.CBL"), &opened);
+    ASSERT_EQ(opened, OpenResult::kOk);
+    std::unique_ptr<WritableFile> output =
+        files_under_test_->create_output(tree.path("AA.MUG"), &error);
+    ASSERT_TRUE(output) << error;
     std::vector<int> open = descriptors_into(tree.root());
     // The input, the output and its directory.
     EXPECT_GE(open.size(), 3u);
     for (int fd : open) EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << fd;
-    files_under_test_->abandon_output();
-    files_under_test_->close_input();
   }
 }
 
@@ -613,11 +617,11 @@ int end_of_child_signalled(const TempDirectory& tree, int signal_number, bool ig
     install_interrupt_cleanup();
     auto files = make_posix_file_system(OutputCalls{InjectedCalls::refuse_unnamed, ::fsync});
     std::string error;
-    if (!files->open_output(tree.path("AA.MUG"), &error)) ::_exit(2);
-    if (!files->write_output("half", &error)) ::_exit(3);
+    std::unique_ptr<WritableFile> output = files->create_output(tree.path("AA.MUG"), &error);
+    if (!output) ::_exit(2);
+    if (!output->write("half", &error)) ::_exit(3);
     ::kill(::getpid(), signal_number);
-    ::_exit(files->write_output(" and the rest\r\n", &error) && files->commit_output(&error) ? 0
-                                                                                             : 4);
+    ::_exit(output->write(" and the rest\r\n", &error) && output->commit(&error) ? 0 : 4);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -656,10 +660,16 @@ TEST_F(CarefulOutputTest, SignalsIgnoredByTheCallerAndSigpipeEndNothing) {
 
 class InputSizeTest : public PosixOutputTest {
  protected:
-  std::string read_all() {
+  std::unique_ptr<InputFile> open(const std::string& name) {
+    OpenResult opened = OpenResult::kOk;
+    std::unique_ptr<InputFile> input = files.open_reader(tree.path(name), &opened);
+    EXPECT_EQ(opened, OpenResult::kOk);
+    return input;
+  }
+  std::string read_all(InputFile& input) {
     std::string content;
     char buffer[16];
-    for (long count; (count = files.input().read(buffer, sizeof buffer, &error)) > 0;) {
+    for (long count; (count = input.read(buffer, sizeof buffer, &error)) > 0;) {
       content.append(buffer, static_cast<std::size_t>(count));
     }
     return content;
@@ -668,31 +678,31 @@ class InputSizeTest : public PosixOutputTest {
 
 TEST_F(InputSizeTest, AFileIsReadToItsSizeAtOpenAndTellsWhenItHeldMore) {
   tree.write("IN.CBL", std::string(100, 'a'));
-  ASSERT_EQ(files.open_input(tree.path("IN.CBL")), OpenResult::kOk);
+  std::unique_ptr<InputFile> input = open("IN.CBL");
+  ASSERT_TRUE(input);
   std::uint64_t size = 0;
   {
     std::ofstream grow(tree.path("IN.CBL"), std::ios::binary | std::ios::app);
     grow << std::string(50, 'b');
   }
-  EXPECT_EQ(read_all(), std::string(100, 'a'));
-  EXPECT_TRUE(files.input_held_more(&size));
+  EXPECT_EQ(read_all(*input), std::string(100, 'a'));
+  EXPECT_TRUE(input->held_more(&size));
   EXPECT_EQ(size, 100u);
-  files.close_input();
 
-  ASSERT_EQ(files.open_input(tree.path("IN.CBL")), OpenResult::kOk);
-  EXPECT_EQ(read_all().size(), 150u);
-  EXPECT_FALSE(files.input_held_more(&size));
-  files.close_input();
+  input = open("IN.CBL");
+  ASSERT_TRUE(input);
+  EXPECT_EQ(read_all(*input).size(), 150u);
+  EXPECT_FALSE(input->held_more(&size));
 }
 
 TEST_F(InputSizeTest, AProcFileThatReadsWithoutEndEndsAtOnce) {
   fs::create_symlink("/proc/self/pagemap", tree.path("PAGEMAP.CBL"));
-  ASSERT_EQ(files.open_input(tree.path("PAGEMAP.CBL")), OpenResult::kOk);
-  EXPECT_EQ(read_all(), "");
+  std::unique_ptr<InputFile> input = open("PAGEMAP.CBL");
+  ASSERT_TRUE(input);
+  EXPECT_EQ(read_all(*input), "");
   std::uint64_t size = 1;
-  EXPECT_TRUE(files.input_held_more(&size));
+  EXPECT_TRUE(input->held_more(&size));
   EXPECT_EQ(size, 0u);
-  files.close_input();
 }
 
 }  // namespace

@@ -66,17 +66,17 @@ std::string error_text(DWORD code) {
   return text;
 }
 
-// The open input file, read to its size at open.
+// An input file read to its size at open; closed when destroyed.
 class Win32Input : public SizeLimitedInput {
  public:
-  void start(HANDLE opened, std::uint64_t size) {
-    handle = opened;
-    start_limit(size);
-  }
-
-  HANDLE handle = INVALID_HANDLE_VALUE;
+  Win32Input(HANDLE opened, std::uint64_t size) : handle(opened) { start_limit(size); }
+  ~Win32Input() override { ::CloseHandle(handle); }
+  Win32Input(const Win32Input&) = delete;
+  Win32Input& operator=(const Win32Input&) = delete;
 
  private:
+  const HANDLE handle;
+
   long read_some(char* buffer, std::size_t capacity, std::string* error) override {
     // One ReadFile takes at most a DWORD; the reader's buffer is far smaller.
     DWORD wanted = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
@@ -114,14 +114,6 @@ std::string followed_path(const std::string& path) {
   }
   return followed;
 }
-
-// An input of its own, for a reader on another thread.
-class OwnedWin32Input : public Win32Input {
- public:
-  ~OwnedWin32Input() override {
-    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-  }
-};
 
 // Opens `path` for reading: a file on disk, its handle and its size.
 OpenResult open_for_reading(const std::string& path, HANDLE* opened, std::uint64_t* file_size) {
@@ -179,6 +171,152 @@ bool for_each_entry(const std::string& directory, Visit visit) {
   ::FindClose(search);
   return ok;
 }
+
+// Writes all of `data` to `handle`; false with *error set when a write fails.
+bool write_all(HANDLE handle, std::string_view data, std::string* error) {
+  while (!data.empty()) {
+    DWORD wanted = data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
+    DWORD count = 0;
+    if (!::WriteFile(handle, data.data(), wanted, &count, nullptr)) {
+      *error = error_text(::GetLastError());
+      return false;
+    }
+    data.remove_prefix(count);
+  }
+  return true;
+}
+
+// The output file: a hidden temporary beside the final name, put in place
+// only by commit(); removed when destroyed before that.
+class Win32Output : public WritableFile {
+ public:
+  Win32Output() = default;
+  ~Win32Output() override {
+    if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
+    remove_temp();
+  }
+  Win32Output(const Win32Output&) = delete;
+  Win32Output& operator=(const Win32Output&) = delete;
+
+  bool open(const std::string& given_path, std::string* error) {
+    // A linked matrix is written through the link, beside the file it leads to.
+    const std::string path = followed_path(given_path);
+    // A read-only matrix is not replaced; the move would refuse it only once
+    // the whole matrix had been written.
+    DWORD existing = ::GetFileAttributesA(path.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      *error = error_text(ERROR_ACCESS_DENIED);
+      return false;
+    }
+    final_path_ = path;
+    // A short hidden name in the same directory: the move stays within one
+    // volume, a final name near the length limit still gets a temporary one,
+    // and a leftover is not found by a later search.
+    std::string directory = path.substr(0, path.find_last_of("/\\:") + 1);
+    DWORD process = ::GetCurrentProcessId();
+    for (unsigned attempt = 0;; ++attempt) {
+      char name[40];
+      std::snprintf(name, sizeof name, ".mbrgrid-%lu-%u", static_cast<unsigned long>(process),
+                    attempt);
+      std::string temp = directory + name;
+      NoteHeld held;
+      // Delete sharing lets an interrupt remove the file while it is open.
+      output_ = ::CreateFileA(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN, nullptr);
+      if (output_ != INVALID_HANDLE_VALUE) {
+        temp_path_ = temp;
+        interrupt_note().temp_path = temp;
+        return true;
+      }
+      DWORD code = ::GetLastError();
+      // A leftover of an earlier run that had the same process id.
+      if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+      *error = "cannot create a file in " + (directory.empty() ? std::string(".\\") : directory) +
+               ": " + error_text(code);
+      return false;
+    }
+  }
+
+  bool write(std::string_view data, std::string* error) override {
+    return write_all(output_, data, error);
+  }
+
+  bool commit(std::string* error) override {
+    HANDLE handle = output_;
+    output_ = INVALID_HANDLE_VALUE;
+    if (!::FlushFileBuffers(handle)) {
+      *error = error_text(::GetLastError());
+      ::CloseHandle(handle);
+      remove_temp();
+      return false;
+    }
+    if (!::CloseHandle(handle)) {
+      *error = error_text(::GetLastError());
+      remove_temp();
+      return false;
+    }
+    NoteHeld held;
+    if (!put_in_place()) {
+      *error = error_text(::GetLastError());
+      remove_temp();
+      return false;
+    }
+    interrupt_note().temp_path.clear();
+    temp_path_.clear();
+    return true;
+  }
+
+ private:
+  // An existing file is replaced keeping its attributes, its ACL and its
+  // other streams; a new one takes the temporary's place written through to
+  // the disk. Windows has no sync of a directory: MOVEFILE_WRITE_THROUGH is
+  // as far as it goes.
+  bool put_in_place() {
+    // The replaced file's attributes are set here as well: not every
+    // ReplaceFile carries them over, and the move does not.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD existing = ::GetFileAttributesA(final_path_.c_str());
+    DWORD kept = existing == INVALID_FILE_ATTRIBUTES ? 0 : existing & kKept;
+    if (!::SetFileAttributesA(temp_path_.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) {
+      return false;
+    }
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        ::ReplaceFileA(final_path_.c_str(), temp_path_.c_str(), nullptr,
+                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      return true;
+    }
+    // No file to replace (or it vanished meanwhile).
+    return ::MoveFileExA(temp_path_.c_str(), final_path_.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  void remove_temp() {
+    NoteHeld held;
+    if (!temp_path_.empty()) ::DeleteFileA(temp_path_.c_str());
+    interrupt_note().temp_path.clear();
+    temp_path_.clear();
+  }
+
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  std::string final_path_;
+  std::string temp_path_;
+};
+
+// Standard output: written at once; nothing is held back, and flushing a
+// pipe would wait for its reader. It stays open for whoever writes it next.
+class Win32StandardOutput : public WritableFile {
+ public:
+  explicit Win32StandardOutput(HANDLE handle) : handle_(handle) {}
+  bool write(std::string_view data, std::string* error) override {
+    return write_all(handle_, data, error);
+  }
+  bool commit(std::string* /*error*/) override { return true; }
+
+ private:
+  const HANDLE handle_;
+};
 
 class Win32FileSystem : public FileSystem {
  public:
@@ -241,186 +379,31 @@ class Win32FileSystem : public FileSystem {
     return true;
   }
 
-  OpenResult open_input(const std::string& path) override {
-    close_input();
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    std::uint64_t size = 0;
-    OpenResult result = open_for_reading(path, &handle, &size);
-    if (result == OpenResult::kOk) input_.start(handle, size);
-    return result;
-  }
   std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) override {
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::uint64_t size = 0;
     *result = open_for_reading(path, &handle, &size);
     if (*result != OpenResult::kOk) return nullptr;
-    auto reader = std::make_unique<OwnedWin32Input>();
-    reader->start(handle, size);
-    return reader;
-  }
-  ByteSource& input() override { return input_; }
-  bool input_is_open() const override { return input_.handle != INVALID_HANDLE_VALUE; }
-  bool input_held_more(std::uint64_t* size_at_open) const override {
-    return input_.held_more(size_at_open);
-  }
-  void close_input() override {
-    if (input_.handle != INVALID_HANDLE_VALUE) ::CloseHandle(input_.handle);
-    input_.handle = INVALID_HANDLE_VALUE;
+    return std::make_unique<Win32Input>(handle, size);
   }
 
-  bool open_output(const std::string& given_path, std::string* error) override {
-    abandon_output();
-    // A linked matrix is written through the link, beside the file it leads to.
-    const std::string path = followed_path(given_path);
-    // A read-only matrix is not replaced; the move would refuse it only once
-    // the whole matrix had been written.
-    DWORD existing = ::GetFileAttributesA(path.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0 &&
-        (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      *error = error_text(ERROR_ACCESS_DENIED);
-      return false;
-    }
-    final_path_ = path;
-    // A short hidden name in the same directory: the move stays within one
-    // volume, a final name near the length limit still gets a temporary one,
-    // and a leftover is not found by a later search.
-    std::string directory = path.substr(0, path.find_last_of("/\\:") + 1);
-    DWORD process = ::GetCurrentProcessId();
-    for (unsigned attempt = 0;; ++attempt) {
-      char name[40];
-      std::snprintf(name, sizeof name, ".mbrgrid-%lu-%u", static_cast<unsigned long>(process),
-                    attempt);
-      std::string temp = directory + name;
-      NoteHeld held;
-      // Delete sharing lets an interrupt remove the file while it is open.
-      output_ = ::CreateFileA(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_HIDDEN, nullptr);
-      if (output_ != INVALID_HANDLE_VALUE) {
-        temp_path_ = temp;
-        interrupt_note().temp_path = temp;
-        return true;
-      }
-      DWORD code = ::GetLastError();
-      // A leftover of an earlier run that had the same process id.
-      if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
-      *error = "cannot create a file in " + (directory.empty() ? std::string(".\\") : directory) +
-               ": " + error_text(code);
-      return false;
-    }
+  std::unique_ptr<WritableFile> create_output(const std::string& path,
+                                              std::string* error) override {
+    auto output = std::make_unique<Win32Output>();
+    if (!output->open(path, error)) return nullptr;
+    return output;
   }
 
-  bool open_standard_output(std::string* error) override {
-    abandon_output();
+  std::unique_ptr<WritableFile> standard_output(std::string* error) override {
     // The handle itself, not the C stream: no text mode stands between, so
     // CR LF stays CR LF and LF stays LF.
     HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
       *error = error_text(handle == nullptr ? ERROR_INVALID_HANDLE : ::GetLastError());
-      return false;
+      return nullptr;
     }
-    output_ = handle;
-    to_standard_output_ = true;
-    return true;
+    return std::make_unique<Win32StandardOutput>(handle);
   }
-
-  bool write_output(std::string_view data, std::string* error) override {
-    while (!data.empty()) {
-      DWORD wanted = data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
-      DWORD count = 0;
-      if (!::WriteFile(output_, data.data(), wanted, &count, nullptr)) {
-        *error = error_text(::GetLastError());
-        return false;
-      }
-      data.remove_prefix(count);
-    }
-    return true;
-  }
-
-  bool commit_output(std::string* error) override {
-    if (to_standard_output_) {
-      // Nothing is held back; flushing a pipe would wait for its reader.
-      end_standard_output();
-      return true;
-    }
-    HANDLE handle = output_;
-    output_ = INVALID_HANDLE_VALUE;
-    if (!::FlushFileBuffers(handle)) {
-      *error = error_text(::GetLastError());
-      ::CloseHandle(handle);
-      remove_temp();
-      return false;
-    }
-    if (!::CloseHandle(handle)) {
-      *error = error_text(::GetLastError());
-      remove_temp();
-      return false;
-    }
-    NoteHeld held;
-    if (!put_in_place()) {
-      *error = error_text(::GetLastError());
-      remove_temp();
-      return false;
-    }
-    interrupt_note().temp_path.clear();
-    temp_path_.clear();
-    return true;
-  }
-
-  bool output_is_open() const override { return output_ != INVALID_HANDLE_VALUE; }
-
-  void abandon_output() override {
-    if (to_standard_output_) {
-      end_standard_output();
-      return;
-    }
-    if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
-    output_ = INVALID_HANDLE_VALUE;
-    remove_temp();
-  }
-
- private:
-  // An existing file is replaced keeping its attributes, its ACL and its
-  // other streams; a new one takes the temporary's place written through to
-  // the disk. Windows has no sync of a directory: MOVEFILE_WRITE_THROUGH is
-  // as far as it goes.
-  bool put_in_place() {
-    // The replaced file's attributes are set here as well: not every
-    // ReplaceFile carries them over, and the move does not.
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    DWORD existing = ::GetFileAttributesA(final_path_.c_str());
-    DWORD kept = existing == INVALID_FILE_ATTRIBUTES ? 0 : existing & kKept;
-    if (!::SetFileAttributesA(temp_path_.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) {
-      return false;
-    }
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        ::ReplaceFileA(final_path_.c_str(), temp_path_.c_str(), nullptr,
-                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      return true;
-    }
-    // No file to replace (or it vanished meanwhile).
-    return ::MoveFileExA(temp_path_.c_str(), final_path_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  }
-
-  // Standard output stays open for whoever writes it next.
-  void end_standard_output() {
-    output_ = INVALID_HANDLE_VALUE;
-    to_standard_output_ = false;
-  }
-
-  void remove_temp() {
-    NoteHeld held;
-    if (!temp_path_.empty()) ::DeleteFileA(temp_path_.c_str());
-    interrupt_note().temp_path.clear();
-    temp_path_.clear();
-  }
-
-  Win32Input input_;
-  HANDLE output_ = INVALID_HANDLE_VALUE;
-  bool to_standard_output_ = false;
-  std::string final_path_;
-  std::string temp_path_;
 };
 
 }  // namespace

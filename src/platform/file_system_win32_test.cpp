@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,34 +182,41 @@ TEST_F(Win32FileSystemTest, InputIsReadWhole) {
   content[0] = '\x1a';  // bytes pass unchanged: no text mode
   content[1] = '\r';
   write("PGA.CBL", content);
-  ASSERT_EQ(files_.open_input(with_slashes(path("PGA.CBL"))), OpenResult::kOk);
+  OpenResult opened = OpenResult::kOk;
+  std::unique_ptr<InputFile> input = files_.open_reader(with_slashes(path("PGA.CBL")), &opened);
+  ASSERT_EQ(opened, OpenResult::kOk);
   std::string got;
   char buffer[4096];
   std::string error;
   long count;
-  while ((count = files_.input().read(buffer, sizeof buffer, &error)) > 0)
-    got.append(buffer, count);
+  while ((count = input->read(buffer, sizeof buffer, &error)) > 0) got.append(buffer, count);
   EXPECT_EQ(count, 0) << error;
   EXPECT_EQ(got, content);
-  EXPECT_TRUE(files_.input_is_open());
-  files_.close_input();
-  EXPECT_FALSE(files_.input_is_open());
 }
 
 TEST_F(Win32FileSystemTest, InputThatIsNotAFileDoesNotOpen) {
   ASSERT_TRUE(::CreateDirectoryA(path("SUB.CBL").c_str(), nullptr));
-  EXPECT_EQ(files_.open_input(path("GONE.CBL")), OpenResult::kNotFound);
-  EXPECT_EQ(files_.open_input(path("NOSUCH\\GONE.CBL")), OpenResult::kNotFound);
-  EXPECT_EQ(files_.open_input(path("SUB.CBL")), OpenResult::kOtherError);
-  EXPECT_EQ(files_.open_input("NUL"), OpenResult::kOtherError);
-  EXPECT_FALSE(files_.input_is_open());
+  const struct {
+    std::string path;
+    OpenResult result;
+  } cases[] = {
+      {path("GONE.CBL"), OpenResult::kNotFound},
+      {path("NOSUCH\\GONE.CBL"), OpenResult::kNotFound},
+      {path("SUB.CBL"), OpenResult::kOtherError},
+      {"NUL", OpenResult::kOtherError},
+  };
+  for (const auto& c : cases) {
+    OpenResult opened = OpenResult::kOk;
+    EXPECT_EQ(files_.open_reader(c.path, &opened), nullptr) << c.path;
+    EXPECT_EQ(opened, c.result) << c.path;
+  }
 }
 
 TEST_F(Win32FileSystemTest, OutputReplacesTheOldFileAndLeavesNoTemporaryFile) {
   write("AA.MUG", "old matrix");
   std::string error;
-  ASSERT_TRUE(files_.open_output(with_slashes(path("AA.MUG")), &error)) << error;
-  EXPECT_TRUE(files_.output_is_open());
+  std::unique_ptr<WritableFile> output = files_.create_output(with_slashes(path("AA.MUG")), &error);
+  ASSERT_TRUE(output) << error;
   std::vector<std::string> during = entries();
   ASSERT_EQ(during.size(), 2u) << "the temporary file stands beside the final one";
   for (const std::string& name : during) {
@@ -216,11 +224,10 @@ TEST_F(Win32FileSystemTest, OutputReplacesTheOldFileAndLeavesNoTemporaryFile) {
       EXPECT_FALSE(files_.is_ordinary_file(dir_, name)) << "found by a search";
     }
   }
-  ASSERT_TRUE(files_.write_output("line 1\r\n", &error)) << error;
-  ASSERT_TRUE(files_.write_output("line 2\r\n", &error)) << error;
+  ASSERT_TRUE(output->write("line 1\r\n", &error)) << error;
+  ASSERT_TRUE(output->write("line 2\r\n", &error)) << error;
   EXPECT_EQ(read("AA.MUG"), "old matrix") << "replaced only when complete";
-  ASSERT_TRUE(files_.commit_output(&error)) << error;
-  EXPECT_FALSE(files_.output_is_open());
+  ASSERT_TRUE(output->commit(&error)) << error;
   EXPECT_EQ(read("AA.MUG"), "line 1\r\nline 2\r\n");
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
   EXPECT_TRUE(files_.is_ordinary_file(dir_, "AA.MUG")) << "the matrix must not stay hidden";
@@ -228,9 +235,10 @@ TEST_F(Win32FileSystemTest, OutputReplacesTheOldFileAndLeavesNoTemporaryFile) {
 
 TEST_F(Win32FileSystemTest, OutputIsCreatedWhereANewNameSays) {
   std::string error;
-  ASSERT_TRUE(files_.open_output(path("NEW.MUG"), &error)) << error;
-  ASSERT_TRUE(files_.write_output("x\r\n", &error)) << error;
-  ASSERT_TRUE(files_.commit_output(&error)) << error;
+  std::unique_ptr<WritableFile> output = files_.create_output(path("NEW.MUG"), &error);
+  ASSERT_TRUE(output) << error;
+  ASSERT_TRUE(output->write("x\r\n", &error)) << error;
+  ASSERT_TRUE(output->commit(&error)) << error;
   EXPECT_EQ(read("NEW.MUG"), "x\r\n");
   EXPECT_EQ(entries(), std::vector<std::string>{"NEW.MUG"});
 }
@@ -238,19 +246,18 @@ TEST_F(Win32FileSystemTest, OutputIsCreatedWhereANewNameSays) {
 TEST_F(Win32FileSystemTest, AbandonedOutputKeepsTheOldFile) {
   write("AA.MUG", "old matrix");
   std::string error;
-  ASSERT_TRUE(files_.open_output(path("AA.MUG"), &error)) << error;
-  ASSERT_TRUE(files_.write_output("half", &error)) << error;
-  files_.abandon_output();
-  EXPECT_FALSE(files_.output_is_open());
+  std::unique_ptr<WritableFile> output = files_.create_output(path("AA.MUG"), &error);
+  ASSERT_TRUE(output) << error;
+  ASSERT_TRUE(output->write("half", &error)) << error;
+  output.reset();
   EXPECT_EQ(read("AA.MUG"), "old matrix");
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
 }
 
 TEST_F(Win32FileSystemTest, OutputInAMissingDirectoryFailsWithAReason) {
   std::string error;
-  EXPECT_FALSE(files_.open_output(path("NOSUCH\\AA.MUG"), &error));
+  EXPECT_EQ(files_.create_output(path("NOSUCH\\AA.MUG"), &error), nullptr);
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(files_.output_is_open());
   EXPECT_TRUE(entries().empty());
 }
 
@@ -258,9 +265,8 @@ TEST_F(Win32FileSystemTest, ReadOnlyOutputIsNotReplaced) {
   write("AA.MUG", "old matrix");
   ASSERT_TRUE(tree_.set_attribute("AA.MUG", FILE_ATTRIBUTE_READONLY));
   std::string error;
-  EXPECT_FALSE(files_.open_output(path("AA.MUG"), &error));
+  EXPECT_EQ(files_.create_output(path("AA.MUG"), &error), nullptr);
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(files_.output_is_open());
   EXPECT_EQ(read("AA.MUG"), "old matrix");
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
 }
@@ -268,9 +274,10 @@ TEST_F(Win32FileSystemTest, ReadOnlyOutputIsNotReplaced) {
 TEST_F(Win32FileSystemTest, OutputOverADirectoryFailsAndLeavesNothingBehind) {
   ASSERT_TRUE(::CreateDirectoryA(path("AA.MUG").c_str(), nullptr));
   std::string error;
-  ASSERT_TRUE(files_.open_output(path("AA.MUG"), &error)) << error;
-  ASSERT_TRUE(files_.write_output("x", &error)) << error;
-  EXPECT_FALSE(files_.commit_output(&error));
+  std::unique_ptr<WritableFile> output = files_.create_output(path("AA.MUG"), &error);
+  ASSERT_TRUE(output) << error;
+  ASSERT_TRUE(output->write("x", &error)) << error;
+  EXPECT_FALSE(output->commit(&error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
   EXPECT_NE(::GetFileAttributesA(path("AA.MUG").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
@@ -280,9 +287,10 @@ TEST_F(Win32FileSystemTest, OutputKeepsTheAttributesOfTheFileItReplaces) {
   write("AA.MUG", "old matrix");
   ASSERT_TRUE(tree_.set_attribute("AA.MUG", FILE_ATTRIBUTE_HIDDEN));
   std::string error;
-  ASSERT_TRUE(files_.open_output(path("AA.MUG"), &error)) << error;
-  ASSERT_TRUE(files_.write_output("new matrix", &error)) << error;
-  ASSERT_TRUE(files_.commit_output(&error)) << error;
+  std::unique_ptr<WritableFile> output = files_.create_output(path("AA.MUG"), &error);
+  ASSERT_TRUE(output) << error;
+  ASSERT_TRUE(output->write("new matrix", &error)) << error;
+  ASSERT_TRUE(output->commit(&error)) << error;
   EXPECT_EQ(read("AA.MUG"), "new matrix");
   EXPECT_NE(::GetFileAttributesA(path("AA.MUG").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
@@ -290,13 +298,15 @@ TEST_F(Win32FileSystemTest, OutputKeepsTheAttributesOfTheFileItReplaces) {
 
 TEST_F(Win32FileSystemTest, ATemporaryThatCannotBeCreatedNamesItsDirectory) {
   std::string error;
-  EXPECT_FALSE(files_.open_output(path("NOSUCH\\AA.MUG"), &error));
+  EXPECT_EQ(files_.create_output(path("NOSUCH\\AA.MUG"), &error), nullptr);
   EXPECT_EQ(error.rfind("cannot create a file in " + path("NOSUCH\\") + ": ", 0), 0u) << error;
 }
 
 TEST_F(Win32FileSystemTest, InputIsReadToItsSizeAtOpen) {
   write("IN.CBL", std::string(100, 'a'));
-  ASSERT_EQ(files_.open_input(path("IN.CBL")), OpenResult::kOk);
+  OpenResult opened = OpenResult::kOk;
+  std::unique_ptr<InputFile> input = files_.open_reader(path("IN.CBL"), &opened);
+  ASSERT_EQ(opened, OpenResult::kOk);
   HANDLE grow =
       ::CreateFileA(path("IN.CBL").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -307,14 +317,13 @@ TEST_F(Win32FileSystemTest, InputIsReadToItsSizeAtOpen) {
   std::string content;
   char buffer[16];
   std::string error;
-  for (long count; (count = files_.input().read(buffer, sizeof buffer, &error)) > 0;) {
+  for (long count; (count = input->read(buffer, sizeof buffer, &error)) > 0;) {
     content.append(buffer, static_cast<std::size_t>(count));
   }
   std::uint64_t size = 0;
   EXPECT_EQ(content, std::string(100, 'a'));
-  EXPECT_TRUE(files_.input_held_more(&size));
+  EXPECT_TRUE(input->held_more(&size));
   EXPECT_EQ(size, 100u);
-  files_.close_input();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace mbrgrid {
 
 // The system calls whose failures no real file system gives on demand; tests
@@ -29,16 +31,16 @@ OutputCalls system_output_calls();
 // *error set when a write fails.
 bool write_all(int fd, std::string_view data, std::string* error);
 
-class OutputFile {
+class OutputFile : public WritableFile {
  public:
   explicit OutputFile(const OutputCalls& calls) : calls_(calls) {}
-  ~OutputFile() { abandon(); }
+  ~OutputFile() override { abandon(); }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool open(const std::string& path, std::string* error);
-  bool write(std::string_view data, std::string* error);
-  bool commit(std::string* error);
+  bool write(std::string_view data, std::string* error) override;
+  bool commit(std::string* error) override;
   bool is_open() const { return fd_ >= 0; }
   void abandon();
 

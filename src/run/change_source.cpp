@@ -1,39 +1,13 @@
 #include "run/change_source.h"
 
-#include <memory>
-
 namespace mbrgrid {
 
 namespace {
 
-std::string_view open_failure(OpenResult result) {
-  switch (result) {
-    case OpenResult::kNotFound:
-      return "no such file";
-    case OpenResult::kPermissionDenied:
-      return "permission denied";
-    default:
-      return "not an ordinary file that opens";
-  }
-}
-
 // The whole of the list at `path`, or of standard input for "-".
 bool read_list(const std::string& path, FileSystem& files, std::string* text, std::string* error) {
   if (path == "-") return files.read_standard_input(text, error);
-  OpenResult result = OpenResult::kOk;
-  std::unique_ptr<InputFile> input = files.open_reader(path, &result);
-  if (input == nullptr) {
-    *error = std::string(open_failure(result));
-    return false;
-  }
-  text->clear();
-  char buffer[1 << 16];
-  for (;;) {
-    const long count = input->read(buffer, sizeof buffer, error);
-    if (count < 0) return false;
-    if (count == 0) return true;
-    text->append(buffer, static_cast<std::size_t>(count));
-  }
+  return read_whole_file(files, path, text, error);
 }
 
 }  // namespace

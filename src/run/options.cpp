@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "matrix/make_target.h"
 #include "platform/cores.h"
 
 namespace mbrgrid {
@@ -37,17 +38,15 @@ bool set_output(Options& options, std::string_view value, std::string*) {
   options.output.emplace(value);
   return true;
 }
+constexpr std::array<std::string_view, 5> kFormatNames = {"csv", "pairs", "make", "html", "list"};
+constexpr std::array<OutputFormat, 5> kFormats = {OutputFormat::kCsv, OutputFormat::kPairs,
+                                                  OutputFormat::kMake, OutputFormat::kHtml,
+                                                  OutputFormat::kList};
+
 bool set_format(Options& options, std::string_view value, std::string* error) {
-  constexpr std::array<std::pair<std::string_view, OutputFormat>, 5> kFormats = {{
-      {"csv", OutputFormat::kCsv},
-      {"pairs", OutputFormat::kPairs},
-      {"make", OutputFormat::kMake},
-      {"html", OutputFormat::kHtml},
-      {"list", OutputFormat::kList},
-  }};
-  for (const auto& [name, format] : kFormats) {
-    if (value == name) {
-      options.format = format;
+  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
+    if (value == kFormatNames[i]) {
+      options.format = kFormats[i];
       return true;
     }
   }
@@ -89,8 +88,16 @@ bool set_quiet(Options& options, std::string_view, std::string*) {
   options.quiet = true;
   return true;
 }
+bool set_make_target(Options& options, std::string_view value, std::string* error) {
+  if (!check_make_target(value, error)) {
+    *error = "--make-target: " + *error;
+    return false;
+  }
+  options.make_target.emplace(value);
+  return true;
+}
 
-constexpr std::array<OptionSpec, 15> kOptions = {{
+constexpr std::array<OptionSpec, 16> kOptions = {{
     {"help", 'h', "", "show this text and exit", set_help},
     {"version", 0, "", "show the version and exit", set_version},
     {"any-case", 0, "", "recognise COPY, DATA DIVISION (and SQL INCLUDE) in any letter case",
@@ -104,20 +111,15 @@ constexpr std::array<OptionSpec, 15> kOptions = {{
     {"changed", 0, "PATH", "PATH changed: list programs to rebuild (repeatable)", add_changed},
     {"changed-from", 0, "FILE", "changed files listed in FILE, - for stdin (repeatable)",
      add_changed_from},
-    {"jobs", 0, "N", "read and scan with N threads (default: the cores)", set_jobs},
+    {"jobs", 'j', "N", "read and scan with N threads (default: the cores)", set_jobs},
     {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",
      add_program_pattern},
     {"copy", 0, "PATTERN", "a copy library searched after the second pattern (repeatable)",
      add_copy_pattern},
-    {"quiet", 'q', "", "no banner and no line per file; a progress line on a terminal", set_quiet},
+    {"quiet", 'q', "", "print nothing when complete; a progress line on a terminal", set_quiet},
+    {"make-target", 0, "TEMPLATE", "the target of each make rule (default {path}.o)",
+     set_make_target},
 }};
-
-const OptionSpec* find_long(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (!spec.long_name.empty() && spec.long_name == name) return &spec;
-  }
-  return nullptr;
-}
 
 const OptionSpec* find_short(char name) {
   for (const OptionSpec& spec : kOptions) {
@@ -132,10 +134,106 @@ bool only_spaces(std::string_view text) {
 
 constexpr std::string_view kSeeHelp = "; mbrgrid --help lists the options";
 
+// Gives `spec` its value: `attached` when the argument held one, or else the
+// next argument, whatever it holds. `name` is the option as messages name it.
+bool take_value(const OptionSpec& spec, const std::string& name,
+                std::optional<std::string_view> attached, const std::vector<std::string>& arguments,
+                std::size_t& i, Options& options, std::string* error) {
+  std::string_view value;
+  if (attached) {
+    value = *attached;
+  } else if (i + 1 < arguments.size()) {
+    value = arguments[++i];
+  }
+  if (value.empty()) {
+    *error = "option " + name + " needs a value (" + std::string(spec.value_name) + ")";
+    return false;
+  }
+  return spec.apply(options, value, error);
+}
+
+// arguments[i], which begins with "--": the whole name of an option or a
+// prefix of one only, then the value after "=" or in the next argument.
+bool read_long_option(const std::vector<std::string>& arguments, std::size_t& i, Options& options,
+                      std::string* error) {
+  const std::string_view argument = arguments[i];
+  std::string_view long_name = argument.substr(2);
+  std::optional<std::string_view> attached;
+  if (std::size_t equals = long_name.find('='); equals != std::string_view::npos) {
+    attached = long_name.substr(equals + 1);
+    long_name = long_name.substr(0, equals);
+  }
+  std::vector<std::string_view> candidates;
+  const OptionSpec* spec =
+      long_name.empty() ? nullptr : find_long_option(kOptions, long_name, &candidates);
+  if (spec == nullptr && candidates.size() > 1) {
+    *error = "option --" + std::string(long_name) + " is ambiguous: it may be ";
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      if (k > 0) *error += k + 1 == candidates.size() ? " or " : ", ";
+      *error += "--" + std::string(candidates[k]);
+    }
+    return false;
+  }
+  // A flag given a value is no option we know.
+  if (spec == nullptr || (spec->value_name.empty() && attached)) {
+    *error = "unknown option " + std::string(argument);
+    return false;
+  }
+  const std::string name = "--" + std::string(spec->long_name);
+  if (spec->value_name.empty()) return spec->apply(options, {}, error);
+  return take_value(*spec, name, attached, arguments, i, options, error);
+}
+
+// arguments[i], which begins with one "-": letters of options that take no
+// value, the last of them perhaps one that does, its value the rest of the
+// argument or the next one (-qo deps.mk, -qodeps.mk).
+bool read_short_options(const std::vector<std::string>& arguments, std::size_t& i, Options& options,
+                        std::string* error) {
+  const std::string_view argument = arguments[i];
+  for (std::size_t k = 1; k < argument.size(); ++k) {
+    const OptionSpec* spec = find_short(argument[k]);
+    if (spec == nullptr) {
+      // A byte of a character beyond ASCII names nothing alone.
+      const bool ascii = static_cast<unsigned char>(argument[k]) < 0x80;
+      *error = "unknown option ";
+      if (ascii) *error += std::string{'-', argument[k]};
+      if (!ascii || argument.size() > 2) *error += (ascii ? " in " : "") + std::string(argument);
+      return false;
+    }
+    const std::string name{'-', spec->short_name};
+    if (spec->value_name.empty()) {
+      if (!spec->apply(options, {}, error)) return false;
+      continue;
+    }
+    std::optional<std::string_view> attached;
+    if (k + 1 < argument.size()) attached = argument.substr(k + 1);
+    return take_value(*spec, name, attached, arguments, i, options, error);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::span<const OptionSpec> option_table() {
   return kOptions;
+}
+
+std::span<const std::string_view> format_names() {
+  return kFormatNames;
+}
+
+const OptionSpec* find_long_option(std::span<const OptionSpec> table, std::string_view name,
+                                   std::vector<std::string_view>* candidates) {
+  candidates->clear();
+  const OptionSpec* only = nullptr;
+  for (const OptionSpec& spec : table) {
+    if (spec.long_name == name) return &spec;  // the whole name wins over longer ones
+    if (spec.long_name.starts_with(name)) {
+      only = &spec;
+      candidates->push_back(spec.long_name);
+    }
+  }
+  return candidates->size() == 1 ? only : nullptr;
 }
 
 unsigned jobs_to_use(const Options& options) {
@@ -164,52 +262,10 @@ bool read_arguments(const std::vector<std::string>& arguments, Options* options,
       options_end = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
-    std::optional<std::string_view> attached;  // a value in the same argument
-    std::string name;
-    if (argument[1] == '-') {
-      std::string_view long_name = argument.substr(2);
-      std::size_t equals = long_name.find('=');
-      if (equals != std::string_view::npos) {
-        attached = long_name.substr(equals + 1);
-        long_name = long_name.substr(0, equals);
-      }
-      spec = find_long(long_name);
-      name = "--" + std::string(long_name);
-      // A flag given a value is no option we know.
-      if (spec != nullptr && spec->value_name.empty() && attached) spec = nullptr;
-      if (spec == nullptr) name = std::string(argument);
-    } else {
-      spec = find_short(argument[1]);
-      name = std::string(argument.substr(0, 2));
-      if (argument.size() > 2) {
-        if (spec != nullptr && !spec->value_name.empty()) {
-          attached = argument.substr(2);
-        } else {
-          spec = nullptr;
-        }
-      }
-      if (spec == nullptr) name = std::string(argument);
-    }
-    if (spec == nullptr) {
-      *error = "unknown option " + name + std::string(kSeeHelp);
-      return false;
-    }
-    std::string_view value;
-    if (!spec->value_name.empty()) {
-      if (attached) {
-        value = *attached;
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      }
-      if (value.empty()) {
-        *error = "option " + name + " needs a value (" + std::string(spec->value_name) + ")" +
-                 std::string(kSeeHelp);
-        return false;
-      }
-    }
-    if (!spec->apply(*options, value, error)) {
-      *error += std::string(kSeeHelp);
+    const bool ok = argument[1] == '-' ? read_long_option(arguments, i, *options, error)
+                                       : read_short_options(arguments, i, *options, error);
+    if (!ok) {
+      *error += kSeeHelp;
       return false;
     }
   }

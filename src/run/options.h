@@ -6,10 +6,12 @@
 // arguments and those holding only spaces are passed over. Before an
 // argument "--", an argument of two or more characters that begins with "-"
 // is an option; after it, every argument is a word, and a lone "-" is always
-// one. An option that takes a value takes the next argument whatever it
-// holds, or what follows "=" (long options) or the letter (short ones:
-// -oFILE); an empty value is a missing one. A repeated option that holds one
-// value keeps the last; one that gathers values keeps them all, in order.
+// one. A long option may be shortened to any prefix that no other option
+// shares; short options may be bundled (-qo FILE). An option that takes a
+// value takes the next argument whatever it holds, or what follows "=" (long
+// options) or the letter (short ones: -oFILE); an empty value is a missing
+// one. A repeated option that holds one value keeps the last; one that
+// gathers values keeps them all, in order.
 #ifndef MBRGRID_RUN_OPTIONS_H_
 #define MBRGRID_RUN_OPTIONS_H_
 
@@ -39,7 +41,9 @@ struct Options {
   // second word, in the order given.
   std::vector<std::string> more_program_patterns;
   std::vector<std::string> more_copy_patterns;
-  bool quiet = false;  // no banner, no line per file
+  bool quiet = false;  // nothing shown when the run is complete
+  // --make-target: the target of each rule of the make answer.
+  std::optional<std::string> make_target;
   // --changed and --changed-from: the changed files to answer for.
   std::vector<std::string> changed;
   std::vector<std::string> changed_from;
@@ -55,6 +59,9 @@ struct Options {
   // True when help is asked for: the help option, or a first word "/?",
   // "--help" or "-h".
   bool asks_for_help() const;
+  // True when the whole help is asked for on standard output: help is asked
+  // for other than by "/?".
+  bool asks_for_whole_help() const { return asks_for_help() && word(0) != "/?"; }
   // True when the usage text is due: help is asked for, or no word is given.
   bool asks_for_usage() const { return asks_for_help() || words.empty(); }
 };
@@ -72,6 +79,16 @@ struct OptionSpec {
 
 // Every option, in the order the usage text lists them.
 std::span<const OptionSpec> option_table();
+
+// The names --format takes, in the order the usage text lists them.
+std::span<const std::string_view> format_names();
+
+// The option of `table` that the long name `name` (without "--") stands
+// for: the one of exactly that name, or else the only one whose name begins
+// with it. Null when there is none or several; *candidates then holds the
+// names of those several, in table order.
+const OptionSpec* find_long_option(std::span<const OptionSpec> table, std::string_view name,
+                                   std::vector<std::string_view>* candidates);
 
 // The threads a run reads, scans and writes with: --jobs, or as many as the
 // cores the process may use, up to 16: past that the reading of the files,

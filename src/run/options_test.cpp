@@ -32,6 +32,7 @@ std::string summary(const Options& options) {
   for (const std::string& pattern : options.more_program_patterns) text += " programs=" + pattern;
   for (const std::string& pattern : options.more_copy_patterns) text += " copy=" + pattern;
   if (options.quiet) text += " quiet";
+  if (options.make_target) text += " make-target=" + *options.make_target;
   for (const std::string& path : options.changed) text += " changed=" + path;
   for (const std::string& list : options.changed_from) text += " changed-from=" + list;
   return text;
@@ -96,7 +97,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--changed", "cpy/a b.cpy", "A", "--changed=-x", "--changed-from",
                                "-", "--changed-from=l.txt", "--format", "list"},
                               "[A] format=list changed=cpy/a b.cpy changed=-x changed-from=- "
-                              "changed-from=l.txt"}));
+                              "changed-from=l.txt"},
+                    ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"},
+                              "[A] make-target=$(OBJ)/{name}.o"}));
+
+// getopt's habits: letters bundled, the last of them perhaps taking a value
+// (the rest of the argument or the next one); a long name shortened to a
+// prefix no other option shares.
+INSTANTIATE_TEST_SUITE_P(
+    Habits, ReadArgumentsTest,
+    testing::Values(ParseCase{{"-qo", "deps.mk", "A"}, "[A] o=deps.mk quiet"},
+                    ParseCase{{"-qodeps.mk", "A"}, "[A] o=deps.mk quiet"},
+                    ParseCase{{"-qh", "A"}, "[A] help quiet"}, ParseCase{{"-oq", "A"}, "[A] o=q"},
+                    ParseCase{{"-j", "4", "A"}, "[A] jobs=4"},
+                    ParseCase{{"-j4", "-q"}, "[] jobs=4 quiet"},
+                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits"},
+                    ParseCase{{"--out=x", "--fo", "make", "A"}, "[A] o=x format=make"},
+                    ParseCase{{"--q", "--j=2", "--me", "M"}, "[] member=M jobs=2 quiet"},
+                    ParseCase{{"--he", "--vers"}, "[] help version"},
+                    ParseCase{{"--", "--mod"}, "[--mod]"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReadArgumentsTest,
@@ -104,7 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"A", "--bogus"},
                   "error: unknown option --bogus; mbrgrid --help lists the options"},
         ParseCase{{"-x"}, "error: unknown option -x; mbrgrid --help lists the options"},
-        ParseCase{{"-hx"}, "error: unknown option -hx; mbrgrid --help lists the options"},
+        // In a bundle, the letter that names no option.
+        ParseCase{{"-hx"}, "error: unknown option -x in -hx; mbrgrid --help lists the options"},
+        ParseCase{{"-qjx", "A"},
+                  "error: --jobs takes a whole number of at least 1, not 'x'; mbrgrid --help "
+                  "lists the options"},
+        ParseCase{{"-q\xc3\xa9"},
+                  "error: unknown option -q\xc3\xa9; mbrgrid --help lists the options"},
+        ParseCase{{"A", "-qo"},
+                  "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
+        // A prefix that several options share names them all; one no option
+        // begins with is unknown.
+        ParseCase{{"--m", "A"},
+                  "error: option --m is ambiguous: it may be --modern, --member or "
+                  "--make-target; mbrgrid --help lists the options"},
+        ParseCase{{"--mo=x"}, "error: unknown option --mo=x; mbrgrid --help lists the options"},
+        ParseCase{{"--=x"}, "error: unknown option --=x; mbrgrid --help lists the options"},
+        ParseCase{{"--outputs", "x"},
+                  "error: unknown option --outputs; mbrgrid --help lists the options"},
+        ParseCase{{"--out"},
+                  "error: option --output needs a value (FILE); mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--make-target", "{dir}/{name}.o"},
+                  "error: --make-target: '{dir}' is none of {path}, {name} and {NAME}; mbrgrid "
+                  "--help lists the options"},
         // A flag given a value is no option we know.
         ParseCase{{"--any-case=x"},
                   "error: unknown option --any-case=x; mbrgrid --help lists the options"},
@@ -162,6 +204,35 @@ TEST(OptionsTest, UsageIsDueWithoutWordsOrForAHelpWord) {
     ASSERT_TRUE(read_arguments(c.arguments, &options, &error)) << error;
     EXPECT_EQ(options.asks_for_help(), c.help) << summary(options);
     EXPECT_EQ(options.asks_for_usage(), c.usage) << summary(options);
+  }
+}
+
+TEST(OptionsTest, AWholeNameWinsOverTheLongerNamesItBegins) {
+  const auto set = [](Options&, std::string_view, std::string*) { return true; };
+  const OptionSpec table[] = {{"changed-from", 0, "REF", "", set},
+                              {"changed", 0, "", "", set},
+                              {"changes-list", 0, "", "", set}};
+  const struct {
+    std::string_view name;
+    std::string_view found;       // empty: none
+    std::string_view candidates;  // when none
+  } cases[] = {
+      {"changed", "changed", ""},
+      {"changed-", "changed-from", ""},
+      {"changes", "changes-list", ""},
+      {"change", "", "changed-from changed changes-list"},
+      {"changedx", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string_view> candidates;
+    const OptionSpec* spec = find_long_option(table, c.name, &candidates);
+    EXPECT_EQ(spec == nullptr ? std::string_view() : spec->long_name, c.found) << c.name;
+    std::string listed;
+    for (std::string_view name : candidates)
+      listed += (listed.empty() ? "" : " ") + std::string(name);
+    if (spec == nullptr) {
+      EXPECT_EQ(listed, c.candidates) << c.name;
+    }
   }
 }
 

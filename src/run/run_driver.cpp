@@ -7,7 +7,9 @@
 #include "files/progress_line.h"
 #include "matrix/usage_notes.h"
 #include "run/answer_target.h"
+#include "run/argument_files.h"
 #include "run/change_source.h"
+#include "run/held_notes_console.h"
 #include "run/note_gathering_console.h"
 #include "run/options.h"
 #include "run/usage.h"
@@ -45,21 +47,17 @@ void show_output_file_name(std::string_view output_file_name, Console& console) 
   console.show_line(name);
 }
 
-void close_open_files(Platform& platform) {
-  if (platform.files.input_is_open()) platform.files.close_input();
-  if (platform.files.output_is_open()) platform.files.abandon_output();
-}
-
-int end_run(Platform& platform, int status) {
-  close_open_files(platform);
-  return status;
-}
-
 namespace {
 
 // The run once the command line is read: the banner, the passes, the output.
 int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
+  // --help is the answer then, all of it on standard output.
+  if (options.asks_for_whole_help()) {
+    if (!options.quiet) show_banner(console);
+    show_help(console);
+    return kExitComplete;
+  }
   const AnswerTarget target = answer_target(options, platform.clock);
   // Standard output carries the answer alone.
   if (target.to_standard_output) console.show_on_standard_error();
@@ -67,7 +65,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (options.asks_for_usage()) {
     show_usage(console);
     show_option_help(console);
-    return end_run(platform, kExitComplete);
+    return kExitComplete;
   }
   if (options.words.size() > 2) {
     console.note(
@@ -83,7 +81,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     if (!gather_changes({options.changed, options.changed_from}, platform.files, &changes,
                         &error)) {
       console.note(error);
-      return end_run(platform, kExitNoOutput);
+      return kExitNoOutput;
     }
     for (const std::string& note : changes.notes) console.note(note);
   }
@@ -110,16 +108,37 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   NoteGatheringConsole passes_console(console);
   if (process_files(request, *tables, platform.files, passes_console, &report) ==
       ProcessOutcome::kNotFound) {
-    return end_run(platform, kExitNoOutput);
+    return kExitNoOutput;
   }
   if (progress != nullptr) progress->erase();
   if (!write_answer(*tables, options, target, platform, report, passes_console.gathered(),
                     options.asks_about_changes() ? &changes.paths : nullptr)) {
-    return end_run(platform, kExitNoOutput);
+    return kExitNoOutput;
   }
   report_usage_notes(*tables, console, report.uncounted_names);
-  show_output_file_name(target.shown_name, console);
-  return end_run(platform, report.incomplete ? kExitIncomplete : kExitComplete);
+  if (!options.quiet) show_output_file_name(target.shown_name, console);
+  return report.incomplete ? kExitIncomplete : kExitComplete;
+}
+
+// A quiet run shows nothing when it is complete. Its notes are held until
+// the end and shown only when it is not: then everything it found to say
+// may help. On a terminal it shows its progress on one line, which every
+// other line the run shows clears first.
+int run_quietly(Platform& platform, const Options& options) {
+  std::optional<ProgressLine> progress;
+  std::optional<ProgressConsole> progress_console;
+  Console* console = &platform.console;
+  if (platform.terminal != nullptr && platform.terminal->is_terminal()) {
+    progress.emplace(*platform.terminal);
+    progress_console.emplace(platform.console, *progress);
+    console = &*progress_console;
+  }
+  HeldNotesConsole held(*console);
+  Platform quiet{held, platform.clock, platform.files, platform.terminal};
+  const int status = run_with_options(quiet, options, progress ? &*progress : nullptr);
+  if (progress) progress->erase();
+  if (status != kExitComplete) held.show_held_notes();
+  return status;
 }
 
 }  // namespace
@@ -128,26 +147,18 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   Console& console = platform.console;
   Options options;
   std::string error;
-  if (!read_arguments(arguments, &options, &error)) {
+  std::vector<std::string> expanded;
+  if (!expand_argument_files(arguments, platform.files, &expanded, &error) ||
+      !read_arguments(expanded, &options, &error)) {
     console.note(error);
-    return end_run(platform, kExitNoOutput);
+    return kExitNoOutput;
   }
   // --help wins over --version, and --version over a missing pattern.
   if (options.version && !options.asks_for_help()) {
     console.show_line("mbrgrid " MBRGRID_VERSION);
-    return end_run(platform, kExitComplete);
+    return kExitComplete;
   }
-  // A quiet run on a terminal shows its progress on one line, which every
-  // other line the run shows clears first.
-  if (options.quiet && !options.asks_for_usage() && platform.terminal != nullptr &&
-      platform.terminal->is_terminal()) {
-    ProgressLine progress(*platform.terminal);
-    ProgressConsole progress_console(console, progress);
-    Platform quiet{progress_console, platform.clock, platform.files, platform.terminal};
-    int status = run_with_options(quiet, options, &progress);
-    progress.erase();
-    return status;
-  }
+  if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options);
   return run_with_options(platform, options, nullptr);
 }
 

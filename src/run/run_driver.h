@@ -1,6 +1,7 @@
 // The run from start to end: the command line, the banner, the two passes,
-// the reach marking and the matrix, the output, the closing line. The run
-// ends in one way only, end_run, whose status run_driver returns to main.
+// the reach marking and the matrix, the output, the closing line. Every file
+// is owned by the stage that opened it and closed when that stage is done, so
+// the run ends by returning its exit status to main, with nothing left open.
 #ifndef MBRGRID_RUN_RUN_DRIVER_H_
 #define MBRGRID_RUN_RUN_DRIVER_H_
 
@@ -23,12 +24,6 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments);
 
 void show_banner(Console& console);
 void show_output_file_name(std::string_view output_file_name, Console& console);
-
-// Closes whatever file is still open and gives the exit status back. An
-// output file still open is incomplete: it is removed, and the previous
-// output stays as it was.
-int end_run(Platform& platform, int status);
-void close_open_files(Platform& platform);
 
 }  // namespace mbrgrid
 

@@ -162,16 +162,19 @@ TEST_F(RunDriverTest, ChangesFromStandardInputAnswerWithTheProgramsToRebuild) {
   files().add_file("S/Q.CBL", "       DATA DIVISION.\n       COPY B.\n");
   files().add_file("S/R.CBL", "       DATA DIVISION.\n");
   files().set_standard_input("M\tC/A.CPY\nD\tS/GONE.CBL\nA\t\nM\tjcl/x.jcl\n");
-  EXPECT_EQ(run({"-q", "--changed-from", "-", "S/*.CBL", "C/*.CPY"}), kExitComplete);
+  EXPECT_EQ(run({"--changed-from", "-", "S/*.CBL", "C/*.CPY"}), kExitComplete);
   EXPECT_EQ(files().standard_output(), "S/P.CBL\n");
   EXPECT_EQ(console.out, "");
-  EXPECT_EQ(console.err,
+  std::string notes;
+  for (std::size_t at = console.err.find("mbrgrid: "); at != std::string::npos;
+       at = console.err.find("mbrgrid: ", at + 1)) {
+    notes += console.err.substr(at, console.err.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(notes,
             "mbrgrid: --changed-from standard input, line 3: a change without its paths, "
             "passed over\n"
             "mbrgrid: S/GONE.CBL: a deleted program; nothing to rebuild\n"
-            "mbrgrid: 1 changed path leads to no program: jcl/x.jcl\n"
-            ">>>>> Output File Name :-" +
-                std::string(31, ' ') + "\n");
+            "mbrgrid: 1 changed path leads to no program: jcl/x.jcl\n");
 
   // A list that cannot be read: no answer, and no source is read.
   start();
@@ -210,9 +213,11 @@ TEST(QuietRunTest, OnlyAQuietRunOnATerminalDrawsProgressAndErasesItAtTheEnd) {
     EXPECT_EQ(terminal.written.find("mbrgrid: ") != std::string::npos, c.drawn);
     EXPECT_EQ(terminal.screen(), "");
     EXPECT_TRUE(files.has_file("s/261222.MUG"));
-    if (c.drawn) {
-      // No banner and no file lines: the closing line alone.
-      EXPECT_EQ(console.out, ">>>>> Output File Name :s/261222.MUG" + std::string(20, ' ') + "\n");
+    if (c.arguments[0] == "-q") {
+      // No banner, no file lines, no closing line: a complete quiet run says
+      // nothing.
+      EXPECT_EQ(console.out, "");
+      EXPECT_EQ(console.err, "");
     }
   }
 }

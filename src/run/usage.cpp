@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/options.h"
 
@@ -53,9 +54,18 @@ constexpr std::string_view kTrailer[] = {
     "a file, and -o - sends any format there; the console lines then go to",
     "standard error. --member alone means --format pairs.",
     "",
+    "--make-target TEMPLATE names each make rule's target: {path} is the program",
+    "file's path without its extension, {name} its file name without it, {NAME}",
+    "the program's name in the matrix, as in --make-target 'obj/{name}.o'.",
+    "",
     "In a directory part, ** stands for any number of directories (none, or",
     "any depth of folders; not those beginning with a period, nor links), as in",
     "mbrgrid 'app/**/*.cbl' 'app/copylib/*.cpy' --copy 'app/**/cpy/*.cpy'.",
+    "",
+    "A long option may be shortened while no other begins the same (--mod);",
+    "short options may be bundled (-qo deps.mk). @FILE stands for the arguments",
+    "in FILE, one a line (lines beginning with # are comments), as in",
+    "mbrgrid @mbrgrid.args.",
     "",
     "Exit status: 0 the output is written and complete, or this text or the",
     "version was shown; 1 no output was written (a pattern found nothing, the",
@@ -75,9 +85,8 @@ void show_usage(Console& console) {
   }
 }
 
-void show_option_help(Console& console) {
-  console.warn("");
-  console.warn("Options:");
+std::vector<std::string> option_help_lines() {
+  std::vector<std::string> lines = {"", "Options:"};
   for (const OptionSpec& spec : option_table()) {
     std::string line = "  ";
     if (spec.short_name != 0) {
@@ -97,9 +106,19 @@ void show_option_help(Console& console) {
     }
     line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "  ";
     line += spec.help;
-    console.warn(line);
+    lines.push_back(std::move(line));
   }
-  for (std::string_view line : kTrailer) console.warn(line);
+  lines.insert(lines.end(), std::begin(kTrailer), std::end(kTrailer));
+  return lines;
+}
+
+void show_option_help(Console& console) {
+  for (const std::string& line : option_help_lines()) console.warn(line);
+}
+
+void show_help(Console& console) {
+  show_usage(console);
+  for (const std::string& line : option_help_lines()) console.show_line(line);
 }
 
 }  // namespace mbrgrid

@@ -90,7 +90,8 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
     case OutputFormat::kList:
       return write_program_list(tables, affected ? &*affected : nullptr, out, console);
     case OutputFormat::kMake:
-      return write_make_rules(tables, columns, out, console);
+      return write_make_rules(tables, columns, out, console,
+                              options.make_target ? *options.make_target : kDefaultMakeTarget);
     case OutputFormat::kHtml: {
       std::vector<std::string> notes(said_before.begin(), said_before.end());
       notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());

@@ -12,6 +12,9 @@
 
 namespace mbrgrid {
 
+// The columns of a record, the line reader's unit.
+inline constexpr std::size_t kRecordWidth = 80;
+
 // Columns 7 to 72 of a record, from 0: the indicator column and the program
 // text, the area the words of a line are taken from.
 inline constexpr std::size_t kScannedAreaStart = 6;

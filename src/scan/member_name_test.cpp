@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scan/name.h"
+#include "support/split_words.h"
 
 namespace mbrgrid {
 namespace {

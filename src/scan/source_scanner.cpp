@@ -9,12 +9,11 @@
 #include "scan/fixed_form.h"
 #include "scan/member_name.h"
 #include "scan/name.h"
+#include "scan/statement_start.h"
 
 namespace mbrgrid {
 
 namespace {
-
-constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
 
 constexpr WordSlot kCopyInCapitals = fixed_text<kWordSlotWidth>("COPY");
 
@@ -23,12 +22,6 @@ constexpr std::uint8_t kNoExecSql = 0;
 constexpr std::uint8_t kExecSqlInCapitals = 1;
 constexpr std::uint8_t kExecSqlInOtherCase = 2;
 
-// An ASCII letter and the same letter in the other case differ in 0x20
-// alone; no other byte becomes a small letter by setting that bit.
-constexpr bool same_letter(char c, char capital) {
-  return (static_cast<unsigned char>(c) | 0x20) == (static_cast<unsigned char>(capital) | 0x20);
-}
-
 enum class WordMatch { kNo, kCapitals, kOtherCase };
 
 // Whether `slot` holds exactly `word` (in capitals), in some case.
@@ -36,7 +29,7 @@ WordMatch match_word(const WordSlot& slot, std::string_view word) {
   bool capitals = true;
   for (std::size_t i = 0; i < word.size(); ++i) {
     if (slot[i] == word[i]) continue;
-    if (!same_letter(slot[i], word[i])) return WordMatch::kNo;
+    if (!detail::same_letter(slot[i], word[i])) return WordMatch::kNo;
     capitals = false;
   }
   for (std::size_t i = word.size(); i < kWordSlotWidth; ++i) {
@@ -52,160 +45,6 @@ bool is_blank_slot(const WordSlot& slot) {
   return true;
 }
 
-// The number of spaces at the start of the 8 bytes at `bytes`.
-std::size_t leading_spaces(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  std::uint64_t differs = word ^ kEightSpaces;
-  if (differs == 0) return 8;
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(differs)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(differs)) / 8;
-  }
-}
-
-// True when the `length` bytes at `word` are `keyword` in some case.
-bool is_keyword(const char* word, std::size_t length, std::string_view keyword) {
-  if (length != keyword.size()) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (!same_letter(word[i], keyword[i])) return false;
-  }
-  return true;
-}
-
-// How many words the split must take to tell the kind of a line whose first
-// word of program text would be COPY, DATA, EXEC or INCLUDE in some case, or
-// 0 for any other line. It follows the split's own steps up to that word, so
-// no line it rejects could have been classified otherwise.
-inline std::size_t words_to_split(const char* record) {
-  const char* area = record + kScannedAreaStart;
-  std::size_t p = 0;
-  if (area[0] == ' ') {
-    // The usual line: an empty first word, then a run of spaces, skipped 8
-    // at a time. The area ends 8 columns before the record does, so every
-    // load stays inside the record.
-    p = 1;
-    for (;;) {
-      std::size_t spaces = leading_spaces(area + p);
-      p += spaces;
-      if (spaces < 8 || p >= kScannedAreaWidth) break;
-    }
-  } else {
-    // A first word in column 7: up to its space run or its period.
-    while (p < kScannedAreaWidth && area[p] != ' ' && area[p] != '.') ++p;
-    if (p >= kScannedAreaWidth) return 0;
-    if (area[p] == '.') {
-      ++p;
-    } else {
-      while (p < kScannedAreaWidth && area[p] == ' ') ++p;
-    }
-  }
-  if (p + 4 > kScannedAreaWidth) return 0;
-  const char* word = area + p;
-  std::size_t length = 0;
-  while (p + length < kScannedAreaWidth && length < 8 && word[length] != ' ' &&
-         word[length] != '.') {
-    ++length;
-  }
-  switch (static_cast<unsigned char>(word[0]) | 0x20) {
-    case 'c':
-      return is_keyword(word, length, "COPY") ? 3 : 0;
-    case 'd':
-      return is_keyword(word, length, "DATA") ? 3 : 0;
-    case 'i':
-      return is_keyword(word, length, "INCLUDE") ? 3 : 0;
-    case 'e':
-      // EXEC SQL alone on its line is told by the words after it as well.
-      return is_keyword(word, length, "EXEC") ? kScannedAreaWidth : 0;
-    default:
-      return 0;
-  }
-}
-
-// The first four letters of the keywords a statement begins with, in small
-// letters, as a little-endian number each.
-constexpr std::uint32_t four_letters(const char* text) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24;
-}
-
-constexpr std::uint32_t keyword_slot(std::uint32_t word) {
-  return (word * 0xDu) >> 29;
-}
-
-// Each keyword in the slot it is sent to, 0 elsewhere: no word with the
-// small-letter bits set is 0.
-constexpr std::array<std::uint32_t, 8> kKeywordSlots = [] {
-  std::array<std::uint32_t, 8> slots{};
-  for (const char* keyword : {"copy", "data", "exec", "incl"}) {
-    slots[keyword_slot(four_letters(keyword))] = four_letters(keyword);
-  }
-  return slots;
-}();
-static_assert(kKeywordSlots[keyword_slot(four_letters("copy"))] == four_letters("copy") &&
-                  kKeywordSlots[keyword_slot(four_letters("data"))] == four_letters("data") &&
-                  kKeywordSlots[keyword_slot(four_letters("exec"))] == four_letters("exec") &&
-                  kKeywordSlots[keyword_slot(four_letters("incl"))] == four_letters("incl"),
-              "each keyword has a slot of its own");
-
-// The body of may_be_statement, kept apart so that the line loop of
-// scan_file can have it inline. Bytes past the line's end are read as they
-// stand in the buffer, not as the spaces of its record: a line shorter than 7
-// columns is never a statement, so whatever is found for it is right or is
-// settled by the exact test; in a longer line, the first word after a blank
-// column 7 starts within the line if it is a keyword, so the bytes before it
-// and its first four are the line's own.
-//
-// A comment line is never taken; one with another indicator than a space
-// always, the exact test deciding. The tests are combined without jumps:
-// comment lines come at random, and a mispredicted jump costs more than
-// looking at the first word of a line that does not need it.
-inline bool may_start_with_statement(const char* line) {
-  const char indicator = line[kIndicatorColumn];
-  const char* text = line + kProgramTextStart;
-  std::size_t spaces = leading_spaces(text);
-  if (spaces == 8) {
-    spaces += leading_spaces(text + 8);
-    if (spaces == 16) return indicator != kCommentIndicator;
-  }
-  // Four bytes with the bit that tells small letters from capitals set: the
-  // keywords then compare in any case. Bytes that only look alike pass too,
-  // and the exact test settles them. One multiplication sends each of the
-  // four keywords to a slot of its own, so one comparison tells them all.
-  const std::uint32_t word = four_letters(text + spaces) | 0x20202020;
-  const unsigned named = static_cast<unsigned>(kKeywordSlots[keyword_slot(word)] == word);
-  unsigned blank = indicator == ' ';
-  unsigned comment = indicator == kCommentIndicator;
-  return ((named & blank) | ((blank | comment) ^ 1)) != 0;
-}
-
-// The body of classify_line, kept apart so that the loop of scan_file can
-// have it inline: most lines are rejected here without a call.
-inline LineClass classify_record(const char* record, WordSlots& slots) {
-  std::size_t words = words_to_split(record);
-  if (words == 0) return LineClass{};
-  split_leading_words(record, slots, words);
-  return classify_words(slots);
-}
-
-// The body of read_source_line, kept apart so that the loop of scan_file
-// can have it inline: it runs for every line.
-inline void read_next_source_line(RecordReader& reader, FileScan& scan) {
-  for (;;) {
-    ReadOutcome outcome = reader.next();
-    ++scan.line_no;
-    if (outcome != ReadOutcome::kRecord) {
-      scan.at_end = true;
-      scan.read_failed = outcome == ReadOutcome::kError;
-      return;
-    }
-    if (!is_comment_line(reader.record())) return;
-  }
-}
-
 // Acts on the lines of one file.
 class LineTaker {
  public:
@@ -215,7 +54,7 @@ class LineTaker {
   // Acts on one line of program text, given as its record. Returns false
   // when the scan must stop.
   bool take_record(const char* record) {
-    LineClass line = classify_record(record, slots_);
+    LineClass line = classify_line(record, slots_);
     const std::uint8_t exec_sql_before = scan_.exec_sql_before;
     if (line.kind == LineKind::kExecSql) {
       scan_.exec_sql_before = line.capitals ? kExecSqlInCapitals : kExecSqlInOtherCase;
@@ -279,8 +118,10 @@ class LineTaker {
       // Recognition on in some case: the statement would count with the
       // words in any case, or with SQL INCLUDE on.
       if (scan_.any_case_scan_on) {
-        sink_.uncounted(counts_sql ? Uncounted::kNotInCapitals : Uncounted::kSqlInclude,
-                        in_capitals(whole_name(k)), scan_.line_no);
+        Statement statement;
+        statement.member = in_capitals(whole_name(k), folded_);
+        statement.line_no = scan_.line_no;
+        sink_.uncounted(counts_sql ? Uncounted::kNotInCapitals : Uncounted::kSqlInclude, statement);
       }
       return true;
     }
@@ -294,17 +135,47 @@ class LineTaker {
       slot_name_ = extract_member_name(slots_, k);
       name = view(slot_name_);
     }
-    if (rules_.any_case) name = in_capitals(name);
-    return sink_.member(name, scan_.line_no);
+    if (rules_.any_case) name = in_capitals(name, folded_);
+    Statement statement;
+    statement.member = name;
+    statement.line_no = scan_.line_no;
+    if (!sql) take_qualifiers(statement);
+    return sink_.member(statement);
+  }
+
+  // What follows the name of a COPY statement on its line: OF or IN and the
+  // library, and a REPLACING phrase. The keywords are in capitals, or in any
+  // case under the rule, as COPY is.
+  void take_qualifiers(Statement& statement) {
+    std::size_t k = 4;
+    if (is_word(k, "OF") || is_word(k, "IN")) {
+      std::string_view library;
+      if (rules_.whole_names) {
+        library = extract_whole_member_name(slots_, 5);
+      } else {
+        slot_library_ = extract_member_name(slots_, 5);
+        library = trimmed(slot_library_);
+      }
+      if (rules_.any_case) library = in_capitals(library, folded_library_);
+      statement.library = library;
+      k = 6;
+    }
+    statement.replacing = is_word(k, "REPLACING");
+  }
+
+  bool is_word(std::size_t k, std::string_view word) const {
+    WordMatch match = match_word(slots_.slot(k), word);
+    return match == WordMatch::kCapitals || (match == WordMatch::kOtherCase && rules_.any_case);
   }
 
   std::string_view whole_name(std::size_t k) const { return extract_whole_member_name(slots_, k); }
 
-  // `name` with ASCII letters in capitals, in a buffer of the taker's.
-  std::string_view in_capitals(std::string_view name) {
-    std::size_t length = name.size() < folded_.size() ? name.size() : folded_.size();
-    for (std::size_t i = 0; i < length; ++i) folded_[i] = ascii_capital(name[i]);
-    return std::string_view(folded_.data(), length);
+  // `name` with ASCII letters in capitals, in `buffer`.
+  static std::string_view in_capitals(std::string_view name,
+                                      std::array<char, kScannedAreaWidth>& buffer) {
+    std::size_t length = name.size() < buffer.size() ? name.size() : buffer.size();
+    for (std::size_t i = 0; i < length; ++i) buffer[i] = ascii_capital(name[i]);
+    return std::string_view(buffer.data(), length);
   }
 
   const ScanRules& rules_;
@@ -312,7 +183,9 @@ class LineTaker {
   FileScan& scan_;
   WordSlots slots_;
   WordSlot slot_name_{};
+  WordSlot slot_library_{};
   std::array<char, kScannedAreaWidth> folded_{};
+  std::array<char, kScannedAreaWidth> folded_library_{};
 };
 
 }  // namespace
@@ -353,18 +226,6 @@ LineClass classify_words(const WordSlots& slots) {
   return line;
 }
 
-LineClass classify_line(const char* record, WordSlots& slots) {
-  return classify_record(record, slots);
-}
-
-bool may_be_statement(const char* line) {
-  return may_start_with_statement(line);
-}
-
-void read_source_line(RecordReader& reader, FileScan& scan) {
-  read_next_source_line(reader, scan);
-}
-
 ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& rules,
                       StatementSink& sink) {
   reader.start(input);
@@ -383,7 +244,7 @@ ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& 
     bool looking_back = scan.exec_sql_before != 0;
     bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
       ++line_no;
-      if (!may_start_with_statement(line)) {
+      if (!may_be_statement(line)) {
         if (looking_back) {
           taker.pass_over_plain_line(line, length);
           looking_back = scan.exec_sql_before != 0;
@@ -403,7 +264,7 @@ ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& 
     }
     // A line the plain path does not take, with its tabs, CRs or 0x1A, or
     // longer than 80 columns; or the end.
-    read_next_source_line(reader, scan);
+    read_source_line(reader, scan);
     if (scan.at_end) break;
     if (!taker.take_record(reader.record())) {
       outcome.stopped = true;

@@ -13,8 +13,9 @@
 #include <string_view>
 
 #include "platform/byte_source.h"
-#include "platform/record_reader.h"
-#include "scan/word_splitter.h"
+#include "scan/fixed_form.h"
+#include "scan/record_reader.h"
+#include "scan/statement.h"
 
 namespace mbrgrid {
 
@@ -35,7 +36,7 @@ struct ScanRules {
 // Statements the rules do not count but a wider rule would.
 enum class Uncounted : std::uint8_t {
   // COPY (or with SQL INCLUDE on, INCLUDE) not in capitals, or after a
-  // DATA DIVISION header that is not
+  // DATA DIVISION header that is not in capitals
   kNotInCapitals,
   kSqlInclude,  // an SQL INCLUDE in either form, SQL INCLUDE being off
 };
@@ -44,11 +45,13 @@ enum class Uncounted : std::uint8_t {
 class StatementSink {
  public:
   virtual ~StatementSink() = default;
-  // A member named by a statement that counts, on line `line_no`. Returns
-  // false when the scan must stop (the member table is full).
-  virtual bool member(std::string_view name, std::uint32_t line_no) = 0;
-  // A statement that does not count; `name` in capitals.
-  virtual void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) = 0;
+  // A statement that counts. Returns false when the scan must stop (the
+  // member table is full). The views in `statement` are valid during the
+  // call.
+  virtual bool member(const Statement& statement) = 0;
+  // A statement that does not count: its member name in capitals, its line;
+  // no library.
+  virtual void uncounted(Uncounted kind, const Statement& statement) = 0;
 };
 
 struct ScanOutcome {
@@ -78,38 +81,19 @@ ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& 
 
 // Reads up to and including the next line that is not a comment line, or sets
 // scan.at_end. Every line read counts in scan.line_no, the end included.
-void read_source_line(RecordReader& reader, FileScan& scan);
-
-enum class LineKind : std::uint8_t {
-  kOther,
-  kDataDivision,    // DATA DIVISION as the first two words of the program text
-  kCopy,            // COPY as the first word; the name in slot 3
-  kExecSql,         // exactly the two words EXEC SQL
-  kExecSqlInclude,  // EXEC SQL INCLUDE as the first three words; the name in slot 5
-  kInclude,         // INCLUDE as the first word; the name in slot 3
-};
-
-struct LineClass {
-  LineKind kind = LineKind::kOther;
-  bool capitals = true;  // every word that tells the kind is in capitals
-  bool operator==(const LineClass&) const = default;
-};
-
-// Classifies a line from its words, in any case: slots 2 to 7 are examined.
-LineClass classify_words(const WordSlots& slots);
-
-// Classifies an 80-column record exactly as split_words and classify_words
-// would, but splits only the lines whose first word of program text is COPY,
-// DATA, EXEC or INCLUDE in some case. `slots` then holds the split of the
-// line up to its name.
-LineClass classify_line(const char* record, WordSlots& slots);
-
-// False when the line at `line`, whose record is its bytes up to its line end
-// padded with spaces, is surely none of those lines: a comment line, or one
-// whose first word of program text does not begin with COPY, DATA, EXEC or
-// INCL in some case. True asks for the exact test of classify_line. Reads
-// the 80 bytes from `line` on as they stand, past the line's end too.
-bool may_be_statement(const char* line);
+// Inline: the scan runs it for every line its plain path does not take.
+inline void read_source_line(RecordReader& reader, FileScan& scan) {
+  for (;;) {
+    ReadOutcome outcome = reader.next();
+    ++scan.line_no;
+    if (outcome != ReadOutcome::kRecord) {
+      scan.at_end = true;
+      scan.read_failed = outcome == ReadOutcome::kError;
+      return;
+    }
+    if (!is_comment_line(reader.record())) return;
+  }
+}
 
 }  // namespace mbrgrid
 

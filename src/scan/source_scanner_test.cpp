@@ -10,10 +10,12 @@
 
 #include "scan/member_name.h"
 #include "scan/name.h"
+#include "scan/statement_start.h"
 #include "scan/table_ops.h"
 #include "support/capturing_console.h"
 #include "support/memory_byte_source.h"
 #include "support/plain_records.h"
+#include "support/split_words.h"
 #include "support/tables_for_test.h"
 
 namespace mbrgrid {
@@ -36,15 +38,20 @@ const std::string kDataDivision = line("DATA DIVISION.");
 class RecordingSink : public StatementSink {
  public:
   RecordingSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
-  bool member(std::string_view name, std::uint32_t line_no) override {
-    return !record_member(tables_, console_, name, line_no);
+  bool member(const Statement& statement) override {
+    if (!libraries_.empty()) libraries_ += " ";
+    libraries_ += std::string(statement.library) + (statement.replacing ? "+R" : "");
+    return !record_member(tables_, console_, statement.member, statement.line_no);
   }
-  void uncounted(Uncounted kind, std::string_view name, std::uint32_t line_no) override {
+  void uncounted(Uncounted kind, const Statement& statement) override {
     if (!uncounted_.empty()) uncounted_ += " ";
     uncounted_ += kind == Uncounted::kNotInCapitals ? "case:" : "sql:";
-    uncounted_ += std::string(name) + "@" + std::to_string(line_no);
+    uncounted_ += std::string(statement.member) + "@" + std::to_string(statement.line_no);
   }
   std::string uncounted_;
+  // For each statement that counts, its library and "+R" when it has a
+  // REPLACING phrase.
+  std::string libraries_;
 
  private:
   Tables& tables_;
@@ -173,6 +180,54 @@ TEST_F(ScanFileTest, WordsInAnyCaseGiveNamesInCapitals) {
   rules_.any_case = true;
   scan(line("data division.") + line("copy abyz.") + line("Copy 'a-z09{'.") + line("COPY ABYZ."));
   EXPECT_EQ(summary(), "ABYZ*2@2,A-Z09{*1@3 [1-2]");
+}
+
+// The library of COPY NAME OF LIBRARY is the word after OF or IN on the
+// statement's line, taken as a name is; those keywords in capitals, or in
+// any case as COPY is under the rule. It changes nothing in the tables.
+TEST_F(ScanFileTest, TakesTheLibraryAndReplacingOfAStatement) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool any_case;
+    bool whole_names;
+    const char* library;
+  } cases[] = {
+      {"no library", "COPY ABC.", false, false, ""},
+      {"OF", "COPY ABC OF LIBA.", false, false, "LIBA"},
+      {"IN", "COPY ABC IN LIBA.", false, false, "LIBA"},
+      {"quoted", "COPY ABC OF \"LIBA\".", false, false, "LIBA"},
+      {"with an extension", "COPY ABC OF LIBA.X.", false, false, "LIBA"},
+      {"OF at the end of the line", "COPY ABC OF", false, false, ""},
+      {"of in small letters", "COPY ABC of LIBA.", false, false, ""},
+      {"of in small letters, any case", "COPY ABC of liba.", true, false, "LIBA"},
+      {"keeps its case", "COPY ABC OF liba.", false, false, "liba"},
+      {"REPLACING", "COPY ABC REPLACING ==A== BY ==B==.", false, false, "+R"},
+      {"library and REPLACING", "COPY ABC OF L REPLACING ==A== BY ==B==.", false, false, "L+R"},
+      {"replacing in small letters", "COPY ABC replacing ==A== BY ==B==.", false, false, ""},
+      {"replacing, any case", "COPY ABC replacing ==A== BY ==B==.", true, false, "+R"},
+      {"a long library cut to 32", "COPY ABC OF A234567890123456789012345678901234.", false, false,
+       "A2345678901234567890123456789012"},
+      {"a long library whole", "COPY ABC OF A234567890123456789012345678901234.", false, true,
+       "A234567890123456789012345678901234"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    rules_.any_case = c.any_case;
+    rules_.whole_names = c.whole_names;
+    std::string source = line(c.text);
+    const ScanRules rules = [&] {
+      ScanRules r = rules_;
+      r.from_first_line = true;
+      return r;
+    }();
+    ASSERT_TRUE(add_file_entry(state_->tables, "A.CPY", "A.CPY", FileKind::kCopyMember));
+    MemoryByteSource input(source);
+    RecordingSink sink(state_->tables, console_);
+    scan_file(*reader_, input, rules, sink);
+    EXPECT_EQ(sink.libraries_, c.library) << c.what;
+    EXPECT_EQ(state_->tables.members.at(1).member_name, "ABC") << c.what;
+  }
 }
 
 TEST_F(ScanFileTest, SamePatternsSearchProgramsFromTheFirstLine) {

@@ -41,9 +41,4 @@ void split_leading_words(const char* record, WordSlots& slots, std::size_t last_
   }
 }
 
-void split_words(const char* record, WordSlots& slots) {
-  // Every word takes at least one column, so no line has more words.
-  split_leading_words(record, slots, kScannedAreaWidth);
-}
-
 }  // namespace mbrgrid

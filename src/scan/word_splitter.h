@@ -34,12 +34,9 @@ struct WordSlots {
   std::string_view whole_word(std::size_t k) const { return whole[k - 2]; }
 };
 
-// Fills `slots` from columns 7 to 72 of the 80-column `record`.
-void split_words(const char* record, WordSlots& slots);
-
-// Fills slot 1 and the slots up to `last_word` as split_words would and
-// leaves the later slots blank: the split stops after that word, enough to
-// tell a statement by its first words.
+// Fills slot 1 and the slots up to `last_word` from columns 7 to 72 of the
+// 80-column `record` and leaves the later slots blank: the split stops after
+// that word, enough to tell a statement by its first words.
 void split_leading_words(const char* record, WordSlots& slots, std::size_t last_word = 3);
 
 }  // namespace mbrgrid

@@ -75,19 +75,29 @@ void make_changes(const Tree& tree) {
   tree.write("src/idle.cbl", source({"DATA DIVISION.", "01 X PIC XX."}));
 }
 
-const std::vector<std::string> kPatterns = {"-q",          "src/**/*.cbl", "cpy/*.cpy", "--copy",
-                                            "lib 2/*.cpy", "--copy",       "lib3/*.cpy"};
+const std::vector<std::string> kPatterns = {"src/**/*.cbl", "cpy/*.cpy", "--copy",
+                                            "lib 2/*.cpy",  "--copy",    "lib3/*.cpy"};
 
 std::vector<std::string> with_patterns(std::vector<std::string> options) {
   options.insert(options.end(), kPatterns.begin(), kPatterns.end());
   return options;
 }
 
+// The notes among the console lines a run shows on standard error.
+std::string notes_of(const std::string& err) {
+  std::string notes;
+  std::stringstream lines(err);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("mbrgrid: ", 0) == 0) notes += line + "\n";
+  }
+  return notes;
+}
+
 const std::string kCycleNote = "mbrgrid: recursive COPY: LOOPB -> LOOPA -> LOOPB\n";
-// What every run over the tree after the changes says after the answer.
+// What every run over the tree after the changes notes after the answer.
 const std::string kAfter =
-    "mbrgrid: 2 members are copied but not among the copy-member files read: OLD, OLDNAME\n" +
-    closing("-");
+    "mbrgrid: 2 members are copied but not among the copy-member files read: OLD, OLDNAME\n";
 
 TEST(Changed, EachKindOfChangeListsItsPrograms) {
   struct Case {
@@ -137,7 +147,7 @@ TEST(Changed, EachKindOfChangeListsItsPrograms) {
     RunResult run = tree.run(with_patterns(c.options));
     EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
     EXPECT_EQ(run.out, c.list) << c.what;
-    EXPECT_EQ(run.err, kCycleNote + c.notes + kAfter) << c.what;
+    EXPECT_EQ(notes_of(run.err), kCycleNote + c.notes + kAfter) << c.what;
   }
 }
 
@@ -151,12 +161,13 @@ TEST(Changed, AllTheChangesAtOnceFromStandardInput) {
   EXPECT_EQ(run.out,
             "src/bill/bill.cbl\nsrc/due.cbl\nsrc/idle.cbl\nsrc/kept.cbl\nsrc/mail.cbl\n"
             "src/pay.cbl\nsrc/rename.cbl\nsrc/ship.cbl\nsrc/my progs/tax 1.cbl\n");
-  EXPECT_EQ(run.err, kCycleNote +
-                         "mbrgrid: lib3/cust.cpy: hidden by cpy/cust.cpy, the file of member CUST; "
-                         "nothing to rebuild\n"
-                         "mbrgrid: src/gone.cbl: a deleted program; nothing to rebuild\n"
-                         "mbrgrid: 1 changed path leads to no program: jcl/run.jcl\n" +
-                         kAfter);
+  EXPECT_EQ(notes_of(run.err),
+            kCycleNote +
+                "mbrgrid: lib3/cust.cpy: hidden by cpy/cust.cpy, the file of member CUST; "
+                "nothing to rebuild\n"
+                "mbrgrid: src/gone.cbl: a deleted program; nothing to rebuild\n"
+                "mbrgrid: 1 changed path leads to no program: jcl/run.jcl\n" +
+                kAfter);
 }
 
 TEST(Changed, TheListWithoutChangesIsEveryProgram) {
@@ -168,9 +179,9 @@ TEST(Changed, TheListWithoutChangesIsEveryProgram) {
             "src/bill/bill.cbl\nsrc/due.cbl\nsrc/gone.cbl\nsrc/idle.cbl\nsrc/kept.cbl\n"
             "src/mail.cbl\nsrc/other.cbl\nsrc/pay.cbl\nsrc/rename.cbl\nsrc/ship.cbl\n"
             "src/my progs/tax 1.cbl\n");
-  RunResult to_file = tree.run(with_patterns({"--format", "list", "-o", "all.txt"}));
+  RunResult to_file = tree.run(with_patterns({"-q", "--format", "list", "-o", "all.txt"}));
   EXPECT_EQ(to_file.status, 0) << to_file.err;
-  EXPECT_EQ(to_file.out, closing("all.txt"));
+  EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(console_text(tree.read("all.txt")), run.out);
 }
 
@@ -180,7 +191,8 @@ TEST(Changed, AListThatCannotBeReadEndsTheRunWithoutAnswer) {
   RunResult run = tree.run(with_patterns({"--changed-from", "missing.txt"}));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.raw_out, "");
-  EXPECT_EQ(run.err, "mbrgrid: --changed-from missing.txt: cannot read it: no such file\n");
+  EXPECT_EQ(notes_of(run.err),
+            "mbrgrid: --changed-from missing.txt: cannot read it: no such file\n");
 }
 
 // A shell command that runs git in the tree with a configuration of its own.
@@ -242,9 +254,11 @@ TEST(Changed, TheDiffOfTwoCommitsOfARealRepository) {
   ASSERT_TRUE(run_git(tree, "diff --name-status A B", "diff.log"));
   EXPECT_EQ(sorted_lines(tree.read("diff.log")), sorted_lines(kChanges));
 
-  RunResult run =
-      tree.run_with_input(git("diff --name-status A B"), with_patterns({"--changed-from", "-"}));
+  RunResult run = tree.run_with_input(git("diff --name-status A B"),
+                                      with_patterns({"-q", "--changed-from", "-"}));
+  // Quiet and complete: the list and nothing else.
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
 
   // What to rebuild, worked out from the whole answer: the programs whose
   // pairs name a member whose file changed, or the member a deleted, added

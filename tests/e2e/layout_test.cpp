@@ -146,22 +146,36 @@ TEST(Layout, AFileFoundByTwoPatternsOfAKindIsReadOnceAndByBothKindsTwice) {
   EXPECT_EQ(body(tree.read("src/" + today() + ".MUG")), ",EMPREC\r\nEMPREC  ,\r\nPAY     ,D\r\n");
 }
 
-TEST(Layout, AQuietRunShowsProblemsAndTheClosingLineOnly) {
+TEST(Layout, AQuietRunSaysNothingWhenCompleteAndEverythingWhenNot) {
   Tree tree;
   write_application(tree);
   std::vector<std::string> arguments = kLibraries;
   arguments.push_back("-q");
   RunResult quiet = tree.run(arguments);
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.out, closing("app/" + today() + ".MUG"));
-  // Standard error is no terminal here: no progress line.
-  EXPECT_EQ(quiet.err.find('\r'), std::string::npos);
-  RunResult normal = tree.run(kLibraries);
-  EXPECT_EQ(quiet.err, normal.err);
+  EXPECT_EQ(quiet.out, "");
+  // Standard error is no terminal here: no progress line; and the notes a
+  // complete run has are not shown.
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(tree.run(kLibraries).err, "") << "the tree should give notes to hold back";
+
+  // Not complete: the notes of the run, as a run without -q gives them; no
+  // closing line.
+  std::vector<std::string> lacking = kLibraries;
+  lacking.insert(lacking.end(), {"--copy", "nolib/*.cpy"});
+  RunResult normal = tree.run(lacking);
+  lacking.push_back("-q");
+  RunResult quiet_lacking = tree.run(lacking);
+  EXPECT_EQ(quiet_lacking.status, 2);
+  EXPECT_EQ(normal.status, 2);
+  EXPECT_EQ(quiet_lacking.out, "");
+  EXPECT_EQ(quiet_lacking.err, normal.err);
+  EXPECT_NE(quiet_lacking.err.find("--copy nolib/*.cpy"), std::string::npos) << quiet_lacking.err;
 
   RunResult not_found = tree.run({"--quiet", "app/**/*.cbl", "nolib/*.cpy"});
   EXPECT_EQ(not_found.status, 1);
   EXPECT_EQ(not_found.out, ">>>>> Tirget File(Source or Copy) not Found\n");
+  EXPECT_EQ(not_found.err, "mbrgrid: no copy-member file matches nolib/*.cpy\n");
 }
 
 }  // namespace

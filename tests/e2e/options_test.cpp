@@ -53,13 +53,45 @@ TEST(Arguments, AWrongCommandLineSaysSoOnStandardErrorAlone) {
   }
 }
 
+// A team's command line kept in a file of its repository, in getopt's
+// short forms: an argument file, bundled letters, a prefix, a make target.
+TEST(Arguments, AnArgumentFileAndGetoptsShortFormsMakeOneRun) {
+  Tree tree;
+  tree.write("src/pay.cbl", source({"DATA DIVISION.", "COPY EMPREC."}));
+  tree.write("cpy/emprec.cpy", "");
+  tree.write("mbrgrid.args",
+             "# the libraries of the team\r\nsrc/*.cbl\r\ncpy/*.cpy\r\n--fo=make\r\n");
+  RunResult run = tree.run({"@mbrgrid.args", "-qo", "deps.mk", "--make-t", "obj/{name}.o"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(tree.read("deps.mk"), "obj/pay.o: src/pay.cbl cpy/emprec.cpy\ncpy/emprec.cpy:\n");
+
+  RunResult missing = tree.run({"src/*.cbl", "@team.args"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "mbrgrid: cannot read argument file team.args: no such file\n");
+}
+
+TEST(Arguments, AMissingCopyPatternIsNamed) {
+  Tree tree;
+  tree.write("src/pay.cbl", source({"DATA DIVISION.", "COPY EMPREC."}));
+  RunResult run = tree.run({"src/*.cbl"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            banner() + progress("PAY.CBL") + ">>>>> Tirget File(Source or Copy) not Found\n");
+  EXPECT_EQ(run.err,
+            "mbrgrid: the copy-member pattern is missing: give it after the program pattern, as "
+            "in mbrgrid 'src/*.cbl' 'cpy/*.cpy'\n");
+}
+
 TEST(Arguments, HelpWinsOverVersionAndListsTheOptions) {
   Tree tree;
   RunResult help = tree.run({"--version", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, banner().size()), banner());
-  EXPECT_NE(help.err.find("--no-limits"), std::string::npos) << help.err;
-  EXPECT_NE(help.err.find("Exit status"), std::string::npos) << help.err;
+  EXPECT_NE(help.out.find("--no-limits"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Exit status"), std::string::npos) << help.out;
   RunResult version = tree.run({"--version", "A", "B"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "mbrgrid " + std::string(MBRGRID_VERSION) + "\n");

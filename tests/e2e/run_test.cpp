@@ -50,19 +50,47 @@ TEST(EndToEnd, ReplacesAnExistingMatrixAndLeavesNoTemporaryFile) {
 }
 
 TEST(EndToEnd, UsageCallsShowTheBannerAndUsageOnly) {
-  const std::vector<std::vector<std::string>> calls = {{},         {"/?"},      {"/?", "a", "b"},
-                                                       {"--help"}, {"-h", "x"}, {"", "  "}};
+  const std::vector<std::vector<std::string>> calls = {
+      {}, {"/?"}, {"/?", "a", "b"}, {"", "  "}, {"-o", "-"}};
   for (const auto& arguments : calls) {
     Tree tree;
     RunResult run = tree.run(arguments);
     EXPECT_EQ(run.status, 0);
+    if (arguments.size() == 2 && arguments[0] == "-o") {
+      // The answer would go to standard output: the console lines go to
+      // standard error.
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.substr(0, banner().size()), banner());
+      continue;
+    }
     EXPECT_EQ(run.out.substr(0, banner().size()), banner());
     EXPECT_EQ(count_lines(run.out), 10);
     EXPECT_NE(run.out.find("\nCommand format : MBRGRID Target-source-file-name  "
                            "Target-copy-file-name \n"),
               std::string::npos);
+    // The options follow on standard error.
+    EXPECT_EQ(run.err.rfind("\nOptions:\n", 0), 0u) << run.err;
     EXPECT_TRUE(tree.list("").empty());
   }
+}
+
+TEST(EndToEnd, HelpShowsEverythingOnStandardOutput) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"--help"}, {"-h", "x"}, {"--he"}, {"A", "B", "--help", "-o", "-"}, {"--", "--help"}};
+  Tree tree;
+  const RunResult usage = tree.run({});
+  for (const auto& arguments : calls) {
+    RunResult run = tree.run(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "") << arguments[0];
+    // What a call without words shows, all of it on standard output.
+    EXPECT_EQ(run.out, usage.out + usage.err) << arguments[0];
+    EXPECT_NE(run.out.find("--jobs"), std::string::npos);
+    EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+    EXPECT_TRUE(tree.list("").empty());
+  }
+  RunResult quiet = tree.run({"-qh"});
+  EXPECT_EQ(quiet.out, usage.out.substr(banner().size()) + usage.err);
 }
 
 TEST(EndToEnd, VersionIsOneLineWithoutBanner) {

@@ -70,37 +70,47 @@ bool MemoryFileSystem::file_id(const std::string& path, FileId* id) {
   return true;
 }
 
-OpenResult MemoryFileSystem::open_input(const std::string& path) {
-  close_input();
-  auto failure = open_failures_.find(path);
-  if (failure != open_failures_.end()) return failure->second;
-  auto file = files_.find(path);
-  if (file == files_.end()) return OpenResult::kNotFound;
-  input_ = std::make_unique<MemoryByteSource>(file->second);
-  auto read_failure = read_failures_.find(path);
-  if (read_failure != read_failures_.end()) input_->fail_after(read_failure->second);
-  ++input_opens_;
-  return OpenResult::kOk;
-}
-
-namespace {
-
-// A file's bytes as an input of its own.
+// A file's bytes as an input of its own, counted while open.
 class MemoryInputFile : public InputFile {
  public:
-  MemoryInputFile(std::string_view data, std::size_t fail_after, bool fails) : source_(data) {
+  MemoryInputFile(MemoryFileSystem& files, std::string_view data, std::size_t fail_after,
+                  bool fails)
+      : files_(files), source_(data) {
     if (fails) source_.fail_after(fail_after);
+    ++files_.inputs_->opens;
+    ++files_.inputs_->open;
   }
+  ~MemoryInputFile() override { --files_.inputs_->open; }
   long read(char* buffer, std::size_t capacity, std::string* error) override {
     return source_.read(buffer, capacity, error);
   }
   bool held_more(std::uint64_t* /*size_at_open*/) const override { return false; }
 
  private:
+  MemoryFileSystem& files_;
   MemoryByteSource source_;
 };
 
-}  // namespace
+// The output, kept by the file system itself until committed.
+class MemoryOutputFile : public WritableFile {
+ public:
+  explicit MemoryOutputFile(MemoryFileSystem& files) : files_(files) {}
+  ~MemoryOutputFile() override {
+    if (!committed_) files_.abandon_output();
+  }
+  bool write(std::string_view data, std::string* error) override {
+    return files_.write_output(data, error);
+  }
+  bool commit(std::string* /*error*/) override {
+    committed_ = true;
+    files_.commit_output();
+    return true;
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  bool committed_ = false;
+};
 
 std::unique_ptr<InputFile> MemoryFileSystem::open_reader(const std::string& path,
                                                          OpenResult* result) {
@@ -117,31 +127,32 @@ std::unique_ptr<InputFile> MemoryFileSystem::open_reader(const std::string& path
   *result = OpenResult::kOk;
   auto read_failure = read_failures_.find(path);
   return std::make_unique<MemoryInputFile>(
-      file->second, read_failure == read_failures_.end() ? 0 : read_failure->second,
+      *this, file->second, read_failure == read_failures_.end() ? 0 : read_failure->second,
       read_failure != read_failures_.end());
 }
 
-bool MemoryFileSystem::open_output(const std::string& path, std::string* error) {
+std::unique_ptr<WritableFile> MemoryFileSystem::create_output(const std::string& path,
+                                                              std::string* error) {
   if (output_open_fails_) {
     *error = "No such file or directory";
-    return false;
+    return nullptr;
   }
   output_open_ = true;
   to_standard_output_ = false;
   output_path_ = path;
   output_.clear();
-  return true;
+  return std::make_unique<MemoryOutputFile>(*this);
 }
 
-bool MemoryFileSystem::open_standard_output(std::string* error) {
+std::unique_ptr<WritableFile> MemoryFileSystem::standard_output(std::string* error) {
   if (output_open_fails_) {
     *error = "Bad file descriptor";
-    return false;
+    return nullptr;
   }
   output_open_ = true;
   to_standard_output_ = true;
   output_.clear();
-  return true;
+  return std::make_unique<MemoryOutputFile>(*this);
 }
 
 bool MemoryFileSystem::write_output(std::string_view data, std::string* error) {
@@ -155,12 +166,11 @@ bool MemoryFileSystem::write_output(std::string_view data, std::string* error) {
   return true;
 }
 
-bool MemoryFileSystem::commit_output(std::string* /*error*/) {
+void MemoryFileSystem::commit_output() {
   output_open_ = false;
   if (!to_standard_output_) files_[output_path_] = std::move(output_);
   to_standard_output_ = false;
   output_.clear();
-  return true;
 }
 
 void MemoryFileSystem::abandon_output() {

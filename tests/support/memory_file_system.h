@@ -4,6 +4,7 @@
 #ifndef MBRGRID_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 #define MBRGRID_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,7 +38,10 @@ class MemoryFileSystem : public FileSystem {
   const std::map<std::string, std::string>& files() const { return files_; }
   bool has_file(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& file(const std::string& path) const { return files_.at(path); }
-  std::size_t input_opens() const { return input_opens_; }
+  // Inputs opened so far, and those not yet closed.
+  std::size_t input_opens() const { return inputs_->opens; }
+  bool input_is_open() const { return inputs_->open != 0; }
+  bool output_is_open() const { return output_open_; }
   // What standard input holds; reading it fails when `fails`.
   void set_standard_input(std::string text, bool fails = false) {
     standard_input_ = std::move(text);
@@ -56,18 +60,11 @@ class MemoryFileSystem : public FileSystem {
     files_[alias] = files_[target];
     aliases_[alias] = target;
   }
-  OpenResult open_input(const std::string& path) override;
   // Safe to call from several threads at once while no file is added.
   std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) override;
-  ByteSource& input() override { return *input_; }
-  bool input_is_open() const override { return input_ != nullptr; }
-  void close_input() override { input_.reset(); }
-  bool open_output(const std::string& path, std::string* error) override;
-  bool open_standard_output(std::string* error) override;
-  bool write_output(std::string_view data, std::string* error) override;
-  bool commit_output(std::string* error) override;
-  bool output_is_open() const override { return output_open_; }
-  void abandon_output() override;
+  // One output at a time.
+  std::unique_ptr<WritableFile> create_output(const std::string& path, std::string* error) override;
+  std::unique_ptr<WritableFile> standard_output(std::string* error) override;
   bool read_standard_input(std::string* text, std::string* error) override;
 
  private:
@@ -77,8 +74,17 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> aliases_;
   std::map<std::string, OpenResult> open_failures_;
   std::map<std::string, std::size_t> read_failures_;
-  std::unique_ptr<MemoryByteSource> input_;
-  std::size_t input_opens_ = 0;  // of the input file, not of readers
+  friend class MemoryInputFile;
+  friend class MemoryOutputFile;
+  bool write_output(std::string_view data, std::string* error);
+  void commit_output();
+  void abandon_output();
+
+  struct InputCounts {
+    std::atomic<std::size_t> opens{0};
+    std::atomic<std::size_t> open{0};
+  };
+  std::shared_ptr<InputCounts> inputs_ = std::make_shared<InputCounts>();
   bool output_open_ = false;
   bool output_open_fails_ = false;
   std::size_t output_limit_ = static_cast<std::size_t>(-1);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/record_reader.h"
+#include "scan/record_reader.h"
 
 namespace mbrgrid {
 

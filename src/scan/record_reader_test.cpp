@@ -1,4 +1,4 @@
-#include "platform/record_reader.h"
+#include "scan/record_reader.h"
 
 #include <gtest/gtest.h>
 

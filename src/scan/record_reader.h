@@ -24,8 +24,8 @@
 // at a time with take_plain_lines(): each is handed over as it stands in the
 // buffer, with its length, and nothing is copied or padded. Its record is
 // those bytes padded with spaces, as next() would have built it.
-#ifndef MBRGRID_PLATFORM_RECORD_READER_H_
-#define MBRGRID_PLATFORM_RECORD_READER_H_
+#ifndef MBRGRID_SCAN_RECORD_READER_H_
+#define MBRGRID_SCAN_RECORD_READER_H_
 
 #include <array>
 #include <bit>
@@ -35,10 +35,9 @@
 #include <string>
 
 #include "platform/byte_source.h"
+#include "scan/fixed_form.h"
 
 namespace mbrgrid {
-
-inline constexpr std::size_t kRecordWidth = 80;
 
 enum class ReadOutcome {
   kRecord,  // record() holds the next record
@@ -217,4 +216,4 @@ bool RecordReader::take_plain_lines(Visit&& visit) {
 
 }  // namespace mbrgrid
 
-#endif  // MBRGRID_PLATFORM_RECORD_READER_H_
+#endif  // MBRGRID_SCAN_RECORD_READER_H_

@@ -1,0 +1,29 @@
+// The target of a program's make rule, from a template: its text as it
+// stands, with {path} the program file's path without its extension,
+// {name} the file's name without directory or extension, and {NAME} the
+// program's name as the matrix shows it. The text is make's to read as it
+// is (a variable such as $(OBJDIR) works); the names put in are written as
+// make paths.
+#ifndef MBRGRID_MATRIX_MAKE_TARGET_H_
+#define MBRGRID_MATRIX_MAKE_TARGET_H_
+
+#include <string>
+#include <string_view>
+
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// The object file beside the program file: the rules without a template.
+inline constexpr std::string_view kDefaultMakeTarget = "{path}.o";
+
+// True when every "{" of `target` begins {path}, {name} or {NAME};
+// otherwise *error names the piece that does not.
+bool check_make_target(std::string_view target, std::string* error);
+
+// Appends the target of `file`'s rule. `target` must pass check_make_target.
+void append_make_target(std::string& line, std::string_view target, const FileEntry& file);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_MAKE_TARGET_H_

@@ -1,0 +1,25 @@
+// One COPY statement (or SQL INCLUDE) as the scanner found it: what the
+// sinks of the scan, the results of the workers and the member table are
+// handed.
+#ifndef MBRGRID_SCAN_STATEMENT_H_
+#define MBRGRID_SCAN_STATEMENT_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace mbrgrid {
+
+struct Statement {
+  std::string_view member;    // the member name as the rules give it
+  std::uint32_t line_no = 0;  // the line the statement starts on
+  // The library of COPY NAME OF LIBRARY (or IN LIBRARY): the word after OF
+  // or IN, taken as the name is (quotes dropped, capitals under any case);
+  // empty when the statement names none, and in an SQL INCLUDE.
+  std::string_view library;
+  // The statement has a REPLACING phrase.
+  bool replacing = false;
+};
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_SCAN_STATEMENT_H_
