@@ -1,5 +1,7 @@
 #include "run/argument_files.h"
 
+#include "run/text_lines.h"
+
 namespace mbrgrid {
 
 namespace {
@@ -27,15 +29,11 @@ class Expander {
       *error_ = "cannot read argument file " + path + ": " + reason;
       return false;
     }
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    TextLines lines(text);
+    std::string_view line;
+    while (lines.next(&line)) {
       if (!line.empty() && line[0] == '#') continue;
-      if (!add(line, depth + 1)) return false;
+      if (!add(std::string(line), depth + 1)) return false;
     }
     return true;
   }
