@@ -116,7 +116,7 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
   if (name == "changed-from") line.changed_from.push_back(value);
   if (name == "format") {
     if (value != "csv" && value != "pairs" && value != "make" && value != "html" &&
-        value != "list") {
+        value != "json" && value != "dot" && value != "list") {
       return false;
     }
     line.format = value;
@@ -216,6 +216,10 @@ std::string format_name(OutputFormat format) {
       return "make";
     case OutputFormat::kHtml:
       return "html";
+    case OutputFormat::kJson:
+      return "json";
+    case OutputFormat::kDot:
+      return "dot";
     case OutputFormat::kList:
       return "list";
   }

@@ -9,6 +9,7 @@ declare -A package_groups=(
   [build]="cmake g++ make"
   [test]="libgtest-dev clang-format"
   [browser]="chromium"
+  [answers]="graphviz python3-jsonschema"
   [windows]="cmake make googletest g++-mingw-w64-x86-64 wine64 wine"
   [fuzz]="cmake make clang libclang-rt-14-dev"
   [package]="cmake g++ make dpkg-dev lintian groff-base g++-mingw-w64-x86-64 unzip"

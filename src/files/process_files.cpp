@@ -66,6 +66,9 @@ class TableSink : public StatementSink {
       count.first_line = statement.line_no;
     }
     report_.uncounted_names.emplace_back(statement.member);
+    report_.uncounted.push_back(UncountedStatement{kind == Uncounted::kSqlInclude,
+                                                   std::string(statement.member),
+                                                   std::string(file_name_), statement.line_no});
   }
 
   // One note for each kind of statement not counted.
@@ -284,6 +287,8 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
   const PassList list = list_passes(request, files);
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
+    report->passes.push_back(
+        PassSummary{std::string(pass.pattern), pass.kind, pass.from_option, pass.files.size()});
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
   loop->report_passes(list.passed_over);

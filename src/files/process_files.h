@@ -6,6 +6,8 @@
 #ifndef MBRGRID_FILES_PROCESS_FILES_H_
 #define MBRGRID_FILES_PROCESS_FILES_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +39,22 @@ struct ProcessRequest {
   ProgressLine* progress = nullptr;  // told of every file done and byte read
 };
 
+// A pass as the answers for tools list it.
+struct PassSummary {
+  std::string pattern;
+  FileKind kind = FileKind::kProgram;
+  bool from_option = false;  // --programs or --copy
+  std::size_t files = 0;     // the files it found to read
+};
+
+// A statement that was not counted, and where it stands.
+struct UncountedStatement {
+  bool sql_include = false;  // EXEC SQL INCLUDE; else a COPY in other letter case
+  std::string name;          // the member it names, as written
+  std::string file;          // the file as the console shows it
+  std::uint32_t line = 0;
+};
+
 struct ProcessReport {
   // Something found was not read to its end or not held: a file that did not
   // open or read, a full file table, a full member table; or a --programs or
@@ -44,6 +62,11 @@ struct ProcessReport {
   bool incomplete = false;
   // The member names of statements that were not counted, in capitals.
   std::vector<std::string> uncounted_names;
+  // Every statement not counted, in the order read.
+  std::vector<UncountedStatement> uncounted;
+  // The passes in order, those not made (after one of a word found nothing)
+  // left out.
+  std::vector<PassSummary> passes;
 };
 
 enum class ProcessOutcome {

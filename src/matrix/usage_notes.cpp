@@ -47,9 +47,8 @@ class NameSet {
 
 }  // namespace
 
-std::vector<std::string> usage_notes(const Tables& tables,
-                                     const std::vector<std::string>& uncounted_names) {
-  std::vector<std::string> notes;
+UsageFacts usage_facts(const Tables& tables, const std::vector<std::string>& uncounted_names) {
+  UsageFacts facts;
   NameSet copy_files;
   NameSet reached_names;
   for (const FileEntry& file : tables.files.entries()) {
@@ -66,27 +65,35 @@ std::vector<std::string> usage_notes(const Tables& tables,
   }
   copy_files.seal();
   reached_names.seal();
-
-  NameList missing;
   for (const std::string* name : column_names) {
     if (name == nullptr || name->empty() || copy_files.holds(*name)) continue;
-    missing.add(*name);
-  }
-  if (missing.count() > 0) {
-    notes.push_back(std::to_string(missing.count()) +
-                    (missing.count() == 1 ? " member is" : " members are") +
-                    " copied but not among the copy-member files read: " + missing.text());
+    facts.missing.push_back(*name);
   }
 
   NameSet uncounted;
   for (const std::string& name : uncounted_names) uncounted.add(name);
   uncounted.seal();
-  NameList unreached;
   for (const FileEntry& file : tables.files.entries()) {
     if (file.kind != FileKind::kCopyMember || reached_names.holds(file.base_name)) continue;
     if (uncounted.holds(in_ascii_capitals(file.base_name))) continue;
-    unreached.add(file.file_name);
+    facts.unused_files.push_back(&file);
   }
+  return facts;
+}
+
+std::vector<std::string> usage_notes(const Tables& tables,
+                                     const std::vector<std::string>& uncounted_names) {
+  std::vector<std::string> notes;
+  const UsageFacts facts = usage_facts(tables, uncounted_names);
+  NameList missing;
+  for (const std::string& name : facts.missing) missing.add(name);
+  if (missing.count() > 0) {
+    notes.push_back(std::to_string(missing.count()) +
+                    (missing.count() == 1 ? " member is" : " members are") +
+                    " copied but not among the copy-member files read: " + missing.text());
+  }
+  NameList unreached;
+  for (const FileEntry* file : facts.unused_files) unreached.add(file->file_name);
   if (unreached.count() > 0) {
     notes.push_back(std::to_string(unreached.count()) +
                     (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +

@@ -13,6 +13,15 @@
 
 namespace mbrgrid {
 
+// What the notes tell, every name of it: the members that programs use
+// (names of columns, in column order) that no copy-member file provides,
+// and the copy-member files, in table order, that no program reaches.
+struct UsageFacts {
+  std::vector<std::string> missing;
+  std::vector<const FileEntry*> unused_files;
+};
+UsageFacts usage_facts(const Tables& tables, const std::vector<std::string>& uncounted_names = {});
+
 // The notes without the tool's prefix, as report_usage_notes makes them. Needs
 // the column numbers; at most one line for each kind of note, however long
 // the lists. A copy-member file whose name one of `uncounted_names`

@@ -38,10 +38,11 @@ bool set_output(Options& options, std::string_view value, std::string*) {
   options.output.emplace(value);
   return true;
 }
-constexpr std::array<std::string_view, 5> kFormatNames = {"csv", "pairs", "make", "html", "list"};
-constexpr std::array<OutputFormat, 5> kFormats = {OutputFormat::kCsv, OutputFormat::kPairs,
-                                                  OutputFormat::kMake, OutputFormat::kHtml,
-                                                  OutputFormat::kList};
+constexpr std::array<std::string_view, 7> kFormatNames = {"csv",  "pairs", "make", "html",
+                                                          "json", "dot",   "list"};
+constexpr std::array<OutputFormat, 7> kFormats = {
+    OutputFormat::kCsv,  OutputFormat::kPairs, OutputFormat::kMake, OutputFormat::kHtml,
+    OutputFormat::kJson, OutputFormat::kDot,   OutputFormat::kList};
 
 bool set_format(Options& options, std::string_view value, std::string* error) {
   for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
@@ -50,7 +51,8 @@ bool set_format(Options& options, std::string_view value, std::string* error) {
       return true;
     }
   }
-  *error = "--format takes csv, pairs, make, html or list, not '" + std::string(value) + "'";
+  *error =
+      "--format takes csv, pairs, make, html, json, dot or list, not '" + std::string(value) + "'";
   return false;
 }
 bool add_member(Options& options, std::string_view value, std::string*) {
@@ -106,7 +108,7 @@ constexpr std::array<OptionSpec, 16> kOptions = {{
     {"no-limits", 0, "", "no limit of 300 files and 4000 members; names kept whole", set_no_limits},
     {"modern", 0, "", "--any-case, --sql-include and --no-limits together", set_modern},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
-    {"format", 0, "FMT", "csv (the matrix, default), pairs, make, html or list", set_format},
+    {"format", 0, "FMT", "csv (default), pairs, make, html, json, dot or list", set_format},
     {"member", 0, "NAME", "keep only member NAME's column, any case (repeatable)", add_member},
     {"changed", 0, "PATH", "PATH changed: list programs to rebuild (repeatable)", add_changed},
     {"changed-from", 0, "FILE", "changed files listed in FILE, - for stdin (repeatable)",

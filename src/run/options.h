@@ -23,7 +23,7 @@
 
 namespace mbrgrid {
 
-enum class OutputFormat { kCsv, kPairs, kMake, kHtml, kList };
+enum class OutputFormat { kCsv, kPairs, kMake, kHtml, kJson, kDot, kList };
 
 struct Options {
   std::vector<std::string> words;  // the patterns, then anything after them

@@ -24,7 +24,7 @@ std::string summary(const Options& options) {
   if (options.no_limits) text += " no-limits";
   if (options.output) text += " o=" + *options.output;
   if (options.format) {
-    const char* names[] = {"csv", "pairs", "make", "html", "list"};
+    const char* names[] = {"csv", "pairs", "make", "html", "json", "dot", "list"};
     text += std::string(" format=") + names[static_cast<int>(*options.format)];
   }
   for (const std::string& member : options.members) text += " member=" + member;
@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
                     ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
                     ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
+                    ParseCase{{"--format=json", "A"}, "[A] format=json"},
+                    ParseCase{{"--format", "dot", "A"}, "[A] format=dot"},
                     ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
                     ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
                     // --programs and --copy gather their patterns in the order given,
@@ -157,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-o", "", "A"},
                   "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
         ParseCase{{"--format", "CSV"},
-                  "error: --format takes csv, pairs, make, html or list, not 'CSV'; mbrgrid --help "
-                  "lists the options"},
+                  "error: --format takes csv, pairs, make, html, json, dot or list, not 'CSV'; "
+                  "mbrgrid --help lists the options"},
         ParseCase{{"--jobs=0"},
                   "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "
                   "lists the options"},

@@ -10,8 +10,10 @@
 #include "matrix/affected_programs.h"
 #include "matrix/column_numbering.h"
 #include "matrix/csv_writer.h"
+#include "matrix/dot_writer.h"
 #include "matrix/file_order.h"
 #include "matrix/html_writer.h"
+#include "matrix/json_writer.h"
 #include "matrix/list_writer.h"
 #include "matrix/make_writer.h"
 #include "matrix/matrix_columns.h"
@@ -20,6 +22,7 @@
 #include "matrix/usage_notes.h"
 #include "run/note_gathering_console.h"
 #include "run/run_changes.h"
+#include "run/run_driver.h"
 #include "scan/reach_marking.h"
 
 namespace mbrgrid {
@@ -51,6 +54,45 @@ void keep_changed_columns(const std::vector<std::uint32_t>& changed, MatrixColum
   columns.kept = std::move(kept);
 }
 
+bool write_json_answer(const Tables& tables, const MatrixColumns& columns, const Options& options,
+                       const AnswerTarget& target, Platform& platform, OutputWriter& out,
+                       const ProcessReport& report, std::vector<std::string> messages,
+                       const std::vector<std::vector<std::string>>& cycles,
+                       const std::vector<std::string>& unknown_members) {
+  for (std::string& note : usage_notes(tables, report.uncounted_names)) {
+    messages.push_back(std::move(note));
+  }
+  std::vector<JsonPass> passes;
+  for (const PassSummary& pass : report.passes) {
+    passes.push_back(JsonPass{pass.pattern, pass.kind, pass.from_option, pass.files});
+  }
+  std::vector<JsonUncounted> uncounted;
+  for (const UncountedStatement& statement : report.uncounted) {
+    uncounted.push_back(
+        JsonUncounted{statement.sql_include, statement.name, statement.file, statement.line});
+  }
+  const std::string date = platform.clock.date_yymmdd();
+  JsonRun run;
+  run.version = MBRGRID_VERSION;
+  run.run_date = date;
+  run.output = target.title_name;
+  // The answer is written, so the run ends complete or with something unread.
+  run.exit_status = report.incomplete ? kExitIncomplete : kExitComplete;
+  run.passes = passes;
+  run.any_case = options.any_case;
+  run.sql_include = options.sql_include;
+  run.no_limits = options.no_limits;
+  run.quiet = options.quiet;
+  run.jobs = jobs_to_use(options);
+  run.members_asked = options.members;
+  run.cycles = cycles;
+  run.uncounted = uncounted;
+  run.unknown_members = unknown_members;
+  run.uncounted_names = report.uncounted_names;
+  run.messages = messages;
+  return write_json(tables, columns, run, out, platform.console);
+}
+
 }  // namespace
 
 bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
@@ -58,14 +100,17 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
                   std::span<const std::string> said_before,
                   const std::vector<ChangedPath>* changes) {
   NoteGatheringConsole console(platform.console);
-  mark_reached_members(tables, console);
+  std::vector<std::vector<std::string>> cycles;
+  mark_reached_members(tables, console, &cycles);
   std::uint32_t column_count = 0;
   number_member_columns(tables, column_count, console);
   MatrixColumns columns = matrix_columns(tables, column_count);
   // The member files are found in scan order, so before the rows are sorted.
   if (target.format != OutputFormat::kCsv) find_member_files(tables, columns);
+  std::vector<std::string> unknown_members;
   if (!options.members.empty()) {
-    for (const std::string& name : keep_named_columns(tables, options.members, columns)) {
+    unknown_members = keep_named_columns(tables, options.members, columns);
+    for (const std::string& name : unknown_members) {
       console.note("--member " + name + ": no program uses a member of that name");
     }
   }
@@ -97,6 +142,14 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
       notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
       return write_page(tables, columns, options, target, platform, out, std::move(notes), report);
     }
+    case OutputFormat::kJson: {
+      std::vector<std::string> messages(said_before.begin(), said_before.end());
+      messages.insert(messages.end(), console.gathered().begin(), console.gathered().end());
+      return write_json_answer(tables, columns, options, target, platform, out, report,
+                               std::move(messages), cycles, unknown_members);
+    }
+    case OutputFormat::kDot:
+      return write_dot(tables, columns, out, console);
     case OutputFormat::kCsv:
       break;
   }

@@ -22,9 +22,10 @@ std::size_t members_in_use(const Tables& tables) {
 // is named by the first entry of its run, which no other file shares.
 class ReachWalk {
  public:
-  ReachWalk(Tables& tables, Console& console)
+  ReachWalk(Tables& tables, Console& console, std::vector<std::vector<std::string>>* cycles)
       : tables_(tables),
         console_(console),
+        cycles_(cycles),
         state_(tables.member_count() + 1, kNotEntered),
         path_(tables.file_count() + 1) {}
 
@@ -74,16 +75,22 @@ class ReachWalk {
   // The path from the file at `depth` on, and the entry that copies it again.
   void report_cycle(std::size_t depth, std::size_t index) {
     std::string line(kRecursiveCopyPrefix);
+    std::vector<std::string>* names = nullptr;
+    if (cycles_ != nullptr) names = &cycles_->emplace_back();
     for (std::size_t i = depth - 1; i < depth_; ++i) {
-      line += tables_.members.at(path_[i].entered_by).member_name;
+      const std::string& name = tables_.members.at(path_[i].entered_by).member_name;
+      line += name;
       line += " -> ";
+      if (names != nullptr) names->push_back(name);
     }
     line += tables_.members.at(index).member_name;
+    if (names != nullptr) names->push_back(tables_.members.at(index).member_name);
     console_.note(line);
   }
 
   Tables& tables_;
   Console& console_;
+  std::vector<std::vector<std::string>>* cycles_;
   std::vector<std::uint32_t> state_;
   std::vector<Frame> path_;
   std::size_t depth_ = 0;
@@ -123,9 +130,10 @@ void resolve_member_files(Tables& tables) {
   }
 }
 
-void mark_reached_members(Tables& tables, Console& console) {
+void mark_reached_members(Tables& tables, Console& console,
+                          std::vector<std::vector<std::string>>* cycles) {
   resolve_member_files(tables);
-  ReachWalk walk(tables, console);
+  ReachWalk walk(tables, console, cycles);
   for (std::size_t i = 1; i <= files_in_use(tables); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind == FileKind::kCopyMember || file.first_member == 0) continue;

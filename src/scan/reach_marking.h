@@ -9,7 +9,9 @@
 #ifndef MBRGRID_SCAN_REACH_MARKING_H_
 #define MBRGRID_SCAN_REACH_MARKING_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "scan/tables.h"
@@ -29,8 +31,10 @@ void resolve_member_files(Tables& tables);
 // each such cycle is cut and named once on stderr ("mbrgrid: recursive
 // COPY: A -> B -> A"). Each file is walked once in all, so the time is
 // linear in the size of the tables; nothing is allocated but the text of a
-// cycle line.
-void mark_reached_members(Tables& tables, Console& console);
+// cycle line. Each cycle's names, as its line names them, are also added to
+// *cycles when it is given.
+void mark_reached_members(Tables& tables, Console& console,
+                          std::vector<std::vector<std::string>>* cycles = nullptr);
 
 }  // namespace mbrgrid
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
@@ -16,12 +17,25 @@ class ReachMarkingTest : public ::testing::Test {
   // Scans the two passes and marks; returns the marks in table order.
   std::string marks_after(std::string_view programs, std::string_view copies) {
     scan_for_test(*tables_, console_, programs, copies);
-    mark_reached_members(*tables_, console_);
+    cycles_.clear();
+    mark_reached_members(*tables_, console_, &cycles_);
     return reach_marks_for_test(*tables_);
+  }
+
+  // The note lines the gathered cycles make.
+  std::string cycle_lines() const {
+    std::string lines;
+    for (const std::vector<std::string>& names : cycles_) {
+      lines += "mbrgrid: recursive COPY: ";
+      for (std::size_t i = 0; i < names.size(); ++i) lines += (i > 0 ? " -> " : "") + names[i];
+      lines += "\n";
+    }
+    return lines;
   }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   CapturingConsole console_;
+  std::vector<std::vector<std::string>> cycles_;
 };
 
 struct MarkCase {
@@ -93,6 +107,7 @@ TEST_F(ReachMarkingTest, CyclesAreCutAndEachNamedOnce) {
     EXPECT_EQ(marks_after(c.programs, c.copies), c.marks) << c.what;
     EXPECT_EQ(console_.out, "") << c.what;
     EXPECT_EQ(console_.err, c.err) << c.what;
+    EXPECT_EQ(cycle_lines(), c.err) << c.what;
   }
 }
 

@@ -129,6 +129,42 @@ RunResult Tree::run_with_input(std::string_view input_command,
   return run_command("", arguments, input_command);
 }
 
+RunResult Tree::run_tool(const std::string& command_line) const {
+  const std::string out_file = root_ + "/../" + fs::path(root_).filename().string() + ".tool";
+  const std::string err_file = out_file + ".err";
+  const std::string command = "cd " + shell_quoted(root_) + " && " + command_line + " >" +
+                              shell_quoted(out_file) + " 2>" + shell_quoted(err_file);
+  RunResult result;
+  const int status = std::system(command.c_str());
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.raw_out = slurp(out_file);
+  result.out = result.raw_out;
+  result.err = slurp(err_file);
+  std::error_code ignored;
+  fs::remove(out_file, ignored);
+  fs::remove(err_file, ignored);
+  return result;
+}
+
+std::vector<std::string> quoted_csv_fields(std::string_view line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      out.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
 bool Tree::run_unprivileged(const std::vector<std::string>& arguments, RunResult* result) const {
   // Another binary under test (wine) cannot be run as another user.
   const char* command = std::getenv("MBRGRID_COMMAND");

@@ -45,12 +45,17 @@ class Tree {
   // The same as an unprivileged user, so that permission bits hold even when
   // the tests run as root. Returns false when no such user can be had.
   bool run_unprivileged(const std::vector<std::string>& arguments, RunResult* result) const;
+  // Runs `command_line`, a shell command of another tool, in the tree.
+  RunResult run_tool(const std::string& command_line) const;
 
  private:
   RunResult run_command(const std::string& prefix, const std::vector<std::string>& arguments,
                         std::string_view input_command = {}) const;
   std::string root_;
 };
+
+// The fields of one RFC 4180 line (the pairs answer), quotes read.
+std::vector<std::string> quoted_csv_fields(std::string_view line);
 
 // `word` in single quotes for the shell.
 std::string shell_quoted(std::string_view word);

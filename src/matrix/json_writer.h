@@ -1,0 +1,74 @@
+// The json answer: everything the run knows, as one JSON document for
+// tools, laid out as docs/mbrgrid-answer.schema.json describes it.
+#ifndef MBRGRID_MATRIX_JSON_WRITER_H_
+#define MBRGRID_MATRIX_JSON_WRITER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "matrix/matrix_columns.h"
+#include "matrix/output_writer.h"
+#include "platform/console.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// The version of the document's layout, its "schema" field: raised when a
+// field changes its meaning or goes; new fields keep it.
+inline constexpr std::uint64_t kJsonSchemaVersion = 1;
+
+struct JsonPass {
+  std::string_view pattern;
+  FileKind kind = FileKind::kProgram;
+  bool from_option = false;  // --programs or --copy
+  std::size_t files = 0;     // the files it found to read
+};
+
+struct JsonUncounted {
+  bool sql_include = false;
+  std::string_view member;
+  std::string_view file;
+  std::uint32_t line = 0;
+};
+
+// What the run knows beside the tables.
+struct JsonRun {
+  std::string_view version;
+  std::string_view run_date;  // yymmdd
+  std::string_view output;    // the output, as the title line of the matrix names it
+  int exit_status = 0;
+  std::span<const JsonPass> passes;
+  // The options in effect.
+  bool any_case = false;
+  bool sql_include = false;
+  bool no_limits = false;
+  bool quiet = false;
+  unsigned jobs = 1;
+  std::span<const std::string> members_asked;  // --member
+  // The notes of the run, in full.
+  std::span<const std::vector<std::string>> cycles;
+  std::span<const JsonUncounted> uncounted;
+  std::span<const std::string> unknown_members;  // --member names that name no member used
+  std::span<const std::string> uncounted_names;  // in capitals, for the unused files
+  // Every line the run said beside its progress lines, in order.
+  std::span<const std::string> messages;
+};
+
+// Writes through `out`, opened here and finished here, the document: the run
+// and its options, every program row with every member it uses (its mark,
+// and for I and B the via member, as the pairs answer gives it), every
+// member of the matrix with its file, the members it copies and the programs
+// that use it, and every note in full. Always the whole matrix: --member is
+// told among the options. Needs the tables numbered and sorted, the member
+// files found. On failure one note names the output and the reason, and the
+// result is false.
+bool write_json(const Tables& tables, const MatrixColumns& columns, const JsonRun& run,
+                OutputWriter& out, Console& console);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_MATRIX_JSON_WRITER_H_
