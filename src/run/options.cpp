@@ -111,7 +111,7 @@ constexpr std::array<OptionSpec, 16> kOptions = {{
     {"format", 0, "FMT", "csv (default), pairs, make, html, json, dot or list", set_format},
     {"member", 0, "NAME", "keep only member NAME's column, any case (repeatable)", add_member},
     {"changed", 0, "PATH", "PATH changed: list programs to rebuild (repeatable)", add_changed},
-    {"changed-from", 0, "FILE", "changed files listed in FILE, - for stdin (repeatable)",
+    {"changed-from", 0, "FILE", "the changed files in FILE, - for stdin (repeatable)",
      add_changed_from},
     {"jobs", 'j', "N", "read and scan with N threads (default: the cores)", set_jobs},
     {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",
