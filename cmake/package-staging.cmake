@@ -78,14 +78,36 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   compress(${docdir}/changelog)
 
   # "Occure" and "Serach" are spelt so in lines of the tool's established
-  # output, which scripts may look for; "mor" is a piece of " more" in
-  # machine code.
+  # output, which scripts may look for. The program is built with
+  # -D_FORTIFY_SOURCE (scripts/package checks that every flag of
+  # dpkg-buildflags reached it), but each call of a function glibc could
+  # fortify (read, readlink) either has a length the compiler proves safe or
+  # a buffer of unknown size: there is nothing left to check at run time, so
+  # no checked function is called, which lintian takes for missing flags.
+  set(override_lines
+      "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Occure Occur [usr/bin/mbrgrid]\n"
+      "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Serach Search [usr/bin/mbrgrid]\n"
+      "${CPACK_PACKAGE_NAME}: hardening-no-fortify-functions [usr/bin/mbrgrid]\n")
+  # Machine code may hold pieces of words that lintian reads as misspelt
+  # ("mor" of " more", "optio" of "option"), depending on how the compiler
+  # lays it out: an override for each piece the program holds, so that none
+  # is left unused.
+  set(pieces mor more optio option)
+  while(pieces)
+    list(POP_FRONT pieces piece word)
+    # A word as lintian reads it: between spaces, trailing punctuation
+    # and parentheses aside.
+    file(STRINGS ${stage}/${CPACK_MBRGRID_BINDIR}/mbrgrid found
+         REGEX "(^|[ \t(])${piece}[.,;:?!)]*([ \t]|$)")
+    if(found)
+      list(APPEND override_lines
+           "${CPACK_PACKAGE_NAME}: spelling-error-in-binary ${piece} ${word} [usr/bin/mbrgrid]\n")
+    endif()
+  endwhile()
   set(overrides ${stage}/share/lintian/overrides)
   file(MAKE_DIRECTORY ${overrides})
-  file(WRITE ${overrides}/${CPACK_PACKAGE_NAME}
-       "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Occure Occur [usr/bin/mbrgrid]\n"
-       "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Serach Search [usr/bin/mbrgrid]\n"
-       "${CPACK_PACKAGE_NAME}: spelling-error-in-binary mor more [usr/bin/mbrgrid]\n")
+  string(CONCAT override_text ${override_lines})
+  file(WRITE ${overrides}/${CPACK_PACKAGE_NAME} "${override_text}")
   # Whatever the umask of the build, files are rw-r--r--.
   file(GLOB_RECURSE staged ${stage}/share/*)
   foreach(path IN LISTS staged)

@@ -36,14 +36,20 @@ bool start_search(FileSystem& files, SearchRecord& search, std::string_view patt
     subdirectories = reached_directories(files, search.directory, below);
   }
   std::vector<std::string> names;
+  std::vector<FileSystem::EntryKind> kinds;
   for (const std::string& subdirectory : subdirectories) {
     const std::string directory = search.directory + subdirectory;
-    if (!files.list_directory(directory, &names)) continue;
-    // Only the matches are asked whether they are ordinary files: that is a
-    // stat each, and a directory holds many more names than a pattern picks.
-    for (std::string& name : names) {
+    if (!files.list_entries(directory, &names, &kinds)) continue;
+    // Only the matches whose type the listing did not tell are asked whether
+    // they are ordinary files: that is a stat each, and a directory holds
+    // many more names than a pattern picks.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string& name = names[i];
       if (!wildcard_match(name_pattern, name)) continue;
-      if (!files.is_ordinary_file(directory, name)) continue;
+      if (kinds[i] == FileSystem::EntryKind::kNotOrdinary) continue;
+      if (kinds[i] == FileSystem::EntryKind::kUnknown && !files.is_ordinary_file(directory, name)) {
+        continue;
+      }
       std::string reported = reported_name(name);
       search.matches.push_back(FoundFile{std::move(reported), std::move(name), subdirectory});
     }

@@ -119,6 +119,11 @@ bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::strin
   write_row_lines(
       tables, jobs,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
+        // No column kept: the row is the name alone, and no mark is worked out.
+        if (columns.kept.empty()) {
+          OutputWriter::append_record(lines, tables.files.at(file_index).base_name);
+          return;
+        }
         worker.builder.build(columns.count, file_index, worker.row);
         if (columns.all_kept()) {
           OutputWriter::append_record(lines, worker.row.view());

@@ -60,6 +60,22 @@ table.sparse { table-layout: fixed; }
 table.sparse th, table.sparse td { overflow: hidden; text-overflow: ellipsis; }
 table.sparse .pad { padding: 0; border: 0; }
 .notes ul { margin: 0; padding-left: 1.4rem; font-family: ui-monospace, monospace; font-size: 13px; }
+.notes summary { cursor: pointer; }
+.notes ul.items { columns: 18rem; margin: .3rem 0 .5rem; }
+th.member, tbody th { cursor: pointer; }
+.nesting { margin: 0 0 .8rem; padding: .5rem .8rem; border: 1px solid var(--line); background: #fafbfc; }
+.nesting[hidden] { display: none; }
+.nesting h2 { display: flex; align-items: center; gap: 1rem; margin: 0 0 .4rem; font-size: 1.05rem; }
+.nesting h2 button { font: inherit; font-size: 13px; font-weight: 400; }
+.nesting h3 { margin: .2rem 0; font-size: 13px; font-weight: 600; color: #59636e; }
+.nesting-body { display: flex; flex-wrap: wrap; gap: .5rem 3rem; }
+.nesting-body[hidden], .nesting-body > div[hidden] { display: none; }
+.tree, .tree ul, .users { list-style: none; margin: 0; font-family: ui-monospace, monospace; font-size: 13px; }
+.tree, .users { padding: 0; max-height: 45vh; overflow: auto; }
+.tree ul { margin-left: .4rem; padding-left: 1rem; border-left: 1px dotted #aab4be; }
+.tree .file, .tree .note, .users .note { margin-left: .6rem; color: #59636e; }
+.tree li.cycle > .node, .tree li.cycle > .note { color: #b42318; }
+.users .mark { display: inline-block; width: 1.6em; margin-right: .4rem; text-align: center; border: 1px solid var(--line); }
 )css";
 
 const std::string_view kPageTools = R"html(<div class="tools">
@@ -71,8 +87,17 @@ const std::string_view kPageTools = R"html(<div class="tools">
 <li><span class="b">B</span> both</li>
 <li><span>&nbsp;</span> not used</li>
 </ul>
-<span class="shown">A click on a heading with a dotted line sorts by it.</span>
+<span class="shown">A click on a heading with a dotted line sorts by it; on a member or a program, shows its nesting.</span>
 </div>
+)html";
+
+const std::string_view kNestingView = R"html(<section class="nesting" id="nesting" hidden>
+<h2><span id="nesting-title"></span><button type="button" id="nesting-close">Close</button></h2>
+<div class="nesting-body">
+<div><h3 id="nesting-tree-heading">Copies, down to the end</h3><ul class="tree" id="nesting-tree"></ul></div>
+<div id="nesting-users-box"><h3>Programs that use it</h3><ul class="users" id="nesting-users"></ul></div>
+</div>
+</section>
 )html";
 
 const std::string_view kProgramHeadings =
@@ -104,12 +129,21 @@ const std::string_view kPageScript = R"js((function () {
   var shownRows = [];
   var shownCols = [];
 
+  var nesting = JSON.parse(document.getElementById('nesting-data').textContent);
+  var view = document.getElementById('nesting');
+  var viewTitle = document.getElementById('nesting-title');
+  var viewTreeHeading = document.getElementById('nesting-tree-heading');
+  var viewTree = document.getElementById('nesting-tree');
+  var viewUsers = document.getElementById('nesting-users');
+  var usersBox = document.getElementById('nesting-users-box');
+
   function number(cell) { return parseInt(cell.textContent, 10) || 0; }
 
   function readPlain() {
     var head = table.tHead.rows;
     var j;
     for (j = 2; j < head[0].cells.length; j++) {
+      head[0].cells[j].setAttribute('data-place', j - 2);
       cols.push({name: head[0].cells[j].textContent, users: number(head[1].cells[j]),
                  direct: number(head[2].cells[j]), indirect: number(head[3].cells[j]),
                  marked: [], heads: [head[0].cells[j], head[1].cells[j], head[2].cells[j],
@@ -120,6 +154,7 @@ const std::string_view kPageScript = R"js((function () {
       var cells = body[i].cells;
       var row = {name: cells[0].textContent, uses: number(cells[1]), marks: [], tr: body[i],
                  tds: []};
+      cells[0].setAttribute('data-row', i);
       for (j = 2; j < cells.length; j++) {
         row.tds.push(cells[j]);
         if (cells[j].textContent !== '') {
@@ -281,6 +316,7 @@ const std::string_view kPageScript = R"js((function () {
       var col = cols[shownCols[c]];
       var th = element('th', col.name, 'member');
       th.title = col.name + ': ' + col.file;
+      th.setAttribute('data-place', shownCols[c]);
       names.appendChild(th);
     }
     names.appendChild(element('th', null, 'pad'));
@@ -305,6 +341,7 @@ const std::string_view kPageScript = R"js((function () {
       var name = element('th', row.name);
       name.title = row.file;
       name.scope = 'row';
+      name.setAttribute('data-row', shownRows[r]);
       tr.appendChild(name);
       tr.appendChild(element('td', row.uses, 'count'));
       tr.appendChild(element('td', null, 'pad'));
@@ -326,6 +363,102 @@ const std::string_view kPageScript = R"js((function () {
       if (sample.offsetHeight !== ROW) {
         ROW = sample.offsetHeight;
         draw(true);
+      }
+    }
+  }
+
+  // The nesting view. A tree is drawn depth first, copies in column order:
+  // a member met again on its own path is a cycle and ends there, and one
+  // drawn before in the same tree is named but not drawn again, so a tree
+  // grows with the members, never with the paths.
+  function addNode(list, column, depth, path, seen) {
+    var kind = path[column] ? 'cycle' : seen[column] ? 'seen' : 'member';
+    var file = nesting.files[column];
+    var li = element('li', null, kind);
+    li.setAttribute('data-depth', depth);
+    li.setAttribute('data-name', nesting.names[column]);
+    li.setAttribute('data-kind', kind);
+    li.appendChild(element('span', nesting.names[column], 'node'));
+    li.appendChild(element('span', kind === 'cycle' ? 'cycle: copied again on its own path' :
+                           kind === 'seen' ? 'as drawn above' : file || 'no copy-member file read',
+                           kind === 'member' && file ? 'file' : 'note'));
+    list.appendChild(li);
+    if (kind !== 'member') return;
+    seen[column] = true;
+    var copies = nesting.copies[column];
+    if (!copies.length) return;
+    path[column] = true;
+    var ul = element('ul');
+    copies.forEach(function (c) { addNode(ul, c, depth + 1, path, seen); });
+    li.appendChild(ul);
+    path[column] = false;
+  }
+
+  // The mark of row i in the column at `place`, and the member it came through.
+  function markAt(i, place) {
+    var row = rows[i];
+    if (row.tds) {
+      var td = row.tds[place];
+      return [td.textContent, td.title.replace(/^via /, '')];
+    }
+    var cell = row.cells[place];
+    return cell ? [MARKS[cell[0]], cell[1] > 0 ? all[cell[1] - 1] : ''] : ['', ''];
+  }
+
+  function openMember(place) {
+    var column = nesting.places[place];
+    viewTitle.textContent = 'Nesting of ' + nesting.names[column];
+    viewTreeHeading.textContent = 'What it copies, down to the end';
+    viewTree.replaceChildren();
+    addNode(viewTree, column, 0, {}, {});
+    viewUsers.replaceChildren();
+    cols[place].marked.forEach(function (i) {
+      var mark = markAt(i, place);
+      var li = element('li');
+      li.setAttribute('data-program', rows[i].name);
+      li.setAttribute('data-mark', mark[0]);
+      li.title = rows[i].file || rows[i].tr.cells[0].title;
+      li.appendChild(element('span', mark[0], 'mark ' + mark[0].toLowerCase()));
+      li.appendChild(document.createTextNode(rows[i].name));
+      if (mark[1]) li.appendChild(element('span', 'via ' + mark[1], 'note'));
+      viewUsers.appendChild(li);
+    });
+    usersBox.hidden = false;
+    view.hidden = false;
+  }
+
+  function openProgram(i) {
+    viewTitle.textContent = 'What ' + rows[i].name + ' copies';
+    viewTreeHeading.textContent = 'Copied directly, and what those copy';
+    viewTree.replaceChildren();
+    var path = {};
+    var seen = {};
+    nesting.direct[i].forEach(function (c) { addNode(viewTree, c, 0, path, seen); });
+    usersBox.hidden = true;
+    view.hidden = false;
+  }
+
+  // page.html#open=member:NAME (or program:NAME) opens the view as a click
+  // on that heading does; one not drawn (a large matrix draws the part in
+  // view) is opened directly.
+  function openFromAddress() {
+    var asked = new URLSearchParams(location.hash.slice(1)).get('open') || '';
+    var colon = asked.indexOf(':');
+    if (colon < 0) return;
+    var what = asked.slice(0, colon);
+    var name = asked.slice(colon + 1);
+    var cells = table.querySelectorAll(what === 'member' ? 'thead th.member' : 'tbody th');
+    for (var k = 0; k < cells.length; k++) {
+      if (cells[k].textContent === name && !cells[k].hidden) {
+        cells[k].click();
+        return;
+      }
+    }
+    var items = what === 'member' ? cols : rows;
+    for (k = 0; k < items.length; k++) {
+      if (items[k].name === name) {
+        (what === 'member' ? openMember : openProgram)(k);
+        return;
       }
     }
   }
@@ -378,6 +511,15 @@ const std::string_view kPageScript = R"js((function () {
   table.addEventListener('click', function (event) {
     var cell = event.target.closest('th.sort');
     if (cell) sortBy(cell.getAttribute('data-sort'));
+    var member = event.target.closest('th.member');
+    if (member) openMember(parseInt(member.getAttribute('data-place'), 10));
+    var program = event.target.closest('tbody th');
+    if (program && program.hasAttribute('data-row')) {
+      openProgram(parseInt(program.getAttribute('data-row'), 10));
+    }
+  });
+  document.getElementById('nesting-close').addEventListener('click', function () {
+    view.hidden = true;
   });
   filterBox.addEventListener('input', choose);
   if (data) {
@@ -391,6 +533,7 @@ const std::string_view kPageScript = R"js((function () {
     window.addEventListener('resize', redraw);
   }
   choose();
+  openFromAddress();
 })();
 )js";
 

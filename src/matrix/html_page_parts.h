@@ -15,6 +15,8 @@ extern const std::string_view kPageStart;
 extern const std::string_view kPageStyle;
 // The filter box, the line that counts what is shown, and the legend.
 extern const std::string_view kPageTools;
+// The nesting view, hidden until a click on a member or a program.
+extern const std::string_view kNestingView;
 // The first two headings of the first row: the programs and their totals.
 extern const std::string_view kProgramHeadings;
 // The headings of the three rows of column totals.

@@ -7,6 +7,7 @@
 #include "matrix/html_page_parts.h"
 #include "matrix/html_text.h"
 #include "matrix/matrix_row_builder.h"
+#include "matrix/member_nesting.h"
 
 namespace mbrgrid {
 
@@ -23,6 +24,8 @@ struct PageCell {
 struct PageRow {
   const FileEntry* file = nullptr;
   std::vector<PageCell> cells;  // in column order
+  // The columns of the whole matrix the program copies directly (D, B).
+  std::vector<std::uint32_t> direct;
 };
 
 // The programs that use a kept column: in all, directly (D, B) and through
@@ -52,6 +55,10 @@ PageMatrix gather_matrix(const Tables& tables, const MatrixColumns& columns) {
     builder.build(columns.count, i, row, &via);
     PageRow& page_row = matrix.rows.emplace_back();
     page_row.file = &file;
+    for (std::uint32_t column = 1; column <= columns.count; ++column) {
+      const char mark = row.mark(column);
+      if (mark == 'D' || mark == 'B') page_row.direct.push_back(column);
+    }
     for (std::uint32_t place = 0; place < columns.kept.size(); ++place) {
       const std::uint32_t column = columns.kept[place];
       const char mark = row.mark(column);
@@ -99,8 +106,11 @@ void add_head(std::string& page, const HtmlPage& facts, const Tables& tables,
   add_fact(page, "Programs", std::to_string(program_count));
   add_fact(page, "Program pattern", facts.program_pattern);
   add_fact(page, "Copy-member pattern", facts.copy_pattern);
+  for (const HtmlPass& pass : facts.more_passes) add_fact(page, pass.option, pass.pattern);
+  add_fact(page, "Options", facts.options.empty() ? std::string_view("none") : facts.options);
   page += "</dl>\n</header>\n";
   page += kPageTools;
+  page += kNestingView;
 }
 
 // The title of a column's heading: the member's file.
@@ -226,13 +236,64 @@ void add_sparse_data(std::string& page, const Tables& tables, const MatrixColumn
   page += "\n]}</script>\n";
 }
 
-void add_notes(std::string& page, std::span<const std::string> notes) {
+// What the script draws the nesting view from, columns counted from 0: the
+// names and files of all the matrix's columns, what each copies, the column
+// of each place kept, and what each program row copies directly.
+void add_nesting_data(std::string& page, const Tables& tables, const MatrixColumns& columns,
+                      const PageMatrix& matrix, OutputWriter& out) {
+  const auto add_columns = [&](const std::vector<std::uint32_t>& list) {
+    page += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) page += ',';
+      page += std::to_string(list[i] - 1);
+    }
+    page += ']';
+  };
+  page += "<script type=\"application/json\" id=\"nesting-data\">{\"names\":[";
+  for (std::uint32_t column = 1; column <= columns.count; ++column) {
+    if (column > 1) page += ",";
+    append_json_string(page, columns.name(tables, column));
+  }
+  page += "],\n\"files\":[";
+  for (std::uint32_t column = 1; column <= columns.count; ++column) {
+    if (column > 1) page += ",";
+    append_json_string(page, columns.member_file[column]);
+  }
+  page += "],\n\"copies\":[";
+  const auto copies = member_copies(tables, columns);
+  for (std::uint32_t column = 1; column <= columns.count; ++column) {
+    if (column > 1) page += ",";
+    add_columns(copies[column]);
+  }
+  page += "],\n\"places\":";
+  add_columns(columns.kept);
+  page += ",\n\"direct\":[";
+  for (std::size_t i = 0; i < matrix.rows.size(); ++i) {
+    if (i > 0) page += ",";
+    add_columns(matrix.rows[i].direct);
+    if (page.size() >= 64 * 1024) {
+      out.add(page);
+      page.clear();
+    }
+  }
+  page += "]}</script>\n";
+}
+
+void add_notes(std::string& page, std::span<const HtmlNote> notes) {
   page += "<section class=\"notes\">\n<h2>Notes</h2>\n";
   if (notes.empty()) {
     page += "<p>The run made no notes.</p>\n";
   } else {
     page += "<ul>\n";
-    for (const std::string& note : notes) page += "<li>" + html_text(note) + "</li>\n";
+    for (const HtmlNote& note : notes) {
+      if (note.items.empty()) {
+        page += "<li>" + html_text(note.text) + "</li>\n";
+        continue;
+      }
+      page += "<li><details><summary>" + html_text(note.text) + "</summary><ul class=\"items\">";
+      for (const std::string& item : note.items) page += "<li>" + html_text(item) + "</li>";
+      page += "</ul></details></li>\n";
+    }
     page += "</ul>\n";
   }
   page += "</section>\n";
@@ -255,6 +316,7 @@ bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPa
     add_sparse_data(page, tables, columns, matrix, out);
   }
   page += "</div>\n";
+  add_nesting_data(page, tables, columns, matrix, out);
   add_notes(page, facts.notes);
   page += "<script>\n";
   page += kPageScript;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "matrix/matrix_columns.h"
 #include "matrix/output_writer.h"
@@ -21,23 +22,44 @@ namespace mbrgrid {
 // draws only the part of the table in view.
 inline constexpr std::size_t kPlainTableCells = 100'000;
 
+// A pattern searched after the two words: --programs or --copy.
+struct HtmlPass {
+  std::string_view option;  // "--programs" or "--copy"
+  std::string_view pattern;
+};
+
+// A note, and when its text names only some of a list (the first ten
+// members, the first place of a statement), the whole list, which the page
+// folds open on a click.
+struct HtmlNote {
+  std::string text;
+  std::vector<std::string> items;
+};
+
 struct HtmlPage {
   std::string_view title_name;  // the output, as the title line of the matrix names it
   std::string_view run_date;    // yymmdd
   std::string_view program_pattern;
   std::string_view copy_pattern;
+  std::span<const HtmlPass> more_passes;  // in the order searched
+  // The options in effect as a command line gives them; empty: none.
+  std::string_view options;
   // What the run said that the matrix cannot show, one line each.
-  std::span<const std::string> notes;
+  std::span<const HtmlNote> notes;
   std::size_t plain_table_cells = kPlainTableCells;
 };
 
 // Writes through `out`, opened here and finished here, a UTF-8 HTML page that
-// loads nothing from elsewhere: the title line's facts and the patterns, the
-// legend, the rows in table order and the kept columns in column order,
-// each cell's mark as text with, for I and B, a title naming the member it
-// comes through (as the via of the pairs answer), the totals, then the
-// notes. Every name is escaped. The tables must be numbered and sorted. On
-// failure one note names the output and the reason, and the result is false.
+// loads nothing from elsewhere: the title line's facts, every pass and the
+// options, the legend, the rows in table order and the kept columns in
+// column order, each cell's mark as text with, for I and B, a title naming
+// the member it comes through (as the via of the pairs answer), the totals,
+// then the notes. The nesting of every member and what each program copies
+// directly go with it as data: a click on a member's heading shows its tree
+// beside the programs that use it, a click on a program's name the tree of
+// what it copies. Every name is escaped. The tables must be numbered and
+// sorted, the member files resolved. On failure one note names the output
+// and the reason, and the result is false.
 bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPage& page,
                 OutputWriter& out, Console& console);
 

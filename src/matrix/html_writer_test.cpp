@@ -52,7 +52,7 @@ class WriteHtmlTest : public testing::Test {
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
   MatrixColumns columns;
-  std::vector<std::string> notes;
+  std::vector<HtmlNote> notes;
   CapturingConsole console;
   MemoryFileSystem files;
 };
@@ -159,13 +159,13 @@ TEST_F(WriteHtmlTest, TheSparseFormGrowsWithTheMarksNotWithRowsTimesColumns) {
 
 TEST_F(WriteHtmlTest, HostileNamesAreTextEverywhere) {
   prepare("<i>.CBL: <b>X</b> A&B", "<b>X</b>.CPY: </script>; A&B.CPY: X\"Y'", "s\"'/", "c&/");
-  notes = {"1 member is copied but not among the copy-member files read: </script>"};
+  notes = {{"1 member is copied but not among the copy-member files read: </script>", {}}};
   for (std::size_t limit : {kPlainTableCells, std::size_t{0}}) {
     const std::string html = page(limit);
-    // The page's own markup alone: a data element for the sparse form, and
-    // the script. (The member </script> is cut to 8 characters, </script.)
-    EXPECT_EQ(count_of(html, "</script"), limit == 0 ? 2u : 1u) << limit;
-    EXPECT_EQ(count_of(html, "<script"), limit == 0 ? 2u : 1u) << limit;
+    // The page's own markup alone: a data element for the sparse form, one
+    // for the nesting, and the script. (The member </script> is cut to 8 characters, </script.)
+    EXPECT_EQ(count_of(html, "</script"), limit == 0 ? 3u : 2u) << limit;
+    EXPECT_EQ(count_of(html, "<script"), limit == 0 ? 3u : 2u) << limit;
     for (std::string_view raw : {"<b>", "<i>", "X\"Y", "A&B", "s\"'", "c&/"}) {
       EXPECT_EQ(html.find(raw), std::string::npos) << raw << " " << limit;
     }
@@ -187,6 +187,41 @@ TEST_F(WriteHtmlTest, HostileNamesAreTextEverywhere) {
                         "&lt;/script&gt;</li>"),
               std::string::npos);
   }
+}
+
+TEST_F(WriteHtmlTest, EveryPassTheOptionsAndEveryListInFull) {
+  prepare(kPrograms, kCopies, "src/", "cpy/");
+  const HtmlPass passes[] = {{"--programs", "old/*.cbl"}, {"--copy", "lib/<x>/*.cpy"}};
+  notes = {{"recursive COPY: A -> A", {}}, {"12 members are copied but ...", {"A&B", "<C>"}}};
+  HtmlPage facts;
+  facts.more_passes = passes;
+  facts.options = "--any-case --member Z";
+  facts.notes = notes;
+  OutputWriter out(files, "m.html");
+  ASSERT_TRUE(write_html(*tables, columns, facts, out, console));
+  const std::string html = files.file("m.html");
+  EXPECT_NE(html.find("<div><dt>--programs</dt><dd>old/*.cbl</dd></div>\n"
+                      "<div><dt>--copy</dt><dd>lib/&lt;x&gt;/*.cpy</dd></div>\n"
+                      "<div><dt>Options</dt><dd>--any-case --member Z</dd></div>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<li>recursive COPY: A -&gt; A</li>\n"
+                      "<li><details><summary>12 members are copied but ...</summary>"
+                      "<ul class=\"items\"><li>A&amp;B</li><li>&lt;C&gt;</li></ul></details></li>"),
+            std::string::npos);
+  EXPECT_NE(page().find("<div><dt>Options</dt><dd>none</dd></div>"), std::string::npos);
+}
+
+TEST_F(WriteHtmlTest, TheNestingDataHoldsEveryColumnAndWhatEachRowCopies) {
+  prepare(kPrograms, kCopies, "src/", "cpy/");
+  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, columns).empty());
+  // Columns A B C D Z from 0; A copies B, Z copies B and D; P copies A, D and
+  // Z directly, Q copies C. The places kept are B and D.
+  EXPECT_EQ(between(page(), "<script type=\"application/json\" id=\"nesting-data\">", "</script>"),
+            "{\"names\":[\"A\",\"B\",\"C\",\"D\",\"Z\"],\n"
+            "\"files\":[\"cpy/A.CPY\",\"cpy/B.CPY\",\"\",\"cpy/D.CPY\",\"cpy/Z.CPY\"],\n"
+            "\"copies\":[[1],[],[],[],[1,3]],\n"
+            "\"places\":[1,3],\n"
+            "\"direct\":[[0,3,4],[2]]}");
 }
 
 TEST_F(WriteHtmlTest, AFailedWriteIsReported) {

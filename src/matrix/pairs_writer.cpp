@@ -24,6 +24,8 @@ bool write_pairs(const Tables& tables, const MatrixColumns& columns, OutputWrite
   write_row_lines(
       tables, jobs,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
+        // No column kept: no line, and no mark is worked out.
+        if (columns.kept.empty()) return;
         const FileEntry& file = tables.files.at(file_index);
         worker.builder.build(columns.count, file_index, worker.row, &worker.via);
         // The program's fields, the first and the fifth of each line.

@@ -56,12 +56,20 @@ UsageFacts usage_facts(const Tables& tables, const std::vector<std::string>& unc
   }
   // The names in column order, each once.
   std::vector<const std::string*> column_names;
+  // The entries of a column carry its name: each name is set aside once
+  // for the search, not once an entry.
   for (const MemberEntry& entry : tables.members.entries()) {
     if (entry.column_no == kNoColumn) continue;
-    reached_names.add(entry.member_name);
-    if (entry.column_no == 0) continue;
+    if (entry.column_no == 0) {
+      reached_names.add(entry.member_name);
+      continue;
+    }
     if (entry.column_no > column_names.size()) column_names.resize(entry.column_no, nullptr);
-    column_names[entry.column_no - 1] = &entry.member_name;
+    const std::string*& name = column_names[entry.column_no - 1];
+    if (name == nullptr || !same_text(*name, entry.member_name)) {
+      reached_names.add(entry.member_name);
+    }
+    name = &entry.member_name;
   }
   copy_files.seal();
   reached_names.seal();

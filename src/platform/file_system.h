@@ -64,6 +64,20 @@ class FileSystem {
   // (unsorted, unfiltered) and returns true, or returns false when the
   // directory does not exist or cannot be read.
   virtual bool list_directory(const std::string& directory, std::vector<std::string>* names) = 0;
+  // What a listing tells of an entry without asking the file system again.
+  enum class EntryKind : std::uint8_t {
+    kUnknown,      // is_ordinary_file must tell
+    kOrdinary,     // as is_ordinary_file would say: an ordinary file
+    kNotOrdinary,  // as is_ordinary_file would say: no ordinary file
+  };
+  // The same listing, with *kinds set for each name in its order. Where the
+  // directory tells an entry's type, as most do, that saves a stat a file.
+  virtual bool list_entries(const std::string& directory, std::vector<std::string>* names,
+                            std::vector<EntryKind>* kinds) {
+    if (!list_directory(directory, names)) return false;
+    kinds->assign(names->size(), EntryKind::kUnknown);
+    return true;
+  }
   // True when `path` is an ordinary file: a regular file after following
   // symbolic links, and neither hidden nor a system file by the platform's
   // rules. Directories, devices, FIFOs, sockets and dangling links are not.

@@ -29,9 +29,19 @@ class PosixInput : public SizeLimitedInput {
       ssize_t count = ::read(fd_, buffer, capacity);
       if (count >= 0) return static_cast<long>(count);
       if (errno == EINTR) continue;
+      // The file was opened without blocking (see open_for_reading); a file
+      // system that honours that for a regular file reads on once it is
+      // cleared.
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && clear_nonblocking()) continue;
       *error = std::strerror(errno);
       return -1;
     }
+  }
+
+  bool clear_nonblocking() {
+    int flags = ::fcntl(fd_, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0 &&
+           ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0;
   }
 
   const int fd_;
@@ -50,7 +60,8 @@ class PosixStandardOutput : public WritableFile {
 // Opens `path` for reading: a regular file, its descriptor and its size.
 OpenResult open_for_reading(const std::string& path, int* descriptor, std::uint64_t* size) {
   // O_NONBLOCK: a FIFO put in place of a file since the search must not
-  // hang the run; it is cleared at once for ordinary reading.
+  // hang the run. A regular file reads as it would without it, so it stays
+  // set: two system calls a file fewer (the read clears it if need be).
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return OpenResult::kNotFound;
@@ -62,21 +73,43 @@ OpenResult open_for_reading(const std::string& path, int* descriptor, std::uint6
     ::close(fd);
     return OpenResult::kOtherError;
   }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   *descriptor = fd;
   *size = static_cast<std::uint64_t>(info.st_size);
   return OpenResult::kOk;
 }
 
+// What the entry's type, where the directory tells it, says of the entry as
+// is_ordinary_file would: a regular file is ordinary unless hidden, and
+// every other type but a link (which is followed) is not.
+FileSystem::EntryKind kind_of(const dirent& entry) {
+  if (entry.d_name[0] == '.') return FileSystem::EntryKind::kNotOrdinary;
+#ifdef _DIRENT_HAVE_D_TYPE
+  if (entry.d_type == DT_REG) return FileSystem::EntryKind::kOrdinary;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+    return FileSystem::EntryKind::kNotOrdinary;
+  }
+#endif
+  return FileSystem::EntryKind::kUnknown;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   bool list_directory(const std::string& directory, std::vector<std::string>* names) override {
+    std::vector<EntryKind> kinds;
+    return list_entries(directory, names, &kinds);
+  }
+
+  bool list_entries(const std::string& directory, std::vector<std::string>* names,
+                    std::vector<EntryKind>* kinds) override {
     DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) return false;
     names->clear();
+    kinds->clear();
     errno = 0;
-    while (dirent* entry = ::readdir(dir)) names->emplace_back(entry->d_name);
+    while (dirent* entry = ::readdir(dir)) {
+      names->emplace_back(entry->d_name);
+      kinds->push_back(kind_of(*entry));
+    }
     bool ok = errno == 0;
     ::closedir(dir);
     return ok;

@@ -195,6 +195,31 @@ TEST_F(PosixSearchTest, SubdirectoriesAreDirectoriesAndNeverLinksToThem) {
   EXPECT_EQ(record.found_shown_name(), "batch/PAY.CBL");
 }
 
+TEST_F(PosixSearchTest, TheListingTellsWhatTheOrdinaryFileTestWould) {
+  // A hidden directory with a link to it, beside the fixture's kinds.
+  fs::create_directory(tree.path(".HIDDENDIR"));
+  fs::create_symlink("AASUB.CBL", tree.path("AADIRLINK.CBL"));
+  std::vector<std::string> names;
+  std::vector<FileSystem::EntryKind> kinds;
+  ASSERT_TRUE(files.list_entries(tree.root(), &names, &kinds));
+  ASSERT_EQ(kinds.size(), names.size());
+  std::size_t told = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool ordinary = files.is_ordinary_file(tree.root(), names[i]);
+    if (kinds[i] == FileSystem::EntryKind::kUnknown) continue;
+    ++told;
+    EXPECT_EQ(kinds[i] == FileSystem::EntryKind::kOrdinary, ordinary) << names[i];
+  }
+  // Links are followed: only the stat tells what they lead to.
+  for (const char* link : {"AALINK.CBL", "AADEAD.CBL", "AADIRLINK.CBL"}) {
+    auto at = std::find(names.begin(), names.end(), link) - names.begin();
+    ASSERT_LT(static_cast<std::size_t>(at), names.size()) << link;
+    EXPECT_EQ(kinds[at], FileSystem::EntryKind::kUnknown) << link;
+  }
+  // Names beginning with a period are told by the name alone.
+  EXPECT_GE(told, 4u);
+}
+
 TEST_F(PosixSearchTest, OpeningAFifoDoesNotWaitForAWriter) {
   OpenResult opened = OpenResult::kOk;
   EXPECT_EQ(files.open_reader(tree.path("AAFIFO.CBL"), &opened), nullptr);

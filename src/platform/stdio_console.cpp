@@ -25,9 +25,17 @@ class Stream {
     std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
   }
 
-  // False when this write failed; then errno says why. With `push` false
-  // the text may wait in the stream's buffer.
-  bool write(std::string_view text, bool line_end, bool push = true) {
+  // When a write goes out of the stream's buffer.
+  enum class Push {
+    kAtOnce,
+    kAtLineEnd,
+    // Once the buffer is full: to a pipe or a file, many lines go out in one
+    // write; a terminal still sees each line as it ends.
+    kWhenFull,
+  };
+
+  // False when this write failed; then errno says why.
+  bool write(std::string_view text, bool line_end, Push push = Push::kAtOnce) {
     if (gone_) return true;
     bool ok = true;
     if (terminal_) {
@@ -42,7 +50,9 @@ class Stream {
     if (ok && line_end) ok = std::fputc('\n', file_) != EOF;
     // Progress should be seen as it happens: ">> NAME is processing." stands
     // on the screen while the file is scanned.
-    if ((push || line_end) && std::fflush(file_) != 0) ok = false;
+    const bool out_now =
+        push == Push::kAtOnce || (line_end && (push == Push::kAtLineEnd || terminal_));
+    if (out_now && std::fflush(file_) != 0) ok = false;
     if (!ok) gone_ = true;
     return ok;
   }
@@ -75,26 +85,35 @@ class StandardConsole : public Console {
     open_line_ = false;
   }
   void warn(std::string_view line) override {
-    // An open progress line is shown first, so the two streams stay in step
-    // on a terminal.
-    if (open_line_ && !shown_on_error_) out_.flush();
+    // The lines shown before, and an open progress line, go first, so the
+    // two streams stay in step on a terminal and in a file that takes both.
+    if (!shown_on_error_) out_.flush();
     err_.write(line, true);
   }
   void show_on_standard_error() override {
     out_.flush();
     shown_on_error_ = true;
   }
-  void hold_open_lines(bool hold) override { hold_ = hold; }
+  // Held lines are the lines of files done on the workers, many a second:
+  // to a pipe or a file they go out a buffer at a time, and all of them once
+  // the hold ends.
+  void hold_open_lines(bool hold) override {
+    if (!hold && hold_) write_out({}, false, Stream::Push::kAtOnce);
+    hold_ = hold;
+  }
 
  private:
   // A reader that went away (`mbrgrid ... | head`) ends the console, not the
   // run: the matrix is still written. One line says so where it still can.
   void write_out(std::string_view text, bool line_end) {
+    write_out(text, line_end, hold_ ? Stream::Push::kWhenFull : Stream::Push::kAtOnce);
+  }
+  void write_out(std::string_view text, bool line_end, Stream::Push push) {
     if (shown_on_error_) {
-      err_.write(text, line_end, !hold_);
+      err_.write(text, line_end, push);
       return;
     }
-    if (out_.write(text, line_end, !hold_)) return;
+    if (out_.write(text, line_end, push)) return;
     err_.write(std::string(kMessagePrefix) + "standard output went away (" +
                    std::string(std::strerror(errno)) + "); the run goes on without it",
                true);

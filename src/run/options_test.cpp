@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,11 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: unknown option -q\xc3\xa9; mbrgrid --help lists the options"},
         ParseCase{{"A", "-qo"},
                   "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
-        // A prefix that several options share names them all; one no option
-        // begins with is unknown.
-        ParseCase{{"--m", "A"},
-                  "error: option --m is ambiguous: it may be --modern, --member or "
-                  "--make-target; mbrgrid --help lists the options"},
+        // A prefix no option begins with is unknown.
         ParseCase{{"--mo=x"}, "error: unknown option --mo=x; mbrgrid --help lists the options"},
         ParseCase{{"--=x"}, "error: unknown option --=x; mbrgrid --help lists the options"},
         ParseCase{{"--outputs", "x"},
@@ -236,6 +233,36 @@ TEST(OptionsTest, AWholeNameWinsOverTheLongerNamesItBegins) {
       EXPECT_EQ(listed, c.candidates) << c.name;
     }
   }
+}
+
+// A prefix that several options share names them all, in table order (those
+// beginning with "m": --modern, --member, --make-target and any added since);
+// a prefix of one option alone is that option.
+TEST(OptionsTest, AnAmbiguousPrefixNamesEveryCandidate) {
+  for (std::string_view prefix : {"m", "no", "mak"}) {
+    std::vector<std::string> candidates;
+    for (const OptionSpec& spec : option_table()) {
+      if (spec.long_name.starts_with(prefix))
+        candidates.push_back("--" + std::string(spec.long_name));
+    }
+    Options options;
+    std::string error;
+    const bool ok = read_arguments({"--" + std::string(prefix), "A"}, &options, &error);
+    if (candidates.size() < 2) {
+      EXPECT_TRUE(ok) << prefix << ": " << error;
+      continue;
+    }
+    std::string expected = "option --" + std::string(prefix) + " is ambiguous: it may be ";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (i > 0) expected += i + 1 == candidates.size() ? " or " : ", ";
+      expected += candidates[i];
+    }
+    EXPECT_FALSE(ok) << prefix;
+    EXPECT_EQ(error, expected + "; mbrgrid --help lists the options");
+  }
+  EXPECT_GE(std::count_if(option_table().begin(), option_table().end(),
+                          [](const OptionSpec& spec) { return spec.long_name.starts_with("m"); }),
+            3);
 }
 
 TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {

@@ -21,6 +21,7 @@
 #include "matrix/pairs_writer.h"
 #include "matrix/usage_notes.h"
 #include "run/note_gathering_console.h"
+#include "run/page_facts.h"
 #include "run/run_changes.h"
 #include "run/run_driver.h"
 #include "scan/reach_marking.h"
@@ -31,17 +32,19 @@ namespace {
 
 bool write_page(const Tables& tables, const MatrixColumns& columns, const Options& options,
                 const AnswerTarget& target, Platform& platform, OutputWriter& out,
-                std::vector<std::string> notes, const ProcessReport& report) {
+                const std::vector<std::string>& said, const ProcessReport& report) {
   // The usage notes follow the answer on the console; the page has them too.
-  for (std::string& note : usage_notes(tables, report.uncounted_names)) {
-    notes.push_back(std::move(note));
-  }
+  const std::vector<HtmlNote> notes = page_notes(said, tables, report);
+  const std::vector<HtmlPass> passes = page_passes(options);
+  const std::string options_text = page_options(options);
   const std::string date = platform.clock.date_yymmdd();
   HtmlPage page;
   page.title_name = target.title_name;
   page.run_date = date;
   page.program_pattern = options.source_pattern();
   page.copy_pattern = options.copy_pattern();
+  page.more_passes = passes;
+  page.options = options_text;
   page.notes = notes;
   return write_html(tables, columns, page, out, platform.console);
 }
@@ -140,7 +143,7 @@ bool write_answer(Tables& tables, const Options& options, const AnswerTarget& ta
     case OutputFormat::kHtml: {
       std::vector<std::string> notes(said_before.begin(), said_before.end());
       notes.insert(notes.end(), console.gathered().begin(), console.gathered().end());
-      return write_page(tables, columns, options, target, platform, out, std::move(notes), report);
+      return write_page(tables, columns, options, target, platform, out, notes, report);
     }
     case OutputFormat::kJson: {
       std::vector<std::string> messages(said_before.begin(), said_before.end());

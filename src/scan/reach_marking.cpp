@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mbrgrid {
@@ -99,32 +101,25 @@ class ReachWalk {
 }  // namespace
 
 void resolve_member_files(Tables& tables) {
-  // The copy-member files by base name, the first in scan order first among
-  // equal names, so that a binary search finds the file a COPY means.
-  std::vector<std::uint32_t> copy_files;
+  // The copy-member files by base name, the first in scan order kept for a
+  // name, so that one look-up finds the file a COPY means. Names are kept
+  // without padding, so the same name is the same text.
+  std::unordered_map<std::string_view, std::uint32_t> copy_file_of;
   for (std::size_t i = 1; i <= files_in_use(tables); ++i) {
-    if (tables.files.at(i).kind == FileKind::kCopyMember) {
-      copy_files.push_back(static_cast<std::uint32_t>(i));
+    const FileEntry& file = tables.files.at(i);
+    if (file.kind == FileKind::kCopyMember) {
+      copy_file_of.try_emplace(file.base_name, static_cast<std::uint32_t>(i));
     }
   }
-  const auto first = copy_files.begin();
-  const auto last = copy_files.end();
-  std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) {
-    int order = compare_names(tables.files.at(a).base_name, tables.files.at(b).base_name);
-    return order != 0 ? order < 0 : a < b;
-  });
 
   for (std::size_t i = 1; i <= members_in_use(tables); ++i) {
     MemberEntry& entry = tables.members.at(i);
     entry.nested_first = 0;
     entry.nested_last = 0;
-    auto found = std::lower_bound(first, last, entry.member_name,
-                                  [&](std::uint32_t file, const std::string& name) {
-                                    return name_less(tables.files.at(file).base_name, name);
-                                  });
-    if (found == last) continue;
-    const FileEntry& file = tables.files.at(*found);
-    if (!same_name(file.base_name, entry.member_name) || file.first_member == 0) continue;
+    auto found = copy_file_of.find(entry.member_name);
+    if (found == copy_file_of.end()) continue;
+    const FileEntry& file = tables.files.at(found->second);
+    if (file.first_member == 0) continue;
     entry.nested_first = file.first_member;
     entry.nested_last = std::max(file.first_member, file.last_member);
   }

@@ -178,6 +178,10 @@ DocumentTable table_in_document(const std::string& document, std::string_view id
   return table;
 }
 
+std::string unescaped_html(std::string_view text) {
+  return unescaped(text);
+}
+
 std::string element_text(const std::string& document, std::string_view id) {
   const std::regex pattern("id=\"" + std::string(id) + "\"[^>]*>([^<]*)<");
   std::smatch match;

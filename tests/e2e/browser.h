@@ -44,6 +44,9 @@ DocumentTable table_in_document(const std::string& document, std::string_view id
 // The text of the element of id `id`, character references read.
 std::string element_text(const std::string& document, std::string_view id);
 
+// `text` with its character references read.
+std::string unescaped_html(std::string_view text);
+
 }  // namespace mbrgrid::e2e
 
 #endif  // MBRGRID_TESTS_E2E_BROWSER_H_

@@ -1,0 +1,34 @@
+// What the html page shows beside the matrix, gathered from the run: the
+// passes after the two words, the options in effect, and the notes with the
+// whole lists their lines cut.
+#ifndef MBRGRID_RUN_PAGE_FACTS_H_
+#define MBRGRID_RUN_PAGE_FACTS_H_
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/process_files.h"
+#include "matrix/html_writer.h"
+#include "run/options.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// The --programs patterns, then the --copy patterns, as they are searched.
+std::vector<HtmlPass> page_passes(const Options& options);
+
+// The options that change the answer or the run, as a command line gives
+// them (--format and -o are the page itself); empty when none is given.
+std::string page_options(const Options& options);
+
+// `said` (what the run said, in order) and then the usage notes, each a
+// note; a note of statements not counted gets every place of them, and a
+// usage note that names only the first names gets every name. Needs the
+// column numbers.
+std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables& tables,
+                                 const ProcessReport& report);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_RUN_PAGE_FACTS_H_

@@ -1,0 +1,64 @@
+#include "run/page_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/answer_for_test.h"
+#include "support/capturing_console.h"
+
+namespace mbrgrid {
+namespace {
+
+std::string described(const std::vector<HtmlNote>& notes) {
+  std::string text;
+  for (const HtmlNote& note : notes) {
+    text += note.text;
+    for (const std::string& item : note.items) text += " | " + item;
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
+  // Eleven members without a file; a copy-member file no program uses.
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  prepare_answer_for_test(*tables, console, "P.CBL: A B C D E F G H I J K", "Z.CPY:");
+  ProcessReport report;
+  report.uncounted = {
+      {false, "x", "P.CBL", 3}, {true, "SQLCA", "P.CBL", 4}, {false, "y", "Q.CBL", 9}};
+  const std::vector<std::string> said = {
+      "2 COPY statements in other letter case were not counted (the first in P.CBL, line 3); "
+      "--any-case counts them",
+      "1 EXEC SQL INCLUDE statement was not counted (in P.CBL, line 4); --sql-include counts it",
+      "recursive COPY: A -> A"};
+  EXPECT_EQ(described(page_notes(said, *tables, report)),
+            said[0] + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1] + "\n" + said[2] +
+                "\n"
+                "11 members are copied but not among the copy-member files read: A, B, C, D, E, "
+                "F, G, H, I, J and 1 more | A | B | C | D | E | F | G | H | I | J | K\n"
+                "1 copy-member file is used by no program: Z.CPY\n");
+}
+
+TEST(PageFacts, TheOptionsAndPassesAsGiven) {
+  Options options;
+  EXPECT_EQ(page_options(options), "");
+  options.any_case = options.no_limits = options.quiet = true;
+  options.members = {"ZIP", "A B"};
+  options.jobs = 3;
+  EXPECT_EQ(page_options(options),
+            "--any-case --no-limits --member ZIP --member A B --jobs 3 --quiet");
+  options.more_copy_patterns = {"lib/*.cpy"};
+  options.more_program_patterns = {"old/*.cbl", "new/*.cbl"};
+  std::string passes;
+  for (const HtmlPass& pass : page_passes(options)) {
+    passes += std::string(pass.option) + " " + std::string(pass.pattern) + ";";
+  }
+  EXPECT_EQ(passes, "--programs old/*.cbl;--programs new/*.cbl;--copy lib/*.cpy;");
+}
+
+}  // namespace
+}  // namespace mbrgrid
