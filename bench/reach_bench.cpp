@@ -22,8 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
+#include "matrix/answer.h"
 #include "matrix/matrix_row_builder.h"
 #include "platform/console.h"
 #include "scan/reach_marking.h"
@@ -66,30 +65,27 @@ std::unique_ptr<Tables> layered_tables(int files, int fanout) {
 }
 
 void run_stage(benchmark::State& state, bool sort) {
-  const auto prepared =
+  const auto tables =
       layered_tables(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  auto tables = std::make_unique<Tables>();
   auto row = std::make_unique<MatrixRow>();
   CapturingConsole console;
+  AnswerRequest request;
+  // The stable sort is the one without the exchange sort's quadratic cost.
+  request.stable_rows = !sort;
   for (auto _ : state) {
-    state.PauseTiming();
-    *tables = *prepared;
-    state.ResumeTiming();
-    mark_reached_members(*tables, console);
-    std::uint32_t column_count = 0;
-    number_member_columns(*tables, column_count, console);
-    if (sort) sort_file_table(*tables);
-    for (std::size_t i = 1; i <= tables->file_count(); ++i) {
-      if (tables->files.at(i).kind == FileKind::kCopyMember) continue;
-      build_matrix_row(*tables, column_count, i, *row);
+    const Answer answer = build_answer(*tables, request, console);
+    MatrixRowBuilder builder(answer);
+    for (std::uint32_t i : answer.rows) {
+      builder.build(i, *row);
       benchmark::DoNotOptimize(row->text.data());
     }
   }
-  state.counters["files"] = static_cast<double>(prepared->file_count());
-  state.counters["entries"] = static_cast<double>(prepared->member_count());
+  state.counters["files"] = static_cast<double>(tables->file_count());
+  state.counters["entries"] = static_cast<double>(tables->member_count());
 }
 
-// Reach marking, numbering and every row: linear in files times entries.
+// Reach marking, numbering, the stable row order and every row: linear in
+// files times entries.
 void BM_MarkNumberAndRows(benchmark::State& state) {
   run_stage(state, false);
 }

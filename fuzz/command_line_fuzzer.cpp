@@ -206,26 +206,6 @@ bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string format_name(OutputFormat format) {
-  switch (format) {
-    case OutputFormat::kCsv:
-      return "csv";
-    case OutputFormat::kPairs:
-      return "pairs";
-    case OutputFormat::kMake:
-      return "make";
-    case OutputFormat::kHtml:
-      return "html";
-    case OutputFormat::kJson:
-      return "json";
-    case OutputFormat::kDot:
-      return "dot";
-    case OutputFormat::kList:
-      return "list";
-  }
-  return "?";
-}
-
 void check_error_text(const ModelCommandLine& model, const std::string& error) {
   check(ends_with(error, kSeeHelp), "a wrong command line points to --help", error);
   switch (model.error) {
@@ -276,8 +256,10 @@ ModelCommandLine check_options(const std::vector<std::string>& arguments, Option
         "the flags as given, --modern setting all three");
   check(options.output.has_value() == model.output.has_value(), "-o as given");
   if (model.output) check_equal(*options.output, *model.output, "the last -o value, whole");
-  check(options.format.has_value() == model.format.has_value(), "--format as given");
-  if (model.format) check_equal(format_name(*options.format), *model.format, "the last --format");
+  check((options.format != nullptr) == model.format.has_value(), "--format as given");
+  if (model.format) {
+    check_equal(std::string(options.format->name), *model.format, "the last --format");
+  }
   check(options.members == model.members, "every --member value, in order");
   check(options.jobs == model.jobs, "the last --jobs value");
   check(options.changed == model.changed && options.changed_from == model.changed_from,

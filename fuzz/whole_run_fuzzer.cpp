@@ -40,6 +40,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "run/run_driver.h"
+#include "scan/member_files.h"
 #include "scan/name.h"
 #include "scan/reach_marking.h"
 #include "scan/table_ops.h"
@@ -301,7 +302,15 @@ struct ExpectedMatrix {
   std::vector<std::string> columns;
 };
 
-ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
+// What the run's stages gave after the passes.
+struct Stages {
+  std::unique_ptr<Tables> tables;
+  std::unique_ptr<ReachMarks> marks;
+  ColumnNumbers numbers;
+  std::vector<std::uint32_t> order;  // the files in row order
+};
+
+ExpectedMatrix expected_matrix(const Tables& tables, const Model& model, const Stages& stages) {
   std::vector<std::set<std::size_t>> indirect(tables.file_count() + 1);
   std::set<std::size_t> reached;
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
@@ -312,7 +321,7 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
     for (std::size_t k = own.first; own.first != 0 && k <= own.last; ++k) reached.insert(k);
   }
   for (std::size_t i = 1; i <= tables.member_count(); ++i) {
-    check(tables.members.at(i).reached == (reached.count(i) != 0),
+    check(stages.marks->reached(i) == (reached.count(i) != 0),
           "an entry is marked reached exactly when a program reaches it", std::to_string(i));
   }
 
@@ -327,7 +336,7 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
     const bool has_column = column != matrix.columns.end() && same_name(*column, name);
     const std::uint32_t number =
         has_column ? static_cast<std::uint32_t>(column - matrix.columns.begin() + 1) : kNoColumn;
-    check(tables.members.at(i).column_no == number,
+    check(stages.numbers.column[i] == number,
           "an entry's column is its name's place among the reached names", name_text(name));
   }
 
@@ -338,7 +347,7 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
   for (const std::string& column : matrix.columns) heading += "," + name_text(column);
   heading.resize(std::min(heading.size(), kHeadingWidth));
   text += trim_right(heading) + "\r\n";
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+  for (std::size_t i : stages.order) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind == FileKind::kCopyMember) continue;
     std::set<std::string> direct_names;
@@ -364,7 +373,8 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model) {
 
 // The properties of the matrix as written, read back from its text.
 void check_matrix_properties(std::string_view text, const Tables& tables,
-                             const ExpectedMatrix& expected, const Model& model) {
+                             const ExpectedMatrix& expected, const Model& model,
+                             const Stages& stages) {
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find("\r\n", start);
@@ -390,12 +400,12 @@ void check_matrix_properties(std::string_view text, const Tables& tables,
 
   std::set<std::string> reached_names;
   for (std::size_t e = 1; e <= tables.member_count(); ++e) {
-    if (tables.members.at(e).reached) {
+    if (stages.marks->reached(e)) {
       reached_names.insert(name_text(tables.members.at(e).member_name));
     }
   }
   std::size_t row = 2;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+  for (std::size_t i : stages.order) {
     if (tables.files.at(i).kind == FileKind::kCopyMember) continue;
     check(row < lines.size(), "a line for every program", text);
     std::string cells = lines[row++];
@@ -449,7 +459,7 @@ void check_cycle_lines(const std::string& err, bool cycle) {
 
 // The tables of the run over `tree`, made by the run's own steps up to the
 // matrix: both passes, the reach marks, the column numbers, the row order.
-std::unique_ptr<Tables> tables_of(const FuzzTree& tree, std::string_view copy_pattern) {
+Stages stages_of(const FuzzTree& tree, std::string_view copy_pattern) {
   MemoryFileSystem files;
   for (const auto& [path, content] : tree.files) files.add_file(path, content);
   for (const auto& [path, bytes] : tree.breaks) files.fail_read(path, bytes);
@@ -463,13 +473,15 @@ std::unique_ptr<Tables> tables_of(const FuzzTree& tree, std::string_view copy_pa
   if (files.file_id(std::string(kMatrix), &output_id)) request.output_id = output_id;
   ProcessReport report;
   if (process_files(request, *tables, files, console, &report) != ProcessOutcome::kCompleted) {
-    return nullptr;
+    return Stages{};
   }
-  mark_reached_members(*tables, console);
-  std::uint32_t column_count = 0;
-  number_member_columns(*tables, column_count, console);
-  sort_file_table(*tables, false);
-  return tables;
+  Stages stages;
+  const MemberFiles member_files = resolve_member_files(*tables);
+  stages.marks = std::make_unique<ReachMarks>(mark_reached_members(*tables, member_files, console));
+  stages.numbers = number_member_columns(*tables, *stages.marks);
+  stages.order = file_order(*tables, false);
+  stages.tables = std::move(tables);
+  return stages;
 }
 
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
@@ -562,12 +574,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read_fails(tree, copy_directory + name)) failed.push_back(name);
   }
 
-  const std::unique_ptr<Tables> made = tables_of(tree, copy_pattern);
-  check(made != nullptr, "the steps of the run find what the run found");
-  const Tables& tables = *made;
+  const Stages stages = stages_of(tree, copy_pattern);
+  check(stages.tables != nullptr, "the steps of the run find what the run found");
+  const Tables& tables = *stages.tables;
   check(tables.file_count() == programs.size() + copies.size(), "every file is read once a pass");
   const Model model(tables, copies);
-  const ExpectedMatrix expected = expected_matrix(tables, model);
+  const ExpectedMatrix expected = expected_matrix(tables, model, stages);
   const bool fails = tree.output_fails && expected.text.size() > tree.output_limit;
   if (!fails)
     expected_out += ">>>>> Output File Name :" + std::string(kMatrix) +
@@ -591,7 +603,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(status == (failed.empty() ? kExitComplete : kExitIncomplete),
         "a complete run ends with status 0, one with a failed read with status 2");
   const std::string& written = files.file(std::string(kMatrix));
-  check_matrix_properties(written, tables, expected, model);
+  check_matrix_properties(written, tables, expected, model, stages);
   check_equal(written, expected.text, "the matrix is the model's, byte for byte");
   return 0;
 }

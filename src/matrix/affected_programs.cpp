@@ -1,6 +1,7 @@
 #include "matrix/affected_programs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -54,8 +55,9 @@ std::string unaffected_note(const std::vector<std::string_view>& paths) {
 
 }  // namespace
 
-AffectedPrograms affected_programs(const Tables& tables, const MatrixColumns& columns,
-                                   std::span<const MatchedChange> changes) {
+AffectedPrograms affected_programs(const Answer& answer, std::span<const MatchedChange> changes) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
   AffectedPrograms result;
   const ColumnsByName by_name(tables, columns);
   // The columns each change names, and the changes that name each program
@@ -99,16 +101,15 @@ AffectedPrograms affected_programs(const Tables& tables, const MatrixColumns& co
   }
 
   std::vector<bool> leads_somewhere(changes.size(), false);
-  MatrixRowBuilder builder(tables);
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   std::vector<std::uint32_t> via;
   const std::vector<std::size_t> none;
-  for (std::size_t file_index = 1; file_index <= tables.file_count(); ++file_index) {
+  for (const std::uint32_t file_index : answer.rows) {
     const FileEntry& file = tables.files.at(file_index);
-    if (file.kind != FileKind::kProgram) continue;
     // Rows are built only when a member changed: a run of changed programs
     // alone reads no marks.
-    if (!member_changes.empty()) builder.build(columns.count, file_index, row, &via);
+    if (!member_changes.empty()) builder.build(file_index, row, &via);
     auto named = program_changes.find(file.path);
     const std::vector<std::size_t>& itself = named == program_changes.end() ? none : named->second;
     AffectedProgram program;
@@ -151,6 +152,19 @@ AffectedPrograms affected_programs(const Tables& tables, const MatrixColumns& co
   }
   if (!unaffected.empty()) result.notes.push_back(unaffected_note(unaffected));
   return result;
+}
+
+Answer answer_for_changes(const Answer& answer, const AffectedPrograms& affected) {
+  Answer restricted = answer;
+  restricted.rows.clear();
+  for (const AffectedProgram& program : affected.programs) {
+    restricted.rows.push_back(static_cast<std::uint32_t>(program.file_index));
+  }
+  std::vector<std::uint32_t>& kept = restricted.columns.kept;
+  kept.clear();
+  std::set_intersection(answer.columns.kept.begin(), answer.columns.kept.end(),
+                        affected.columns.begin(), affected.columns.end(), std::back_inserter(kept));
+  return restricted;
 }
 
 }  // namespace mbrgrid

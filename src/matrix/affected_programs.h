@@ -19,9 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "matrix/answer.h"
 #include "matrix/change_match.h"
-#include "matrix/matrix_columns.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -34,7 +33,7 @@ struct ChangeCause {
 };
 
 struct AffectedProgram {
-  std::size_t file_index = 0;       // in the file table as sorted for the rows
+  std::size_t file_index = 0;       // in the file table
   std::string path;                 // as opened
   std::vector<ChangeCause> causes;  // in the order the changes were given
 };
@@ -50,10 +49,12 @@ struct AffectedPrograms {
 // How many paths the note of the paths that lead to no program names.
 inline constexpr std::size_t kNamedUnaffected = 3;
 
-// Needs the tables numbered and sorted for the rows, and `changes` matched
-// before the sort.
-AffectedPrograms affected_programs(const Tables& tables, const MatrixColumns& columns,
-                                   std::span<const MatchedChange> changes);
+// Reads the marks of the answer's rows; `changes` matched against its tables.
+AffectedPrograms affected_programs(const Answer& answer, std::span<const MatchedChange> changes);
+
+// The answer restricted to the changes: the rows of the affected programs,
+// and of the columns it keeps those of the changed members.
+Answer answer_for_changes(const Answer& answer, const AffectedPrograms& affected);
 
 }  // namespace mbrgrid
 

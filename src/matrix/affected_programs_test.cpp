@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
+#include "matrix/answer.h"
 #include "scan/name.h"
-#include "scan/reach_marking.h"
 #include "scan/table_ops.h"
 #include "support/capturing_console.h"
 
@@ -59,11 +57,7 @@ class AffectedProgramsTest : public testing::Test {
     clear_tables(*tables, false);
     add_pass(*tables, console, kPrograms, FileKind::kProgram);
     add_pass(*tables, console, kCopies, FileKind::kCopyMember);
-    mark_reached_members(*tables, console);
-    std::uint32_t column_count = 0;
-    number_member_columns(*tables, column_count, console);
-    columns = matrix_columns(*tables, column_count);
-    find_member_files(*tables, columns);
+    answer = build_answer(*tables, AnswerRequest{}, console);
     // Each file's identity, and one for a file of no pattern.
     for (std::size_t i = 1; i <= tables->file_count(); ++i) ids.push_back(FileId{1, i});
   }
@@ -102,9 +96,18 @@ class AffectedProgramsTest : public testing::Test {
       input.id = id_of(path);
       inputs.push_back(input);
     }
-    const std::vector<MatchedChange> matched = match_changes(*tables, ids, inputs);
-    sort_file_table(*tables);
-    const AffectedPrograms result = affected_programs(*tables, columns, matched);
+    const std::vector<MatchedChange> matched =
+        match_changes(*tables, answer.member_files, ids, inputs);
+    const AffectedPrograms result = affected_programs(answer, matched);
+    // The answer for the changes holds their rows and columns alone.
+    const Answer restricted = answer_for_changes(answer, result);
+    std::vector<std::uint32_t> rows;
+    for (const AffectedProgram& program : result.programs) {
+      rows.push_back(static_cast<std::uint32_t>(program.file_index));
+    }
+    EXPECT_EQ(restricted.rows, rows);
+    EXPECT_EQ(restricted.columns.kept, result.columns);
+    EXPECT_EQ(restricted.columns.count, answer.columns.count);
     std::string text;
     for (const AffectedProgram& program : result.programs) {
       EXPECT_EQ(tables->files.at(program.file_index).path, program.path);
@@ -126,13 +129,13 @@ class AffectedProgramsTest : public testing::Test {
     for (const std::string& note : result.notes) text += " " + note + ";";
     text += " columns";
     for (std::uint32_t column : result.columns)
-      text += " " + std::string(columns.name(*tables, column));
+      text += " " + std::string(answer.columns.name(*tables, column));
     return text;
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
   CapturingConsole console;
-  MatrixColumns columns;
+  Answer answer;
   std::vector<std::optional<FileId>> ids;
 };
 
@@ -184,6 +187,30 @@ TEST_F(AffectedProgramsTest, EachKindOfChangeLeadsToItsPrograms) {
     tables = std::make_unique<Tables>();
     ids.clear();
   }
+}
+
+TEST_F(AffectedProgramsTest, TheColumnsKeptAreTheChangedOnesThatMemberKeeps) {
+  // Only ADDR and LOOPB are kept; CUST and ADDR changed.
+  AnswerRequest request;
+  request.members = {"addr", "LOOPB"};
+  tables = std::make_unique<Tables>();
+  clear_tables(*tables, false);
+  add_pass(*tables, console, kPrograms, FileKind::kProgram);
+  add_pass(*tables, console, kCopies, FileKind::kCopyMember);
+  answer = build_answer(*tables, request, console);
+  std::vector<ChangeInput> inputs(2);
+  inputs[0].path = "lib1/CUST.cpy";
+  inputs[1].path = "lib3/ADDR.cpy";
+  std::vector<std::optional<FileId>> no_ids;
+  const AffectedPrograms result =
+      affected_programs(answer, match_changes(*tables, answer.member_files, no_ids, inputs));
+  const Answer restricted = answer_for_changes(answer, result);
+  std::string kept;
+  for (std::uint32_t column : restricted.columns.kept) {
+    kept += std::string(answer.columns.name(*tables, column)) + " ";
+  }
+  EXPECT_EQ(kept, "ADDR ");
+  EXPECT_EQ(restricted.rows.size(), 2u);  // BILL and PAY, by CUST and by ADDR
 }
 
 TEST(ChangePathsTest, NormalPathsAndBaseNames) {

@@ -4,23 +4,28 @@
 #ifndef MBRGRID_MATRIX_COLUMN_NUMBERING_H_
 #define MBRGRID_MATRIX_COLUMN_NUMBERING_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <vector>
 
-#include "platform/console.h"
+#include "scan/reach_marking.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
 
-inline constexpr std::string_view kSearchErrorLine = ">>>>> Internal Error Occure at Serach";
+// The column of a member name that no program uses.
+inline constexpr std::uint32_t kNoColumn = 0xFFFFFFFF;
 
-// Needs the reach marks final and every column_no still 0. Gives every entry
-// 1 to member_count the column of its name, or kNoColumn when no entry of
-// that name is reached; all entries of a name get the same number. Sets
-// column_count to the number of columns. An entry that already holds a
-// number cannot be placed: it keeps its number and the guard line is shown
-// for it, as the tables are then not what the scan builds.
-void number_member_columns(Tables& tables, std::uint32_t& column_count, Console& console);
+struct ColumnNumbers {
+  std::uint32_t count = 0;  // the columns of the matrix
+  // By member entry, from 1: the column of its name, or kNoColumn.
+  std::vector<std::uint32_t> column;
+};
+
+// Gives every entry 1 to member_count the column of its name, or kNoColumn
+// when no entry of that name is reached; all entries of a name get the same
+// number.
+ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& marks);
 
 }  // namespace mbrgrid
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include <vector>
+
 #include "scan/reach_marking.h"
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
@@ -19,15 +21,16 @@ class ColumnNumberingTest : public ::testing::Test {
   // order ("ALPHA=1 ZETA=2").
   std::string numbers_after(std::string_view programs, std::string_view copies) {
     scan_for_test(*tables_, console_, programs, copies);
-    mark_reached_members(*tables_, console_);
-    number_member_columns(*tables_, column_count_, console_);
+    const ColumnNumbers numbers =
+        number_member_columns(*tables_, marks_for_test(*tables_, console_));
+    column_count_ = numbers.count;
     std::string text;
     for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
       const MemberEntry& entry = tables_->members.at(i);
       if (i > 1) text += " ";
-      text += entry.member_name.empty() ? std::string_view("_") : trimmed(entry.member_name);
-      text += "=" + (entry.column_no == kNoColumn ? std::string("none")
-                                                  : std::to_string(entry.column_no));
+      text += entry.member_name.empty() ? std::string_view("_") : entry.member_name;
+      text += "=" + (numbers.column[i] == kNoColumn ? std::string("none")
+                                                    : std::to_string(numbers.column[i]));
     }
     return text;
   }
@@ -64,33 +67,11 @@ TEST_F(ColumnNumberingTest, ReachedNamesNumberedInAscendingByteOrder) {
   }
 }
 
-TEST_F(ColumnNumberingTest, EntryNumberedBeforehandShowsGuardLineAndKeepsItsNumber) {
-  scan_for_test(*tables_, console_, "P.CBL: B A C; Q.CBL: A", "");
-  mark_reached_members(*tables_, console_);
-  tables_->members.at(4).column_no = 42;  // the tables are not as the scan builds them
-  number_member_columns(*tables_, column_count_, console_);
-  EXPECT_EQ(console_.out, std::string(kSearchErrorLine) + "\n");
-  EXPECT_EQ(tables_->members.at(4).column_no, 42u);
-  EXPECT_EQ(tables_->members.at(2).column_no, 1u);
-  EXPECT_EQ(tables_->members.at(1).column_no, 2u);
-  EXPECT_EQ(column_count_, 3);
-}
-
-TEST_F(ColumnNumberingTest, NameWhoseOnlyReachedEntryWasNumberedBeforehandGetsNoColumn) {
-  scan_for_test(*tables_, console_, "P.CBL: A", "Z.CPY: A");
-  mark_reached_members(*tables_, console_);
-  ASSERT_TRUE(tables_->members.at(1).reached);
-  ASSERT_FALSE(tables_->members.at(2).reached);
-  tables_->members.at(1).column_no = 42;  // the tables are not as the scan builds them
-  number_member_columns(*tables_, column_count_, console_);
-  EXPECT_EQ(console_.out, std::string(kSearchErrorLine) + "\n");
-  EXPECT_EQ(tables_->members.at(1).column_no, 42u);
-  EXPECT_EQ(tables_->members.at(2).column_no, kNoColumn);
-  EXPECT_EQ(column_count_, 0);
-}
-
 // The numbering as first designed: one rescan of the table per name.
-void numbering_by_rescans(Tables& tables, std::uint32_t& column_count, Console& console) {
+std::vector<std::uint32_t> numbering_by_rescans(const Tables& tables,
+                                                const std::vector<bool>& reached_entry,
+                                                std::uint32_t& column_count) {
+  std::vector<std::uint32_t> column(tables.member_count() + 1, 0);
   std::size_t numbered = 0;
   column_count = 0;
   while (numbered < tables.member_count()) {
@@ -100,29 +81,26 @@ void numbering_by_rescans(Tables& tables, std::uint32_t& column_count, Console& 
     bool reached = false;
     for (std::size_t i = 1; i <= tables.member_count(); ++i) {
       const MemberEntry& entry = tables.members.at(i);
-      if (entry.column_no != 0) continue;
+      if (column[i] != 0) continue;
       if (name_less(entry.member_name, candidate)) {
         candidate = entry.member_name;
         first = i;
         n = 1;
-        reached = entry.reached;
+        reached = reached_entry[i];
       } else if (entry.member_name == candidate) {
         ++n;
-        reached = reached || entry.reached;
+        reached = reached || reached_entry[i];
       }
     }
     const std::uint32_t number = reached ? ++column_count : kNoColumn;
     std::size_t at = first;
     for (std::size_t k = 0; k < n; ++k) {
-      while (at <= tables.member_count() && tables.members.at(at).member_name != candidate) ++at;
-      if (at > tables.member_count()) {
-        console.show_line(kSearchErrorLine);
-        continue;
-      }
-      tables.members.at(at++).column_no = number;
+      while (tables.members.at(at).member_name != candidate) ++at;
+      column[at++] = number;
       ++numbered;
     }
   }
+  return column;
 }
 
 TEST_F(ColumnNumberingTest, SameNumbersAsOneRescanPerName) {
@@ -132,26 +110,26 @@ TEST_F(ColumnNumberingTest, SameNumbersAsOneRescanPerName) {
     auto tables = std::make_unique<Tables>();
     clear_tables(*tables, false);
     const std::size_t count = random() % (round < 190 ? 300 : 4001);
+    ReachMarks marks(count);
+    std::vector<bool> reached(count + 1, false);
     for (std::size_t i = 1; i <= count; ++i) {
       MemberEntry& entry = tables->members.add();
       std::string name(random() % 4, ' ');
       for (char& c : name) c = letters[random() % 10];
-      entry.member_name = make_name(name);
-      entry.reached = random() % 3 == 0;
+      entry.member_name = kept_name(name, false);
+      if (random() % 3 == 0) {
+        reached[i] = true;
+        marks.mark(i);
+      }
     }
-    auto reference = std::make_unique<Tables>(*tables);
-    CapturingConsole reference_console;
     std::uint32_t reference_count = 0;
-    numbering_by_rescans(*reference, reference_count, reference_console);
+    const std::vector<std::uint32_t> reference =
+        numbering_by_rescans(*tables, reached, reference_count);
 
-    CapturingConsole console;
-    std::uint32_t column_count = 0;
-    number_member_columns(*tables, column_count, console);
-    ASSERT_EQ(column_count, reference_count) << round;
-    ASSERT_EQ(console.out, reference_console.out) << round;
+    const ColumnNumbers numbers = number_member_columns(*tables, marks);
+    ASSERT_EQ(numbers.count, reference_count) << round;
     for (std::size_t i = 1; i <= tables->member_count(); ++i) {
-      ASSERT_EQ(tables->members.at(i).column_no, reference->members.at(i).column_no)
-          << "round " << round << " entry " << i;
+      ASSERT_EQ(numbers.column[i], reference[i]) << "round " << round << " entry " << i;
     }
   }
 }

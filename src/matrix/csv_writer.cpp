@@ -100,31 +100,25 @@ std::string heading_cut_note(const HeadingCut& cut, std::uint32_t column_count) 
 
 }  // namespace
 
-bool write_matrix(const Tables& tables, std::uint32_t column_count, std::string_view title_name,
-                  std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                  Console& console) {
-  return write_matrix(tables, matrix_columns(tables, column_count), title_name, run_date, layout,
-                      out, console);
-}
-
-bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::string_view title_name,
-                  std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                  Console& console, unsigned jobs) {
+std::string write_matrix(const Answer& answer, std::string_view title_name,
+                         std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
+                         Console& console, unsigned jobs) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
   const auto kept_count = static_cast<std::uint32_t>(columns.kept.size());
-  out.open();
   out.add_record(title_line(tables, kept_count, title_name, run_date, layout));
   // The guard lines are shown whether or not the file could be created.
   HeadingCut cut;
   out.add_record(heading_line(tables, columns, layout, console, cut));
   write_row_lines(
-      tables, jobs,
+      answer, jobs,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
         // No column kept: the row is the name alone, and no mark is worked out.
         if (columns.kept.empty()) {
           OutputWriter::append_record(lines, tables.files.at(file_index).base_name);
           return;
         }
-        worker.builder.build(columns.count, file_index, worker.row);
+        worker.builder.build(file_index, worker.row);
         if (columns.all_kept()) {
           OutputWriter::append_record(lines, worker.row.view());
         } else {
@@ -133,13 +127,7 @@ bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::strin
         }
       },
       out);
-  if (out.finish()) {
-    // Said only of a matrix that was written.
-    if (cut.column != 0) console.note(heading_cut_note(cut, kept_count));
-    return true;
-  }
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
+  return cut.column != 0 ? heading_cut_note(cut, kept_count) : std::string();
 }
 
 }  // namespace mbrgrid

@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
 #include "matrix/output_writer.h"
 #include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -27,21 +27,15 @@ struct CsvLayout {
   bool without_limits = false;
 };
 
-// Writes the matrix through `out`, opened here and finished here: the title
-// line begins with `title_name` and carries today's date `run_date`; lines
-// end in CR LF and lose their trailing spaces. The tables must be numbered
-// and sorted. On failure the previous file is left as it was, one note names
-// the file and the reason, and the result is false.
-bool write_matrix(const Tables& tables, std::uint32_t column_count, std::string_view title_name,
-                  std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                  Console& console);
-// The same with the kept columns only, in their order: the title line counts
-// them, and the heading names them.
-bool write_matrix(const Tables& tables, const MatrixColumns& columns, std::string_view title_name,
-                  std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                  Console& console, unsigned jobs = 1);
-// (The rows are built with `jobs` threads; the file is the same for any
-// number.)
+// Writes the matrix into `out`, open: the title line begins with
+// `title_name` and carries today's date `run_date`; lines end in CR LF and
+// lose their trailing spaces. The kept columns only, in their order: the
+// title line counts them, and the heading names them. The rows are built
+// with `jobs` threads; the file is the same for any number. Returns the note
+// to say once the matrix is in place, if any (a heading line cut short).
+std::string write_matrix(const Answer& answer, std::string_view title_name,
+                         std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
+                         Console& console, unsigned jobs = 1);
 
 }  // namespace mbrgrid
 

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
-#include "scan/reach_marking.h"
+#include "matrix/answer_formats.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/memory_file_system.h"
 #include "support/tables_for_test.h"
@@ -22,18 +21,19 @@ class WriteMatrixTest : public testing::Test {
  protected:
   // The tables as the processing loop leaves them for the writer.
   void scan(std::string_view programs, std::string_view copies) {
-    scan_for_test(*tables, console, programs, copies);
-    mark_reached_members(*tables, console);
-    number_member_columns(*tables, column_count, console);
-    sort_file_table(*tables);
+    answer = prepare_answer_for_test(*tables, console, programs, copies);
   }
 
-  // Writes the matrix under `name`, created with every "\\" read as "/".
+  // Writes the matrix under `name`, created with every "\\" read as "/",
+  // as a run writes its answer.
   bool write(const std::string& name) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
     OutputWriter out(files, path);
-    return write_matrix(*tables, column_count, name, "240305", CsvLayout{}, out, console);
+    AnswerFacts facts;
+    facts.title_name = name;
+    facts.run_date = "240305";
+    return write_answer_output(*find_answer_format("csv"), answer, facts, out, console);
   }
 
   // A program copying the members M0001, M0002, ... in that order, so that
@@ -50,7 +50,7 @@ class WriteMatrixTest : public testing::Test {
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
-  std::uint32_t column_count = 0;
+  Answer answer;
   CapturingConsole console;
   MemoryFileSystem files;
 };
@@ -92,11 +92,11 @@ TEST_F(WriteMatrixTest, KeepsOnlyTheKeptColumnsAndCountsThem) {
       {{"CPYY"}, "P.MUG,240305,005,001\r\n,CPYY\r\nPGA     ,D\r\nPGB     ,D\r\n"},
       {{}, "P.MUG,240305,005,000\r\n\r\nPGA\r\nPGB\r\n"},
   };
+  const MatrixColumns all_columns = answer.columns;
   for (const auto& c : cases) {
-    MatrixColumns columns = matrix_columns(*tables, column_count);
-    keep_named_columns(*tables, c.names, columns);
-    OutputWriter out(files, "P.MUG");
-    ASSERT_TRUE(write_matrix(*tables, columns, "P.MUG", "240305", CsvLayout{}, out, console));
+    answer.columns = all_columns;
+    keep_named_columns(*tables, c.names, answer.columns);
+    ASSERT_TRUE(write("P.MUG"));
     EXPECT_EQ(files.file("P.MUG"), c.matrix) << c.matrix;
   }
 }
@@ -159,15 +159,16 @@ TEST_F(WriteMatrixTest, LaterColumnsLoseTheirHeadingButKeepTheirCells) {
 }
 
 TEST_F(WriteMatrixTest, TheFirstEntryOfEachColumnNamesIt) {
-  // Tables not as numbering leaves them: column 2 has no entry, column 1
-  // two, column 3 only the very last slot.
-  clear_tables(*tables, false);
-  add_file_entry(*tables, "CPY.CPY", "CPY.CPY", FileKind::kCopyMember);
-  for (int i = 0; i < 4000; ++i) tables->members.add();
-  tables->members.at(1) = MemberEntry{make_name("FIRST"), 1, 1, 1, true};
-  tables->members.at(2) = MemberEntry{make_name("SECOND"), 1, 1, 1, true};
-  tables->members.at(4000) = MemberEntry{make_name("LAST"), 1, 1, 3, true};
-  column_count = 3;
+  // Columns not as numbering leaves them: column 2 has no entry, column 1
+  // the first of two, column 3 only the very last slot.
+  scan("", "CPY.CPY: FIRST SECOND");
+  for (int i = 3; i <= 4000; ++i) tables->members.add();
+  tables->members.at(4000).member_name = "LAST";
+  answer.numbers.count = 3;
+  answer.numbers.column.assign(4001, kNoColumn);
+  answer.numbers.column[1] = answer.numbers.column[2] = 1;
+  answer.numbers.column[4000] = 3;
+  answer.columns = matrix_columns(*tables, answer.numbers, answer.member_files);
   ASSERT_TRUE(write("AA.MUG"));
   EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,001,003\r\n,FIRST   ,LAST\r\n");
   EXPECT_EQ(console.out, "Internal Error Occure at Search\n");

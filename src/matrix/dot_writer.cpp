@@ -40,10 +40,10 @@ void add_attribute(std::string& line, std::string_view name, std::string_view va
 
 }  // namespace
 
-bool write_dot(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-               Console& console) {
-  out.open();
-  const Graph copies = member_copies(tables, columns);
+void write_dot(const Answer& answer, OutputWriter& out) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
+  const Graph copies = member_copies(answer);
   // The members drawn: all, or the kept ones with what they copy and what
   // leads to them.
   std::vector<bool> drawn(columns.count + std::size_t{1}, columns.all_kept());
@@ -88,14 +88,13 @@ bool write_dot(const Tables& tables, const MatrixColumns& columns, OutputWriter&
   }
   out.add(text);
 
-  MatrixRowBuilder builder(tables);
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   std::size_t program = 0;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+  for (const std::uint32_t i : answer.rows) {
     const FileEntry& file = tables.files.at(i);
-    if (file.kind == FileKind::kCopyMember) continue;
     const std::string node = "p" + std::to_string(++program);
-    builder.build(columns.count, i, row);
+    builder.build(i, row);
     // A narrowed graph holds the programs that use a kept member.
     bool uses_kept = columns.all_kept();
     for (std::uint32_t column : columns.kept) uses_kept = uses_kept || row.mark(column) != ' ';
@@ -113,9 +112,6 @@ bool write_dot(const Tables& tables, const MatrixColumns& columns, OutputWriter&
     out.add(text);
   }
   out.add("}\n");
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
 }
 
 }  // namespace mbrgrid

@@ -4,24 +4,19 @@
 #ifndef MBRGRID_MATRIX_DOT_WRITER_H_
 #define MBRGRID_MATRIX_DOT_WRITER_H_
 
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
-// Writes through `out`, opened here and finished here, one digraph. Nodes
+// Writes into `out`, open, one digraph. Nodes
 // are named p1, p2, ... (programs in table order) and m1, m2, ... (members
 // by column); the names and files are their quoted labels and tooltips, so
 // any name is safe. A member without a copy-member file is drawn dashed.
 // When only some columns are kept (--member), the graph narrows to those
 // members, what they copy down to the end, the members that lead to them,
-// and the programs that use them. Needs the tables numbered and sorted, the
-// member files found. On failure one note names the output and the reason,
-// and the result is false.
-bool write_dot(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-               Console& console);
+// and the programs that use them.
+void write_dot(const Answer& answer, OutputWriter& out);
 
 }  // namespace mbrgrid
 

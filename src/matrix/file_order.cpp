@@ -5,20 +5,25 @@
 
 namespace mbrgrid {
 
-void sort_file_table(Tables& tables, bool stable) {
-  std::vector<FileEntry>& files = tables.files.entries();
+std::vector<std::uint32_t> file_order(const Tables& tables, bool stable) {
+  const std::size_t count = tables.file_count();
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i + 1);
+  auto name_of = [&](std::uint32_t index) -> const std::string& {
+    return tables.files.at(index).base_name;
+  };
   if (stable) {
-    std::stable_sort(files.begin(), files.end(), [](const FileEntry& a, const FileEntry& b) {
-      return name_less(a.base_name, b.base_name);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return name_less(name_of(a), name_of(b));
     });
-    return;
+    return order;
   }
-  const std::size_t count = files.size();
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t j = i; j < count; ++j) {
-      if (name_less(files[j].base_name, files[i].base_name)) std::swap(files[i], files[j]);
+      if (name_less(name_of(order[j]), name_of(order[i]))) std::swap(order[i], order[j]);
     }
   }
+  return order;
 }
 
 }  // namespace mbrgrid

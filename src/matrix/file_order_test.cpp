@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
@@ -11,11 +12,11 @@
 namespace mbrgrid {
 namespace {
 
-std::string file_names(const Tables& tables) {
+std::string file_names(const Tables& tables, const std::vector<std::uint32_t>& order) {
   std::string names;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-    if (i > 1) names += " ";
-    names += trimmed(tables.files.at(i).file_name);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k > 0) names += " ";
+    names += tables.files.at(order[k]).file_name;
   }
   return names;
 }
@@ -39,8 +40,7 @@ TEST(FileOrderTest, ExchangeSortByBaseName) {
   CapturingConsole console;
   for (const Case& c : cases) {
     scan_for_test(*tables, console, c.files, "");
-    sort_file_table(*tables);
-    EXPECT_EQ(file_names(*tables), c.sorted) << c.files;
+    EXPECT_EQ(file_names(*tables, file_order(*tables)), c.sorted) << c.files;
   }
 }
 
@@ -67,21 +67,17 @@ TEST(FileOrderTest, StableSortKeepsScanOrderOfEqualNames) {
   CapturingConsole console;
   for (const Case& c : cases) {
     scan_for_test(*tables, console, c.files, "");
-    sort_file_table(*tables, true);
-    EXPECT_EQ(file_names(*tables), c.sorted) << c.files;
+    EXPECT_EQ(file_names(*tables, file_order(*tables, true)), c.sorted) << c.files;
   }
 }
 
-TEST(FileOrderTest, WholeEntriesMove) {
+TEST(FileOrderTest, TheTableStaysInScanOrder) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
   scan_for_test(*tables, console, "P.CBL: A B; O.CBL: C", "N.CPY: D ...");
-  sort_file_table(*tables);
-  EXPECT_EQ(reach_marks_for_test(*tables), "N.CPY: D; O.CBL: C; P.CBL: A B");
-  EXPECT_EQ(tables->files.at(1).kind, FileKind::kCopyMember);
-  EXPECT_EQ(tables->files.at(1).last_member, 0);
-  EXPECT_EQ(tables->files.at(3).first_member, 1);
-  EXPECT_EQ(tables->files.at(3).last_member, 2);
+  const std::vector<std::uint32_t> order = file_order(*tables);
+  EXPECT_EQ(reach_marks_for_test(*tables, nullptr, &order), "N.CPY: D; O.CBL: C; P.CBL: A B");
+  EXPECT_EQ(reach_marks_for_test(*tables), "P.CBL: A B; O.CBL: C; N.CPY: D");
 }
 
 }  // namespace

@@ -43,16 +43,16 @@ struct PageMatrix {
   std::vector<ColumnTotals> totals;  // by place
 };
 
-PageMatrix gather_matrix(const Tables& tables, const MatrixColumns& columns) {
+PageMatrix gather_matrix(const Answer& answer) {
+  const MatrixColumns& columns = answer.columns;
   PageMatrix matrix;
   matrix.totals.resize(columns.kept.size());
-  MatrixRowBuilder builder(tables);
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   std::vector<std::uint32_t> via;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-    const FileEntry& file = tables.files.at(i);
-    if (file.kind == FileKind::kCopyMember) continue;
-    builder.build(columns.count, i, row, &via);
+  for (std::uint32_t i : answer.rows) {
+    const FileEntry& file = answer.tables->files.at(i);
+    builder.build(i, row, &via);
     PageRow& page_row = matrix.rows.emplace_back();
     page_row.file = &file;
     for (std::uint32_t column = 1; column <= columns.count; ++column) {
@@ -239,8 +239,10 @@ void add_sparse_data(std::string& page, const Tables& tables, const MatrixColumn
 // What the script draws the nesting view from, columns counted from 0: the
 // names and files of all the matrix's columns, what each copies, the column
 // of each place kept, and what each program row copies directly.
-void add_nesting_data(std::string& page, const Tables& tables, const MatrixColumns& columns,
-                      const PageMatrix& matrix, OutputWriter& out) {
+void add_nesting_data(std::string& page, const Answer& answer, const PageMatrix& matrix,
+                      OutputWriter& out) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
   const auto add_columns = [&](const std::vector<std::uint32_t>& list) {
     page += '[';
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -260,7 +262,7 @@ void add_nesting_data(std::string& page, const Tables& tables, const MatrixColum
     append_json_string(page, columns.member_file[column]);
   }
   page += "],\n\"copies\":[";
-  const auto copies = member_copies(tables, columns);
+  const auto copies = member_copies(answer);
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     if (column > 1) page += ",";
     add_columns(copies[column]);
@@ -301,10 +303,10 @@ void add_notes(std::string& page, std::span<const HtmlNote> notes) {
 
 }  // namespace
 
-bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPage& facts,
-                OutputWriter& out, Console& console) {
-  const PageMatrix matrix = gather_matrix(tables, columns);
-  out.open();
+void write_html(const Answer& answer, const HtmlPage& facts, OutputWriter& out) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
+  const PageMatrix matrix = gather_matrix(answer);
   std::string page;
   add_head(page, facts, tables, columns, matrix.rows.size());
   const bool plain = matrix.rows.size() * columns.kept.size() <= facts.plain_table_cells;
@@ -316,15 +318,12 @@ bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPa
     add_sparse_data(page, tables, columns, matrix, out);
   }
   page += "</div>\n";
-  add_nesting_data(page, tables, columns, matrix, out);
+  add_nesting_data(page, answer, matrix, out);
   add_notes(page, facts.notes);
   page += "<script>\n";
   page += kPageScript;
   page += "</script>\n</body>\n</html>\n";
   out.add(page);
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
 }
 
 }  // namespace mbrgrid

@@ -10,10 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -49,19 +47,16 @@ struct HtmlPage {
   std::size_t plain_table_cells = kPlainTableCells;
 };
 
-// Writes through `out`, opened here and finished here, a UTF-8 HTML page that
-// loads nothing from elsewhere: the title line's facts, every pass and the
-// options, the legend, the rows in table order and the kept columns in
-// column order, each cell's mark as text with, for I and B, a title naming
-// the member it comes through (as the via of the pairs answer), the totals,
-// then the notes. The nesting of every member and what each program copies
-// directly go with it as data: a click on a member's heading shows its tree
-// beside the programs that use it, a click on a program's name the tree of
-// what it copies. Every name is escaped. The tables must be numbered and
-// sorted, the member files resolved. On failure one note names the output
-// and the reason, and the result is false.
-bool write_html(const Tables& tables, const MatrixColumns& columns, const HtmlPage& page,
-                OutputWriter& out, Console& console);
+// Writes into `out`, open, a UTF-8 HTML page that loads nothing from
+// elsewhere: the title line's facts, every pass and the options, the legend,
+// the rows in row order and the kept columns in column order, each cell's
+// mark as text with, for I and B, a title naming the member it comes through
+// (as the via of the pairs answer), the totals, then the notes. The nesting
+// of every member and what each program copies directly go with it as data:
+// a click on a member's heading shows its tree beside the programs that use
+// it, a click on a program's name the tree of what it copies. Every name is
+// escaped.
+void write_html(const Answer& answer, const HtmlPage& page, OutputWriter& out);
 
 }  // namespace mbrgrid
 

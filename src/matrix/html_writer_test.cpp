@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix/answer_formats.h"
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/memory_file_system.h"
@@ -34,8 +35,8 @@ class WriteHtmlTest : public testing::Test {
  protected:
   void prepare(std::string_view programs, std::string_view copies,
                std::string_view program_directory = "", std::string_view copy_directory = "") {
-    columns = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
-                                      copy_directory);
+    answer = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
+                                     copy_directory);
   }
   std::string page(std::size_t plain_table_cells = kPlainTableCells) {
     HtmlPage facts;
@@ -46,12 +47,13 @@ class WriteHtmlTest : public testing::Test {
     facts.notes = notes;
     facts.plain_table_cells = plain_table_cells;
     OutputWriter out(files, "m.html");
-    EXPECT_TRUE(write_html(*tables, columns, facts, out, console));
+    EXPECT_TRUE(write_output_for_test(
+        out, [&](OutputWriter& written) { write_html(answer, facts, written); }));
     return files.file("m.html");
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
-  MatrixColumns columns;
+  Answer answer;
   std::vector<HtmlNote> notes;
   CapturingConsole console;
   MemoryFileSystem files;
@@ -107,7 +109,7 @@ TEST_F(WriteHtmlTest, ThePlainTableHoldsTheMarksTheirViasAndTheTotals) {
 
 TEST_F(WriteHtmlTest, KeptColumnsTakeTheirViasFromTheWholeMatrix) {
   prepare(kPrograms, kCopies);
-  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, answer.columns).empty());
   const std::string html = page();
   EXPECT_EQ(between(html, "<tbody>\n", "</tbody>"),
             "<tr><th scope=\"row\" title=\"P.CBL\">P</th><td class=\"count\">2</td>"
@@ -198,7 +200,8 @@ TEST_F(WriteHtmlTest, EveryPassTheOptionsAndEveryListInFull) {
   facts.options = "--any-case --member Z";
   facts.notes = notes;
   OutputWriter out(files, "m.html");
-  ASSERT_TRUE(write_html(*tables, columns, facts, out, console));
+  ASSERT_TRUE(write_output_for_test(
+      out, [&](OutputWriter& written) { write_html(answer, facts, written); }));
   const std::string html = files.file("m.html");
   EXPECT_NE(html.find("<div><dt>--programs</dt><dd>old/*.cbl</dd></div>\n"
                       "<div><dt>--copy</dt><dd>lib/&lt;x&gt;/*.cpy</dd></div>\n"
@@ -213,7 +216,7 @@ TEST_F(WriteHtmlTest, EveryPassTheOptionsAndEveryListInFull) {
 
 TEST_F(WriteHtmlTest, TheNestingDataHoldsEveryColumnAndWhatEachRowCopies) {
   prepare(kPrograms, kCopies, "src/", "cpy/");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B", "D"}, answer.columns).empty());
   // Columns A B C D Z from 0; A copies B, Z copies B and D; P copies A, D and
   // Z directly, Q copies C. The places kept are B and D.
   EXPECT_EQ(between(page(), "<script type=\"application/json\" id=\"nesting-data\">", "</script>"),
@@ -228,7 +231,8 @@ TEST_F(WriteHtmlTest, AFailedWriteIsReported) {
   prepare("P.CBL: A", "");
   files.fail_output_open();
   OutputWriter out(files, OutputTo::kStandardOutput, "");
-  EXPECT_FALSE(write_html(*tables, columns, HtmlPage{}, out, console));
+  EXPECT_FALSE(
+      write_answer_output(*find_answer_format("html"), answer, AnswerFacts{}, out, console));
   EXPECT_EQ(console.err, "mbrgrid: cannot write standard output: Bad file descriptor\n");
 }
 

@@ -63,10 +63,10 @@ void add_string_list(JsonWriter& json, std::string_view key, std::span<const std
   json.end_array();
 }
 
-void add_notes(JsonWriter& json, const Tables& tables, const JsonRun& run) {
+void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   const std::vector<std::string> uncounted_names(run.uncounted_names.begin(),
                                                  run.uncounted_names.end());
-  const UsageFacts facts = usage_facts(tables, uncounted_names);
+  const UsageFacts facts = usage_facts(answer, uncounted_names);
   json.key("notes");
   json.begin_object();
   add_string_list(json, "missing_members", facts.missing);
@@ -115,9 +115,9 @@ void add_notes(JsonWriter& json, const Tables& tables, const JsonRun& run) {
 
 }  // namespace
 
-bool write_json(const Tables& tables, const MatrixColumns& columns, const JsonRun& run,
-                OutputWriter& out, Console& console) {
-  out.open();
+void write_json(const Answer& answer, const JsonRun& run, OutputWriter& out) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
   JsonWriter json;
   json.begin_object();
   json.field("schema", kJsonSchemaVersion);
@@ -137,13 +137,12 @@ bool write_json(const Tables& tables, const MatrixColumns& columns, const JsonRu
   std::vector<std::vector<Use>> users(columns.count + std::size_t{1});
   json.key("programs");
   json.begin_array();
-  MatrixRowBuilder builder(tables);
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   std::vector<std::uint32_t> via;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+  for (const std::uint32_t i : answer.rows) {
     const FileEntry& file = tables.files.at(i);
-    if (file.kind == FileKind::kCopyMember) continue;
-    builder.build(columns.count, i, row, &via);
+    builder.build(i, row, &via);
     json.begin_object();
     json.field("name", file.base_name);
     json.field("file", file.path);
@@ -168,7 +167,7 @@ bool write_json(const Tables& tables, const MatrixColumns& columns, const JsonRu
   }
   json.end_array();
 
-  const auto copies = member_copies(tables, columns);
+  const auto copies = member_copies(answer);
   json.key("members");
   json.begin_array();
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
@@ -194,12 +193,9 @@ bool write_json(const Tables& tables, const MatrixColumns& columns, const JsonRu
   }
   json.end_array();
 
-  add_notes(json, tables, run);
+  add_notes(json, answer, run);
   json.end_object();
   out.add(json.take_text());
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
 }
 
 }  // namespace mbrgrid

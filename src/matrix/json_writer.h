@@ -10,10 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -58,16 +56,13 @@ struct JsonRun {
   std::span<const std::string> messages;
 };
 
-// Writes through `out`, opened here and finished here, the document: the run
+// Writes into `out`, open, the document: the run
 // and its options, every program row with every member it uses (its mark,
 // and for I and B the via member, as the pairs answer gives it), every
 // member of the matrix with its file, the members it copies and the programs
 // that use it, and every note in full. Always the whole matrix: --member is
-// told among the options. Needs the tables numbered and sorted, the member
-// files found. On failure one note names the output and the reason, and the
-// result is false.
-bool write_json(const Tables& tables, const MatrixColumns& columns, const JsonRun& run,
-                OutputWriter& out, Console& console);
+// told among the options.
+void write_json(const Answer& answer, const JsonRun& run, OutputWriter& out);
 
 }  // namespace mbrgrid
 

@@ -4,24 +4,11 @@
 
 namespace mbrgrid {
 
-bool write_program_list(const Tables& tables, const AffectedPrograms* affected, OutputWriter& out,
-                        Console& console) {
-  out.open();
-  if (affected != nullptr) {
-    for (const AffectedProgram& program : affected->programs) {
-      out.add(program.path);
-      out.add(kTextLineEnd);
-    }
-  } else {
-    for (const FileEntry& file : tables.files.entries()) {
-      if (file.kind != FileKind::kProgram) continue;
-      out.add(file.path);
-      out.add(kTextLineEnd);
-    }
+void write_program_list(const Answer& answer, OutputWriter& out) {
+  for (const std::uint32_t file_index : answer.rows) {
+    out.add(answer.tables->files.at(file_index).path);
+    out.add(kTextLineEnd);
   }
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
 }
 
 }  // namespace mbrgrid

@@ -1,22 +1,17 @@
-// The list answer: program files, one path a line, as they were opened, in
-// the order of the rows, each line ended as the platform's text files are
-// (LF on POSIX systems); no heading.
+// The list answer: the program files of the rows, one path a line, as they
+// were opened, in row order, each line ended as the platform's text files
+// are (LF on POSIX systems); no heading. With changes asked about, the rows
+// are the programs to rebuild.
 #ifndef MBRGRID_MATRIX_LIST_WRITER_H_
 #define MBRGRID_MATRIX_LIST_WRITER_H_
 
-#include "matrix/affected_programs.h"
+#include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
-// Writes through `out`, opened here and finished here, the programs of
-// `affected`, or every program file of the sorted tables when it is null.
-// On failure one note names the output and the reason, and the result is
-// false.
-bool write_program_list(const Tables& tables, const AffectedPrograms* affected, OutputWriter& out,
-                        Console& console);
+// Writes into `out`, open.
+void write_program_list(const Answer& answer, OutputWriter& out);
 
 }  // namespace mbrgrid
 

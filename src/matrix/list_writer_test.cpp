@@ -4,47 +4,37 @@
 
 #include <memory>
 
+#include "matrix/answer_formats.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/memory_file_system.h"
-#include "support/tables_for_test.h"
 
 namespace mbrgrid {
 namespace {
 
-TEST(WriteProgramListTest, EveryProgramOrTheAffectedOnesInOrder) {
+TEST(WriteProgramListTest, TheProgramFilesOfTheRowsInRowOrder) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  scan_for_test(*tables, console, "P.CBL: A; Q.CBL:; R.CBL: B", "A.CPY: B");
-  AffectedPrograms affected;
-  affected.programs.push_back(AffectedProgram{3, "R.CBL", {}});
-  affected.programs.push_back(AffectedProgram{1, "P.CBL", {}});
+  Answer answer =
+      prepare_answer_for_test(*tables, console, "R.CBL: A; P.CBL:; Q.CBL: B", "A.CPY: B", "s/");
   const struct {
     std::string_view what;
-    const AffectedPrograms* affected;
+    std::vector<std::uint32_t> rows;  // empty: as built
     std::string_view list;
   } cases[] = {
-      {"every program file, copy-member files left out", nullptr, "P.CBL\nQ.CBL\nR.CBL\n"},
-      {"the affected programs as they come", &affected, "R.CBL\nP.CBL\n"},
+      {"every program file in row order, no member file", {}, "s/P.CBL\ns/Q.CBL\ns/R.CBL\n"},
+      {"the rows an answer keeps", {3, 1}, "s/Q.CBL\ns/R.CBL\n"},
   };
   for (const auto& c : cases) {
+    Answer shown = answer;
+    if (!c.rows.empty()) shown.rows = c.rows;
     MemoryFileSystem files;
     OutputWriter out(files, OutputTo::kStandardOutput, "");
-    EXPECT_TRUE(write_program_list(*tables, c.affected, out, console)) << c.what;
+    ASSERT_TRUE(write_output_for_test(out, [&](OutputWriter& w) { write_program_list(shown, w); }));
     EXPECT_EQ(files.standard_output(), c.list) << c.what;
   }
-  EXPECT_EQ(console.err, "");
-}
-
-TEST(WriteProgramListTest, AFailedWriteIsReported) {
-  auto tables = std::make_unique<Tables>();
-  CapturingConsole console;
-  scan_for_test(*tables, console, "P.CBL:", "");
-  MemoryFileSystem files;
-  files.fail_output_after(2);
-  OutputWriter out(files, "list.txt");
-  EXPECT_FALSE(write_program_list(*tables, nullptr, out, console));
-  EXPECT_FALSE(files.has_file("list.txt"));
-  EXPECT_EQ(console.err.rfind("mbrgrid: cannot write list.txt: ", 0), 0u) << console.err;
+  EXPECT_NE(find_answer_format("list"), nullptr);
+  EXPECT_TRUE(find_answer_format("list")->to_standard_output);
 }
 
 }  // namespace

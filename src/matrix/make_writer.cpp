@@ -8,20 +8,19 @@
 
 namespace mbrgrid {
 
-bool write_make_rules(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                      Console& console, std::string_view target) {
-  out.open();
-  MatrixRowBuilder builder(tables);
+void write_make_rules(const Answer& answer, OutputWriter& out, std::string_view target) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   // A copy-member file has one base name, so it is the file of one column
   // at most: a column stands for its file.
   std::vector<bool> named(columns.count + std::size_t{1}, false);
   std::vector<std::uint32_t> named_order;
   std::string line;
-  for (std::size_t i = 1; i <= tables.file_count() && out.ok(); ++i) {
-    const FileEntry& file = tables.files.at(i);
-    if (file.kind == FileKind::kCopyMember) continue;
-    builder.build(columns.count, i, row);
+  for (std::size_t k = 0; k < answer.rows.size() && out.ok(); ++k) {
+    const FileEntry& file = tables.files.at(answer.rows[k]);
+    builder.build(answer.rows[k], row);
     line.clear();
     append_make_target(line, target, file);
     line.append(": ");
@@ -44,9 +43,6 @@ bool write_make_rules(const Tables& tables, const MatrixColumns& columns, Output
     line.append(":\n");
     out.add(line);
   }
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
 }
 
 }  // namespace mbrgrid

@@ -16,22 +16,18 @@ class WriteMakeRulesTest : public testing::Test {
  protected:
   void prepare(std::string_view programs, std::string_view copies,
                std::string_view program_directory = "", std::string_view copy_directory = "") {
-    columns = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
-                                      copy_directory);
+    answer = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
+                                     copy_directory);
   }
-  std::string rules() {
+  std::string rules(std::string_view target = kDefaultMakeTarget) {
     OutputWriter out(files, "deps.mk");
-    EXPECT_TRUE(write_make_rules(*tables, columns, out, console));
-    return files.file("deps.mk");
-  }
-  std::string rules(std::string_view target) {
-    OutputWriter out(files, "deps.mk");
-    EXPECT_TRUE(write_make_rules(*tables, columns, out, console, target));
+    EXPECT_TRUE(write_output_for_test(
+        out, [&](OutputWriter& written) { write_make_rules(answer, written, target); }));
     return files.file("deps.mk");
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
-  MatrixColumns columns;
+  Answer answer;
   CapturingConsole console;
   MemoryFileSystem files;
 };
@@ -59,7 +55,7 @@ TEST_F(WriteMakeRulesTest, MemberFilesAreListedInOrderOfFirstUse) {
 
 TEST_F(WriteMakeRulesTest, OnlyTheKeptColumnsGiveFilesButEveryProgramHasItsLine) {
   prepare("P.CBL: A B; Q.CBL: A", "A.CPY:; B.CPY:");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, answer.columns).empty());
   EXPECT_EQ(rules(),
             "P.o: P.CBL B.CPY\n"
             "Q.o: Q.CBL\n"

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "matrix/column_numbering.h"
+#include "scan/member_files.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -18,9 +20,10 @@ struct MatrixColumns {
   // By column, from 1: the first member entry numbered with it, 0 when none
   // is (the tables are then not what the scan builds).
   std::vector<std::uint32_t> entry;
-  // By column, from 1: the path of the member's copy-member file, the first
-  // file of the copy-member pass with the member's name in scan order,
-  // whether or not it copies anything; empty when that pass has none.
+  // By column, from 1: the index of the member's copy-member file (see
+  // member_files.h), whether or not it copies anything, and its path; 0 and
+  // empty when the copy-member passes have none.
+  std::vector<std::uint32_t> member_file_index;
   std::vector<std::string> member_file;
   // The columns the answer shows, in ascending order.
   std::vector<std::uint32_t> kept;
@@ -32,13 +35,9 @@ struct MatrixColumns {
   }
 };
 
-// Columns 1 to column_count, all kept, without their member files. Needs the
-// column numbers.
-MatrixColumns matrix_columns(const Tables& tables, std::uint32_t column_count);
-
-// Fills the member files. Needs the file table in scan order: run it before
-// the table is sorted.
-void find_member_files(const Tables& tables, MatrixColumns& columns);
+// Columns 1 to numbers.count, all kept, with their member files.
+MatrixColumns matrix_columns(const Tables& tables, const ColumnNumbers& numbers,
+                             const MemberFiles& member_files);
 
 // Keeps only the columns of the members in `names`, each compared with the
 // column names as names are (padded with spaces: "AB " is AB), both in

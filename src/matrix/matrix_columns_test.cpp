@@ -16,13 +16,11 @@ namespace {
 
 class MatrixColumnsTest : public testing::Test {
  protected:
-  // The tables numbered but not sorted, as the member files need them.
   MatrixColumns prepare(std::string_view programs, std::string_view copies) {
     scan_for_test(*tables, console, programs, copies);
-    mark_reached_members(*tables, console);
-    std::uint32_t column_count = 0;
-    number_member_columns(*tables, column_count, console);
-    return matrix_columns(*tables, column_count);
+    const MemberFiles member_files = resolve_member_files(*tables);
+    const ReachMarks marks = mark_reached_members(*tables, member_files, console);
+    return matrix_columns(*tables, number_member_columns(*tables, marks), member_files);
   }
 
   // The kept columns as "NAME=FILE", FILE empty when there is none.
@@ -46,6 +44,7 @@ TEST_F(MatrixColumnsTest, EveryColumnIsKeptWithTheFirstEntryOfItsName) {
   EXPECT_TRUE(columns.all_kept());
   EXPECT_EQ(columns.entry, (std::vector<std::uint32_t>{0, 2, 1}));
   EXPECT_EQ(described(columns), "A= B=");
+  EXPECT_EQ(columns.member_file_index, (std::vector<std::uint32_t>{0, 0, 0}));
 }
 
 TEST_F(MatrixColumnsTest, TheMemberFileIsTheFirstOfItsNameInScanOrder) {
@@ -61,7 +60,6 @@ TEST_F(MatrixColumnsTest, TheMemberFileIsTheFirstOfItsNameInScanOrder) {
   };
   for (const auto& c : cases) {
     MatrixColumns columns = prepare(c.programs, c.copies);
-    find_member_files(*tables, columns);
     EXPECT_EQ(described(columns), c.columns) << c.what;
   }
 }

@@ -24,8 +24,8 @@ class RowCells {
     if (column_no == 0 || column_no > columns_) return;
     char& cell = row_.text[row_.name_length + 2 * column_no - 1];
     if (use == Use::kDirect) {
+      // The direct marks come first: an I is never there yet.
       if (cell == ' ') cell = 'D';
-      if (cell == 'I') cell = 'B';
     } else {
       if (cell == 'I' || cell == 'B') return;  // it came through an earlier column
       cell = cell == 'D' ? 'B' : 'I';
@@ -42,17 +42,17 @@ class RowCells {
 
 }  // namespace
 
-MatrixRowBuilder::MatrixRowBuilder(const Tables& tables)
-    : tables_(tables), entered_for_row_(tables.member_count() + 1, 0) {
-  pending_.reserve(tables.member_count());
-}
-
-void MatrixRowBuilder::build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row) {
-  build(column_count, file_index, row, nullptr);
+MatrixRowBuilder::MatrixRowBuilder(const Answer& answer)
+    : tables_(*answer.tables),
+      column_of_(answer.numbers.column),
+      nested_(answer.member_files.nested),
+      column_count_(answer.numbers.count),
+      entered_for_row_(tables_.member_count() + 1, 0) {
+  pending_.reserve(tables_.member_count());
 }
 
 void MatrixRowBuilder::enter_file_of(std::size_t index) {
-  const std::uint32_t file = tables_.members.at(index).nested_first;
+  const std::uint32_t file = nested_[index].first;
   if (file == 0 || file >= entered_for_row_.size() || entered_for_row_[file] == row_number_) {
     return;
   }
@@ -60,8 +60,9 @@ void MatrixRowBuilder::enter_file_of(std::size_t index) {
   pending_.push_back(static_cast<std::uint32_t>(index));
 }
 
-void MatrixRowBuilder::build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row,
+void MatrixRowBuilder::build(std::size_t file_index, MatrixRow& row,
                              std::vector<std::uint32_t>* via) {
+  const std::uint32_t column_count = column_count_;
   const FileEntry& file = tables_.files.at(file_index);
   row.text.assign(file.base_name);
   if (row.text.size() < kNameWidth) row.text.resize(kNameWidth, ' ');
@@ -76,20 +77,20 @@ void MatrixRowBuilder::build(std::uint32_t column_count, std::size_t file_index,
   // Everything reached from one member the program copies, as far as files
   // not yet entered for this row lead.
   auto walk_from = [&](std::size_t k) {
-    cells.set_through(tables_.members.at(k).column_no);
+    cells.set_through(column_of_[k]);
     enter_file_of(k);
     while (!pending_.empty()) {
-      const MemberEntry& copy = tables_.members.at(pending_.back());
+      const NestedRun copy = nested_[pending_.back()];
       pending_.pop_back();
-      for (std::size_t c = copy.nested_first; c <= copy.nested_last; ++c) {
-        cells.mark(tables_.members.at(c).column_no, Use::kIndirect);
+      for (std::size_t c = copy.first; c <= copy.last; ++c) {
+        cells.mark(column_of_[c], Use::kIndirect);
         enter_file_of(c);
       }
     }
   };
   // A stopped scan left last_member 0: the program marks nothing.
   for (std::size_t k = file.first_member; k <= file.last_member; ++k) {
-    cells.mark(tables_.members.at(k).column_no, Use::kDirect);
+    cells.mark(column_of_[k], Use::kDirect);
   }
   if (via == nullptr) {
     // The marks do not depend on the order of the walks.
@@ -101,17 +102,11 @@ void MatrixRowBuilder::build(std::uint32_t column_count, std::size_t file_index,
     direct_.push_back(static_cast<std::uint32_t>(k));
   }
   std::sort(direct_.begin(), direct_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t column_a = tables_.members.at(a).column_no;
-    const std::uint32_t column_b = tables_.members.at(b).column_no;
+    const std::uint32_t column_a = column_of_[a];
+    const std::uint32_t column_b = column_of_[b];
     return column_a != column_b ? column_a < column_b : a < b;
   });
   for (std::uint32_t k : direct_) walk_from(k);
-}
-
-void build_matrix_row(const Tables& tables, std::uint32_t column_count, std::size_t file_index,
-                      MatrixRow& row) {
-  MatrixRowBuilder builder(tables);
-  builder.build(column_count, file_index, row);
 }
 
 }  // namespace mbrgrid

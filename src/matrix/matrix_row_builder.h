@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "matrix/answer.h"
 #include "matrix/matrix_row.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -15,9 +15,9 @@ namespace mbrgrid {
 // (padded to 8 characters when shorter), then "," and a mark for each column
 // 1 to column_count: "D" for a member the program copies, "I" for one it
 // reaches only through copy members (at any depth), "B" for both, a space
-// otherwise. Follows the member files resolved by the reach marking, so it
-// gives the same entries whatever the order of the file table; a file on the
-// walk is entered once. Changes neither table. Its storage is set aside once
+// otherwise. Follows the member files of the answer, the same the reach
+// marking followed; a file on the walk is entered once. Changes nothing in
+// the answer. Its storage is set aside once
 // for the tables as they are and kept from row to row, so a row costs time
 // in proportion to its columns and to what the program reaches.
 //
@@ -29,14 +29,13 @@ namespace mbrgrid {
 // comes through its own column).
 class MatrixRowBuilder {
  public:
-  explicit MatrixRowBuilder(const Tables& tables);
+  explicit MatrixRowBuilder(const Answer& answer);
 
-  void build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row);
-  // The same, and sets (*via)[c], for c from 1 to column_count, to the
-  // column that column c came through when it is marked "I" or "B", 0
+  // The row of the file at `file_index` with every column of the matrix;
+  // with `via`, also sets (*via)[c], for c from 1 to the column count, to
+  // the column that column c came through when it is marked "I" or "B", 0
   // otherwise.
-  void build(std::uint32_t column_count, std::size_t file_index, MatrixRow& row,
-             std::vector<std::uint32_t>* via);
+  void build(std::size_t file_index, MatrixRow& row, std::vector<std::uint32_t>* via = nullptr);
 
  private:
   // Notes the file that a COPY of the entry brings in, unless entered for
@@ -44,6 +43,9 @@ class MatrixRowBuilder {
   void enter_file_of(std::size_t index);
 
   const Tables& tables_;
+  const std::vector<std::uint32_t>& column_of_;  // by member entry
+  const std::vector<NestedRun>& nested_;         // by member entry
+  std::uint32_t column_count_;
   // The row each file (named by the first entry of its run) was last
   // entered for; rows are counted from 1.
   std::vector<std::uint32_t> entered_for_row_;
@@ -51,10 +53,6 @@ class MatrixRowBuilder {
   std::vector<std::uint32_t> direct_;   // the program's entries in column order
   std::uint32_t row_number_ = 0;
 };
-
-// One row, with a builder of its own.
-void build_matrix_row(const Tables& tables, std::uint32_t column_count, std::size_t file_index,
-                      MatrixRow& row);
 
 }  // namespace mbrgrid
 

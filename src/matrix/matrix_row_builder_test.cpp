@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
-#include "scan/reach_marking.h"
+#include "matrix/answer.h"
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
 
@@ -22,9 +20,14 @@ class MatrixRowTest : public ::testing::Test {
   void prepare(std::string_view programs, std::string_view copies) {
     console_ = CapturingConsole();
     scan_for_test(*tables_, console_, programs, copies);
-    mark_reached_members(*tables_, console_);
-    number_member_columns(*tables_, column_count_, console_);
-    sort_file_table(*tables_);
+    answer_ = build_answer(*tables_, AnswerRequest{}, console_);
+    column_count_ = answer_.numbers.count;
+  }
+
+  // The row of one file, with a builder of its own.
+  void build_row(std::size_t file_index) {
+    MatrixRowBuilder builder(answer_);
+    builder.build(file_index, *row_);
   }
 
   // The names of the columns in order, "_" for the blank name.
@@ -32,35 +35,35 @@ class MatrixRowTest : public ::testing::Test {
     std::vector<std::string> names(column_count_);
     for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
       const MemberEntry& entry = tables_->members.at(i);
-      if (entry.column_no == kNoColumn) continue;
-      names.at(entry.column_no - 1) =
-          entry.member_name.empty() ? "_" : std::string(trimmed(entry.member_name));
+      const std::uint32_t column = answer_.numbers.column[i];
+      if (column == kNoColumn) continue;
+      names.at(column - 1) = entry.member_name.empty() ? "_" : entry.member_name;
     }
     return names;
   }
 
   std::size_t index_of(const std::string& file_name) const {
     for (std::size_t i = 1; i <= tables_->file_count(); ++i) {
-      if (trimmed(tables_->files.at(i).file_name) == file_name) return i;
+      if (tables_->files.at(i).file_name == file_name) return i;
     }
     ADD_FAILURE() << "no file " << file_name;
     return 1;
   }
 
-  // The heading, then the row of every program file in table order.
+  // The heading, then the row of every program file in row order.
   std::string matrix() {
     std::string text;
     for (const std::string& name : column_names()) text += (text.empty() ? "" : ",") + name;
     text += "\n";
-    for (std::size_t i = 1; i <= tables_->file_count(); ++i) {
-      if (tables_->files.at(i).kind == FileKind::kCopyMember) continue;
-      build_matrix_row(*tables_, column_count_, i, *row_);
+    for (std::uint32_t i : answer_.rows) {
+      build_row(i);
       text += std::string(row_->view()) + "\n";
     }
     return text;
   }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
+  Answer answer_;
   std::unique_ptr<MatrixRow> row_ = std::make_unique<MatrixRow>();
   CapturingConsole console_;
   std::uint32_t column_count_ = 0;
@@ -148,7 +151,7 @@ TEST_F(MatrixRowTest, LayeredMembersGetTheirMarks) {
   std::vector<std::string> names = column_names();
   ASSERT_EQ(names.size(), 60u);
   for (auto [file, expected] : {std::pair{"P.CBL", &expected_p}, std::pair{"Q.CBL", &expected_q}}) {
-    build_matrix_row(*tables_, column_count_, index_of(file), *row_);
+    build_row(index_of(file));
     ASSERT_EQ(row_->view().size(), 8u + 2 * 60);
     for (std::size_t c = 1; c <= names.size(); ++c) {
       EXPECT_EQ(row_->text[8 + 2 * c - 1], expected->at(names[c - 1]))
@@ -167,8 +170,7 @@ TEST_F(MatrixRowTest, HoldsAColumnForEveryMemberTableEntry) {
   prepare(programs, "");
   ASSERT_EQ(column_count_, 4000);
   for (int p : {1, 20}) {
-    build_matrix_row(*tables_, column_count_, index_of("P" + std::to_string(10 + p) + ".CBL"),
-                     *row_);
+    build_row(index_of("P" + std::to_string(10 + p) + ".CBL"));
     std::string expected = "P" + std::to_string(10 + p) + "     ";
     for (int column = 1; column <= 4000; ++column) {
       expected += (column - 1) / 200 + 1 == p ? ",D" : ", ";
@@ -180,18 +182,17 @@ TEST_F(MatrixRowTest, HoldsAColumnForEveryMemberTableEntry) {
 
 // For each program row, "P:" and each column marked I or B as its name, "<"
 // and the column it came through; rows separated by "; ".
-std::string vias_for_test(const Tables& tables, std::uint32_t column_count,
-                          const std::vector<std::string>& names) {
-  MatrixRowBuilder builder(tables);
+std::string vias_for_test(const Answer& answer, const std::vector<std::string>& names) {
+  const std::uint32_t column_count = answer.numbers.count;
+  MatrixRowBuilder builder(answer);
   MatrixRow row;
   MatrixRow plain;
   std::vector<std::uint32_t> via;
   std::string text;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-    const FileEntry& file = tables.files.at(i);
-    if (file.kind == FileKind::kCopyMember) continue;
-    builder.build(column_count, i, row, &via);
-    builder.build(column_count, i, plain);
+  for (std::uint32_t i : answer.rows) {
+    const FileEntry& file = answer.tables->files.at(i);
+    builder.build(i, row, &via);
+    builder.build(i, plain);
     EXPECT_EQ(row.view(), plain.view()) << "the walk order changed the marks";
     if (!text.empty()) text += "; ";
     text += file.base_name + ":";
@@ -222,15 +223,15 @@ TEST_F(MatrixRowTest, TellsTheFirstDirectlyCopiedColumnEachIndirectMarkCameThrou
   };
   for (const RowCase& c : cases) {
     prepare(c.programs, c.copies);
-    EXPECT_EQ(vias_for_test(*tables_, column_count_, column_names()), c.matrix) << c.what;
+    EXPECT_EQ(vias_for_test(answer_, column_names()), c.matrix) << c.what;
   }
 }
 
 TEST_F(MatrixRowTest, EntriesWithoutAColumnAreSkipped) {
   prepare("P.CBL: A B C", "");
-  tables_->members.at(2).column_no = kNoColumn;
-  tables_->members.at(3).column_no = 0;
-  build_matrix_row(*tables_, column_count_, index_of("P.CBL"), *row_);
+  answer_.numbers.column[2] = kNoColumn;
+  answer_.numbers.column[3] = 0;
+  build_row(index_of("P.CBL"));
   EXPECT_EQ(row_->view(), "P       ,D, , ");
 }
 

@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "matrix/matrix_columns.h"
-#include "scan/tables.h"
+#include "matrix/answer.h"
 
 namespace mbrgrid {
 
 // By column, from 1: the columns of the members that the member's file
-// copies (the file the reach marking resolved), in column order, each once;
-// empty for a member without such a file. Needs the member files resolved
-// and the column numbers; the order of the file table does not matter.
-std::vector<std::vector<std::uint32_t>> member_copies(const Tables& tables,
-                                                      const MatrixColumns& columns);
+// copies (the file of the answer's member files), in column order, each
+// once; empty for a member without such a file.
+std::vector<std::vector<std::uint32_t>> member_copies(const Answer& answer);
 
 }  // namespace mbrgrid
 

@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
-#include "scan/reach_marking.h"
+#include "matrix/answer.h"
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
 
@@ -19,12 +17,9 @@ std::string nesting_after(std::string_view programs, std::string_view copies) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
   scan_for_test(*tables, console, programs, copies);
-  mark_reached_members(*tables, console);
-  std::uint32_t column_count = 0;
-  number_member_columns(*tables, column_count, console);
-  const MatrixColumns columns = matrix_columns(*tables, column_count);
-  sort_file_table(*tables, false);  // the nesting does not depend on the file order
-  const auto copied = member_copies(*tables, columns);
+  const Answer answer = build_answer(*tables, AnswerRequest{}, console);
+  const MatrixColumns& columns = answer.columns;
+  const auto copied = member_copies(answer);
   std::string text;
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     if (copied[column].empty()) continue;

@@ -9,9 +9,9 @@
 
 namespace mbrgrid {
 
-bool write_pairs(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                 Console& console, unsigned jobs) {
-  out.open();
+void write_pairs(const Answer& answer, OutputWriter& out, unsigned jobs) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
   out.add(kPairsHeading);
   out.add("\r\n");
   // Every name and path as its field, quoted once, not once a line.
@@ -22,12 +22,12 @@ bool write_pairs(const Tables& tables, const MatrixColumns& columns, OutputWrite
     append_csv_field(member_file_field[column], columns.member_file[column]);
   }
   write_row_lines(
-      tables, jobs,
+      answer, jobs,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
         // No column kept: no line, and no mark is worked out.
         if (columns.kept.empty()) return;
         const FileEntry& file = tables.files.at(file_index);
-        worker.builder.build(columns.count, file_index, worker.row, &worker.via);
+        worker.builder.build(file_index, worker.row, &worker.via);
         // The program's fields, the first and the fifth of each line.
         std::string& program_field = worker.scratch;
         program_field.clear();
@@ -59,9 +59,6 @@ bool write_pairs(const Tables& tables, const MatrixColumns& columns, OutputWrite
         }
       },
       out);
-  if (out.finish()) return true;
-  console.note("cannot write " + out.path() + ": " + out.error());
-  return false;
 }
 
 }  // namespace mbrgrid

@@ -5,28 +5,24 @@
 
 #include <string_view>
 
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
 inline constexpr std::string_view kPairsHeading =
     "program,member,mark,via,program_file,member_file";
 
-// Writes through `out`, opened here and finished here: the heading, then one
+// Writes into `out`, open: the heading, then one
 // line for each cell of a kept column marked D, I or B, rows in table order
 // and columns in column order. The fields: the program's and the member's
 // names without padding; the mark; for I and B the member through whose
 // column the cell came (the first member in column order that the program
 // copies directly and from whose file it is reached, kept or not), empty for
 // D; the path the program was opened under; the member's file, empty when
-// none. CSV fields as RFC 4180 quotes them, CR LF line ends. The tables must
-// be numbered and sorted. On failure one note names the output and the
-// reason, and the result is false.
-bool write_pairs(const Tables& tables, const MatrixColumns& columns, OutputWriter& out,
-                 Console& console, unsigned jobs = 1);
+// none. CSV fields as RFC 4180 quotes them, CR LF line ends. The rows are
+// built with `jobs` threads.
+void write_pairs(const Answer& answer, OutputWriter& out, unsigned jobs = 1);
 
 }  // namespace mbrgrid
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "matrix/answer_formats.h"
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/memory_file_system.h"
@@ -16,13 +17,14 @@ class WritePairsTest : public testing::Test {
  protected:
   void prepare(std::string_view programs, std::string_view copies,
                std::string_view program_directory = "", std::string_view copy_directory = "") {
-    columns = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
-                                      copy_directory);
+    answer = prepare_answer_for_test(*tables, console, programs, copies, program_directory,
+                                     copy_directory);
   }
   // The lines after the heading, each ended by CR LF.
   std::string pairs() {
     OutputWriter out(files, "out.csv");
-    EXPECT_TRUE(write_pairs(*tables, columns, out, console));
+    EXPECT_TRUE(
+        write_output_for_test(out, [&](OutputWriter& written) { write_pairs(answer, written); }));
     const std::string& text = files.file("out.csv");
     const std::string heading = std::string(kPairsHeading) + "\r\n";
     EXPECT_EQ(text.substr(0, heading.size()), heading);
@@ -30,7 +32,7 @@ class WritePairsTest : public testing::Test {
   }
 
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
-  MatrixColumns columns;
+  Answer answer;
   CapturingConsole console;
   MemoryFileSystem files;
 };
@@ -49,11 +51,11 @@ TEST_F(WritePairsTest, OneLinePerMarkedCellInMatrixOrder) {
 
 TEST_F(WritePairsTest, ViaIsTakenFromTheWholeMatrixWhateverColumnsAreKept) {
   prepare("P.CBL: A", "A.CPY: B; B.CPY: A");
-  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"B"}, answer.columns).empty());
   EXPECT_EQ(pairs(), "P,B,I,A,P.CBL,B.CPY\r\n");
-  ASSERT_TRUE(keep_named_columns(*tables, {"A"}, columns).empty());
+  ASSERT_TRUE(keep_named_columns(*tables, {"A"}, answer.columns).empty());
   EXPECT_EQ(pairs(), "P,A,B,A,P.CBL,A.CPY\r\n");
-  ASSERT_EQ(keep_named_columns(*tables, {"X"}, columns).size(), 1u);
+  ASSERT_EQ(keep_named_columns(*tables, {"X"}, answer.columns).size(), 1u);
   EXPECT_EQ(pairs(), "");
 }
 
@@ -73,7 +75,8 @@ TEST_F(WritePairsTest, AFailedWriteIsReported) {
   prepare("P.CBL: A", "");
   files.fail_output_open();
   OutputWriter out(files, OutputTo::kStandardOutput, "");
-  EXPECT_FALSE(write_pairs(*tables, columns, out, console));
+  EXPECT_FALSE(
+      write_answer_output(*find_answer_format("pairs"), answer, AnswerFacts{}, out, console));
   EXPECT_EQ(console.err, "mbrgrid: cannot write standard output: Bad file descriptor\n");
 }
 

@@ -14,16 +14,13 @@ constexpr std::size_t kRowsAPiece = 64;
 
 }  // namespace
 
-void write_row_lines(const Tables& tables, unsigned workers, const RowFormat& format,
+void write_row_lines(const Answer& answer, unsigned workers, const RowFormat& format,
                      OutputWriter& out) {
-  std::vector<std::size_t> programs;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-    if (tables.files.at(i).kind != FileKind::kCopyMember) programs.push_back(i);
-  }
+  const std::vector<std::uint32_t>& programs = answer.rows;
   const std::size_t pieces = (programs.size() + kRowsAPiece - 1) / kRowsAPiece;
   run_in_order<std::string>(
       pieces, workers, 2 * std::size_t{workers}, 1,
-      [&] { return std::make_unique<RowWorker>(tables); },
+      [&] { return std::make_unique<RowWorker>(answer); },
       [&](std::size_t piece, RowWorker& worker, std::string& lines) {
         lines.clear();
         const std::size_t end = std::min(programs.size(), (piece + 1) * kRowsAPiece);

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "matrix/answer.h"
 #include "matrix/matrix_row.h"
 #include "matrix/matrix_row_builder.h"
 #include "matrix/output_writer.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
 // What one worker builds rows with.
 struct RowWorker {
-  explicit RowWorker(const Tables& tables) : builder(tables) {}
+  explicit RowWorker(const Answer& answer) : builder(answer) {}
   MatrixRowBuilder builder;
   MatrixRow row;
   std::vector<std::uint32_t> via;
@@ -31,9 +31,9 @@ struct RowWorker {
 using RowFormat =
     std::function<void(RowWorker& worker, std::size_t file_index, std::string& lines)>;
 
-// Writes the lines of every program row, in the order of the file table,
-// through `out`, with `workers` threads (1: on the calling thread).
-void write_row_lines(const Tables& tables, unsigned workers, const RowFormat& format,
+// Writes the lines of every row of the answer, in row order, through `out`,
+// with `workers` threads (1: on the calling thread).
+void write_row_lines(const Answer& answer, unsigned workers, const RowFormat& format,
                      OutputWriter& out);
 
 }  // namespace mbrgrid

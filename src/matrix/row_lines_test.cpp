@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
-#include "scan/reach_marking.h"
+#include "matrix/answer.h"
 #include "support/capturing_console.h"
 #include "support/memory_file_system.h"
 #include "support/tables_for_test.h"
@@ -16,7 +14,7 @@
 namespace mbrgrid {
 namespace {
 
-// Rows of many pieces come out in the order of the file table, however many
+// Rows of many pieces come out in row order, however many
 // threads make them.
 TEST(RowLinesTest, EveryNumberOfWorkersWritesTheRowsInOrder) {
   std::string programs;
@@ -27,12 +25,9 @@ TEST(RowLinesTest, EveryNumberOfWorkersWritesTheRowsInOrder) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
   scan_for_test(*tables, console, programs, "B.CPY: A1 C; C.CPY: A3");
-  mark_reached_members(*tables, console);
-  std::uint32_t column_count = 0;
-  number_member_columns(*tables, column_count, console);
-  sort_file_table(*tables);
+  const Answer answer = build_answer(*tables, AnswerRequest{}, console);
   auto format = [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
-    worker.builder.build(column_count, file_index, worker.row);
+    worker.builder.build(file_index, worker.row);
     OutputWriter::append_record(lines, worker.row.view());
   };
   std::string expected;
@@ -40,7 +35,7 @@ TEST(RowLinesTest, EveryNumberOfWorkersWritesTheRowsInOrder) {
     MemoryFileSystem files;
     OutputWriter out(files, "rows.txt");
     out.open();
-    write_row_lines(*tables, workers, format, out);
+    write_row_lines(answer, workers, format, out);
     ASSERT_TRUE(out.finish());
     if (workers == 1) {
       expected = files.file("rows.txt");

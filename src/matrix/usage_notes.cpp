@@ -47,52 +47,39 @@ class NameSet {
 
 }  // namespace
 
-UsageFacts usage_facts(const Tables& tables, const std::vector<std::string>& uncounted_names) {
+UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names) {
+  const Tables& tables = *answer.tables;
+  const MatrixColumns& columns = answer.columns;
   UsageFacts facts;
-  NameSet copy_files;
-  NameSet reached_names;
-  for (const FileEntry& file : tables.files.entries()) {
-    if (file.kind == FileKind::kCopyMember) copy_files.add(file.base_name);
-  }
-  // The names in column order, each once.
-  std::vector<const std::string*> column_names;
-  // The entries of a column carry its name: each name is set aside once
-  // for the search, not once an entry.
-  for (const MemberEntry& entry : tables.members.entries()) {
-    if (entry.column_no == kNoColumn) continue;
-    if (entry.column_no == 0) {
-      reached_names.add(entry.member_name);
-      continue;
-    }
-    if (entry.column_no > column_names.size()) column_names.resize(entry.column_no, nullptr);
-    const std::string*& name = column_names[entry.column_no - 1];
-    if (name == nullptr || !same_text(*name, entry.member_name)) {
-      reached_names.add(entry.member_name);
-    }
-    name = &entry.member_name;
-  }
-  copy_files.seal();
-  reached_names.seal();
-  for (const std::string* name : column_names) {
-    if (name == nullptr || name->empty() || copy_files.holds(*name)) continue;
-    facts.missing.push_back(*name);
+  // The columns in column order whose member no copy-member file provides;
+  // the copy-member files a column's member brings in.
+  std::vector<bool> used(tables.file_count() + std::size_t{1}, false);
+  for (std::uint32_t column = 1; column <= columns.count; ++column) {
+    const std::string_view name = columns.name(tables, column);
+    const std::uint32_t file = columns.member_file_index[column];
+    if (file != 0) used[file] = true;
+    if (name.empty() || file != 0) continue;
+    facts.missing.emplace_back(name);
   }
 
   NameSet uncounted;
   for (const std::string& name : uncounted_names) uncounted.add(name);
   uncounted.seal();
-  for (const FileEntry& file : tables.files.entries()) {
-    if (file.kind != FileKind::kCopyMember || reached_names.holds(file.base_name)) continue;
+  // A copy-member file of the same name as the member's file is not said to
+  // be unused either: a COPY of its name would bring in the other.
+  for (std::uint32_t i : answer.files_in_order) {
+    const FileEntry& file = tables.files.at(i);
+    if (file.kind != FileKind::kCopyMember || used[answer.member_files.file_of_name[i]]) continue;
     if (uncounted.holds(in_ascii_capitals(file.base_name))) continue;
     facts.unused_files.push_back(&file);
   }
   return facts;
 }
 
-std::vector<std::string> usage_notes(const Tables& tables,
+std::vector<std::string> usage_notes(const Answer& answer,
                                      const std::vector<std::string>& uncounted_names) {
   std::vector<std::string> notes;
-  const UsageFacts facts = usage_facts(tables, uncounted_names);
+  const UsageFacts facts = usage_facts(answer, uncounted_names);
   NameList missing;
   for (const std::string& name : facts.missing) missing.add(name);
   if (missing.count() > 0) {
@@ -108,11 +95,6 @@ std::vector<std::string> usage_notes(const Tables& tables,
                     " used by no program: " + unreached.text());
   }
   return notes;
-}
-
-void report_usage_notes(const Tables& tables, Console& console,
-                        const std::vector<std::string>& uncounted_names) {
-  for (const std::string& note : usage_notes(tables, uncounted_names)) console.note(note);
 }
 
 }  // namespace mbrgrid

@@ -8,30 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "scan/tables.h"
+#include "matrix/answer.h"
 
 namespace mbrgrid {
 
 // What the notes tell, every name of it: the members that programs use
 // (names of columns, in column order) that no copy-member file provides,
-// and the copy-member files, in table order, that no program reaches.
+// and the copy-member files, in row order, that no program reaches. A
+// copy-member file whose name one of `uncounted_names` gives (statements the
+// run did not count, names in capitals) is not said to be used by no
+// program: it may well be.
 struct UsageFacts {
   std::vector<std::string> missing;
   std::vector<const FileEntry*> unused_files;
 };
-UsageFacts usage_facts(const Tables& tables, const std::vector<std::string>& uncounted_names = {});
+UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names = {});
 
-// The notes without the tool's prefix, as report_usage_notes makes them. Needs
-// the column numbers; at most one line for each kind of note, however long
-// the lists. A copy-member file whose name one of `uncounted_names`
-// gives (statements the run did not count, names in capitals) is not said
-// to be used by no program: it may well be.
-std::vector<std::string> usage_notes(const Tables& tables,
+// The notes of those facts without the tool's prefix, at most one line for
+// each kind of note, however long the lists.
+std::vector<std::string> usage_notes(const Answer& answer,
                                      const std::vector<std::string>& uncounted_names = {});
-// Writes each of them as a note.
-void report_usage_notes(const Tables& tables, Console& console,
-                        const std::vector<std::string>& uncounted_names = {});
 
 }  // namespace mbrgrid
 

@@ -4,63 +4,65 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "scan/table_ops.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 
 namespace mbrgrid {
 namespace {
 
-// Tables as the matrix stage leaves them: members with a column are those
-// some program uses.
-class UsageNotesTest : public ::testing::Test {
- protected:
-  void SetUp() override { clear_tables(*tables_, false); }
-
-  void file(std::string_view name, bool copy_pass) {
-    ASSERT_TRUE(add_file_entry(*tables_, name, name,
-                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
-  }
-  void member(std::string_view name, std::uint32_t column) {
-    record_member(*tables_, console_, name, 1);
-    tables_->members.at(tables_->member_count()).column_no = column;
-  }
-
-  std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
-  CapturingConsole console_;
-};
-
-TEST_F(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
-  file("PGA.CBL", false);
-  member("SQLCA", 2);
-  member("CPYA", 1);
-  member("", 3);  // a COPY whose name stood on the next line is no member
-  file("CPYA.CPY", true);
-  file("OLDREC.CPY", true);
-  member("SQLCA", 2);
-  report_usage_notes(*tables_, console_);
-  EXPECT_EQ(console_.out, "");
-  EXPECT_EQ(console_.err,
-            "mbrgrid: 1 member is copied but not among the copy-member files read: SQLCA\n"
-            "mbrgrid: 1 copy-member file is used by no program: OLDREC.CPY\n");
+std::string twelve_members() {
+  std::string programs = "PGA.CBL:";
+  for (int i = 1; i <= 12; ++i) programs += " M" + std::to_string(100 + i);
+  return programs;
 }
 
-TEST_F(UsageNotesTest, NothingToSayWhenEveryMemberHasItsFile) {
-  file("PGA.CBL", false);
-  member("CPYA", 1);
-  file("CPYA.CPY", true);
-  report_usage_notes(*tables_, console_);
-  EXPECT_EQ(console_.err, "");
-}
-
-TEST_F(UsageNotesTest, LongListsShowTheFirstTenAndACount) {
-  file("PGA.CBL", false);
-  for (int i = 1; i <= 12; ++i) member("M" + std::to_string(100 + i), i);
-  report_usage_notes(*tables_, console_);
-  EXPECT_EQ(
-      console_.err,
-      "mbrgrid: 12 members are copied but not among the copy-member files read: M101, M102, M103, "
-      "M104, M105, M106, M107, M108, M109, M110 and 2 more\n");
+TEST(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
+  const struct {
+    std::string_view what;
+    std::string programs;
+    std::string_view copies;
+    std::vector<std::string> uncounted;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"a member without its file, a file no program reaches",
+       // A COPY whose name stood on the next line is no member.
+       "PGA.CBL: SQLCA CPYA _",
+       "CPYA.CPY:; OLDREC.CPY: SQLCA",
+       {},
+       {"1 member is copied but not among the copy-member files read: SQLCA",
+        "1 copy-member file is used by no program: OLDREC.CPY"}},
+      {"nothing to say when every member has its file", "PGA.CBL: CPYA", "CPYA.CPY:", {}, {}},
+      {"long lists show the first ten and a count",
+       twelve_members(),
+       "",
+       {},
+       {"12 members are copied but not among the copy-member files read: M101, M102, M103, "
+        "M104, M105, M106, M107, M108, M109, M110 and 2 more"}},
+      {"a second file of a used name is not called unused", "PGA.CBL: X", "X.CPY:; X.COP:", {}, {}},
+      {"files in row order",
+       "PGA.CBL:",
+       "ZZ.CPY:; AA.CPY:",
+       {},
+       {"2 copy-member files are used by no program: AA.CPY, ZZ.CPY"}},
+      {"a file a statement not counted may use",
+       "PGA.CBL:",
+       "SQLCA.CPY:; OLD.CPY:",
+       {"SQLCA"},
+       {"1 copy-member file is used by no program: OLD.CPY"}},
+      {"only the columns' members, not those no program reaches",
+       "PGA.CBL:",
+       "OLD.CPY: GONE",
+       {},
+       {"1 copy-member file is used by no program: OLD.CPY"}},
+  };
+  for (const auto& c : cases) {
+    auto tables = std::make_unique<Tables>();
+    CapturingConsole console;
+    const Answer answer = prepare_answer_for_test(*tables, console, c.programs, c.copies);
+    EXPECT_EQ(usage_notes(answer, c.uncounted), c.notes) << c.what;
+  }
 }
 
 }  // namespace

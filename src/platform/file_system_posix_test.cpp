@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "files/c_getfname.h"
-#include "matrix/csv_writer.h"
+#include "matrix/answer.h"
+#include "matrix/answer_formats.h"
 #include "matrix/output_writer.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
@@ -331,7 +332,11 @@ TEST_F(PosixOutputTest, TheMatrixGoesToItsNameWithSlashes) {
   const std::string output_file_name = tree.root() + "\\src\\PG.MUG";
   CapturingConsole console;
   OutputWriter out(files, output_file_path(output_file_name));
-  ASSERT_TRUE(write_matrix(*tables, 0, output_file_name, "240305", CsvLayout{}, out, console))
+  const Answer answer = build_answer(*tables, AnswerRequest{}, console);
+  AnswerFacts facts;
+  facts.title_name = output_file_name;
+  facts.run_date = "240305";
+  ASSERT_TRUE(write_answer_output(*find_answer_format("csv"), answer, facts, out, console))
       << console.err;
   EXPECT_EQ(tree.read("src/PG.MUG"), output_file_name + ",240305,001,000\r\n\r\nPGA\r\n");
 }

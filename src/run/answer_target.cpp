@@ -6,15 +6,17 @@ namespace mbrgrid {
 
 AnswerTarget answer_target(const Options& options, Clock& clock) {
   AnswerTarget target;
-  if (options.format) {
-    target.format = *options.format;
+  if (options.format != nullptr) {
+    target.format = options.format;
   } else if (options.asks_about_changes()) {
-    target.format = OutputFormat::kList;
+    target.format = find_answer_format("list");
   } else if (!options.members.empty()) {
-    target.format = OutputFormat::kPairs;
+    target.format = find_answer_format("pairs");
+  } else {
+    target.format = &answer_formats().front();
   }
   target.to_standard_output =
-      options.output ? *options.output == "-" : target.format != OutputFormat::kCsv;
+      options.output ? *options.output == "-" : target.format->to_standard_output;
   const bool named_file = options.output && !target.to_standard_output;
   target.title_name =
       named_file ? *options.output : make_output_file_name(options.source_pattern(), clock);

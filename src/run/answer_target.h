@@ -14,7 +14,7 @@ namespace mbrgrid {
 struct AnswerTarget {
   // --format, or list when changes are asked about, or pairs when --member
   // is given, or csv.
-  OutputFormat format = OutputFormat::kCsv;
+  const AnswerFormat* format = nullptr;
   bool to_standard_output = false;
   // The file created, with every "\" read as "/"; empty for standard output.
   std::string path;

@@ -51,9 +51,9 @@ std::string every_option() {
 
 std::string every_format() {
   std::string words;
-  for (std::string_view name : format_names()) {
+  for (const AnswerFormat& format : answer_formats()) {
     if (!words.empty()) words += ' ';
-    words += name;
+    words += format.name;
   }
   return words;
 }

@@ -31,8 +31,9 @@ TEST(CompletionScriptTest, OffersEveryOptionOfTheTableAndEveryFormat) {
     }
   }
   const std::string formats = offered(script, "    --format)\n");
-  for (std::string_view name : format_names()) {
-    EXPECT_NE(formats.find(" " + std::string(name) + " "), std::string::npos) << name;
+  for (const AnswerFormat& format : answer_formats()) {
+    const std::string name(format.name);
+    EXPECT_NE(formats.find(" " + name + " "), std::string::npos) << name;
   }
   EXPECT_NE(script.find("complete -o filenames -F _mbrgrid mbrgrid\n"), std::string::npos);
 }

@@ -38,21 +38,10 @@ bool set_output(Options& options, std::string_view value, std::string*) {
   options.output.emplace(value);
   return true;
 }
-constexpr std::array<std::string_view, 7> kFormatNames = {"csv",  "pairs", "make", "html",
-                                                          "json", "dot",   "list"};
-constexpr std::array<OutputFormat, 7> kFormats = {
-    OutputFormat::kCsv,  OutputFormat::kPairs, OutputFormat::kMake, OutputFormat::kHtml,
-    OutputFormat::kJson, OutputFormat::kDot,   OutputFormat::kList};
-
 bool set_format(Options& options, std::string_view value, std::string* error) {
-  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
-    if (value == kFormatNames[i]) {
-      options.format = kFormats[i];
-      return true;
-    }
-  }
-  *error =
-      "--format takes csv, pairs, make, html, json, dot or list, not '" + std::string(value) + "'";
+  options.format = find_answer_format(value);
+  if (options.format != nullptr) return true;
+  *error = "--format takes " + answer_format_names() + ", not '" + std::string(value) + "'";
   return false;
 }
 bool add_member(Options& options, std::string_view value, std::string*) {
@@ -218,10 +207,6 @@ bool read_short_options(const std::vector<std::string>& arguments, std::size_t& 
 
 std::span<const OptionSpec> option_table() {
   return kOptions;
-}
-
-std::span<const std::string_view> format_names() {
-  return kFormatNames;
 }
 
 const OptionSpec* find_long_option(std::span<const OptionSpec> table, std::string_view name,

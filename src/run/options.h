@@ -21,22 +21,22 @@
 #include <string_view>
 #include <vector>
 
-namespace mbrgrid {
+#include "matrix/answer_formats.h"
 
-enum class OutputFormat { kCsv, kPairs, kMake, kHtml, kJson, kDot, kList };
+namespace mbrgrid {
 
 struct Options {
   std::vector<std::string> words;  // the patterns, then anything after them
 
   bool help = false;
   bool version = false;
-  bool any_case = false;              // COPY and the words around it in any case
-  bool sql_include = false;           // SQL INCLUDE counts as COPY
-  bool no_limits = false;             // tables grow, names are kept whole
-  std::optional<std::string> output;  // -o: the output file, or "-"
-  std::optional<OutputFormat> format;
-  std::vector<std::string> members;  // --member: the columns to keep
-  unsigned jobs = 0;                 // 0: as many as the cores allow
+  bool any_case = false;                 // COPY and the words around it in any case
+  bool sql_include = false;              // SQL INCLUDE counts as COPY
+  bool no_limits = false;                // tables grow, names are kept whole
+  std::optional<std::string> output;     // -o: the output file, or "-"
+  const AnswerFormat* format = nullptr;  // --format, null when not given
+  std::vector<std::string> members;      // --member: the columns to keep
+  unsigned jobs = 0;                     // 0: as many as the cores allow
   // --programs and --copy: more patterns, searched after the first and the
   // second word, in the order given.
   std::vector<std::string> more_program_patterns;
@@ -79,9 +79,6 @@ struct OptionSpec {
 
 // Every option, in the order the usage text lists them.
 std::span<const OptionSpec> option_table();
-
-// The names --format takes, in the order the usage text lists them.
-std::span<const std::string_view> format_names();
 
 // The option of `table` that the long name `name` (without "--") stands
 // for: the one of exactly that name, or else the only one whose name begins

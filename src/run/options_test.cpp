@@ -24,10 +24,7 @@ std::string summary(const Options& options) {
   if (options.sql_include) text += " sql-include";
   if (options.no_limits) text += " no-limits";
   if (options.output) text += " o=" + *options.output;
-  if (options.format) {
-    const char* names[] = {"csv", "pairs", "make", "html", "json", "dot", "list"};
-    text += std::string(" format=") + names[static_cast<int>(*options.format)];
-  }
+  if (options.format != nullptr) text += " format=" + std::string(options.format->name);
   for (const std::string& member : options.members) text += " member=" + member;
   if (options.jobs != 0) text += " jobs=" + std::to_string(options.jobs);
   for (const std::string& pattern : options.more_program_patterns) text += " programs=" + pattern;

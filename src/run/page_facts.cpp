@@ -48,7 +48,7 @@ std::string page_options(const Options& options) {
   return text;
 }
 
-std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables& tables,
+std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Answer& answer,
                                  const ProcessReport& report) {
   std::vector<HtmlNote> notes;
   for (const std::string& line : said) {
@@ -65,8 +65,8 @@ std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables
       if (places.size() > 1) note.items = std::move(places);
     }
   }
-  const UsageFacts facts = usage_facts(tables, report.uncounted_names);
-  std::vector<std::string> usage = usage_notes(tables, report.uncounted_names);
+  const UsageFacts facts = usage_facts(answer, report.uncounted_names);
+  std::vector<std::string> usage = usage_notes(answer, report.uncounted_names);
   std::size_t next = 0;
   if (!facts.missing.empty()) {
     HtmlNote& note = notes.emplace_back(HtmlNote{usage[next++], {}});

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "files/process_files.h"
+#include "matrix/answer.h"
 #include "matrix/html_writer.h"
 #include "run/options.h"
-#include "scan/tables.h"
 
 namespace mbrgrid {
 
@@ -24,9 +24,8 @@ std::string page_options(const Options& options);
 
 // `said` (what the run said, in order) and then the usage notes, each a
 // note; a note of statements not counted gets every place of them, and a
-// usage note that names only the first names gets every name. Needs the
-// column numbers.
-std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Tables& tables,
+// usage note that names only the first names gets every name.
+std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Answer& answer,
                                  const ProcessReport& report);
 
 }  // namespace mbrgrid

@@ -26,7 +26,8 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
   // Eleven members without a file; a copy-member file no program uses.
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  prepare_answer_for_test(*tables, console, "P.CBL: A B C D E F G H I J K", "Z.CPY:");
+  const Answer answer =
+      prepare_answer_for_test(*tables, console, "P.CBL: A B C D E F G H I J K", "Z.CPY:");
   ProcessReport report;
   report.uncounted = {
       {false, "x", "P.CBL", 3}, {true, "SQLCA", "P.CBL", 4}, {false, "y", "Q.CBL", 9}};
@@ -35,7 +36,7 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
       "--any-case counts them",
       "1 EXEC SQL INCLUDE statement was not counted (in P.CBL, line 4); --sql-include counts it",
       "recursive COPY: A -> A"};
-  EXPECT_EQ(described(page_notes(said, *tables, report)),
+  EXPECT_EQ(described(page_notes(said, answer, report)),
             said[0] + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1] + "\n" + said[2] +
                 "\n"
                 "11 members are copied but not among the copy-member files read: A, B, C, D, E, "

@@ -17,7 +17,8 @@ std::optional<FileId> identity(FileSystem& files, const std::string& path) {
 
 }  // namespace
 
-std::vector<MatchedChange> match_run_changes(const Tables& tables, const Options& options,
+std::vector<MatchedChange> match_run_changes(const Tables& tables, const MemberFiles& member_files,
+                                             const Options& options,
                                              std::span<const ChangedPath> changes,
                                              FileSystem& files) {
   std::vector<std::optional<FileId>> file_ids;
@@ -39,7 +40,7 @@ std::vector<MatchedChange> match_run_changes(const Tables& tables, const Options
     }
     inputs.push_back(input);
   }
-  return match_changes(tables, file_ids, inputs);
+  return match_changes(tables, member_files, file_ids, inputs);
 }
 
 }  // namespace mbrgrid

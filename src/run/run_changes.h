@@ -14,8 +14,8 @@
 
 namespace mbrgrid {
 
-// Needs the file table in scan order.
-std::vector<MatchedChange> match_run_changes(const Tables& tables, const Options& options,
+std::vector<MatchedChange> match_run_changes(const Tables& tables, const MemberFiles& member_files,
+                                             const Options& options,
                                              std::span<const ChangedPath> changes,
                                              FileSystem& files);
 

@@ -5,7 +5,6 @@
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
-#include "matrix/usage_notes.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/change_source.h"
@@ -115,7 +114,6 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
                     options.asks_about_changes() ? &changes.paths : nullptr)) {
     return kExitNoOutput;
   }
-  report_usage_notes(*tables, console, report.uncounted_names);
   if (!options.quiet) show_output_file_name(target.shown_name, console);
   return report.incomplete ? kExitIncomplete : kExitComplete;
 }

@@ -1,5 +1,5 @@
-// Everything after the two passes: the reach marking, the column numbers,
-// the columns kept, the order of the rows, and the answer in its format.
+// Everything after the passes: the answer built from the tables, written in
+// its format, then the usage notes.
 #ifndef MBRGRID_RUN_WRITE_ANSWER_H_
 #define MBRGRID_RUN_WRITE_ANSWER_H_
 
@@ -20,12 +20,12 @@ namespace mbrgrid {
 // and said (notes and console lines that the html page lists with those made
 // here and the usage notes). A --member name that names no column gets a
 // note and changes nothing else. False when the answer could not be
-// written; the writer has said why.
+// written; a note has said why.
 //
 // With `changes` (null when the run is not asked about changes) the answer
 // is the programs those changes lead to: the list, or the other formats
 // restricted to them; the notes on the changes go to the console.
-bool write_answer(Tables& tables, const Options& options, const AnswerTarget& target,
+bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report,
                   std::span<const std::string> said_before,
                   const std::vector<ChangedPath>* changes = nullptr);

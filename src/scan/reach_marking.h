@@ -1,19 +1,21 @@
 // Reach marking: which member entries some program file uses, directly or
 // through nested copy members at any depth.
 //
-// A COPY statement brings in a copy member, so the file of a member entry is
-// the first copy-member file, in scan order, whose base name is the member's
-// name; it leads on only when it has member entries. Entering that file
-// covers its run of entries, or only its first entry when its scan was
-// stopped by a full member table.
+// Entering the file of a member (see member_files.h) covers its run of
+// entries, or only its first entry when its scan was stopped by a full
+// member table.
 #ifndef MBRGRID_SCAN_REACH_MARKING_H_
 #define MBRGRID_SCAN_REACH_MARKING_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
+#include "scan/member_files.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -21,20 +23,31 @@ namespace mbrgrid {
 // Starts the note that names the members along a recursive COPY.
 inline constexpr std::string_view kRecursiveCopyPrefix = "recursive COPY: ";
 
-// Sets nested_first and nested_last of entries 1 to member_count from the
-// file table as it stands. Run it before the file table is sorted.
-void resolve_member_files(Tables& tables);
+// Which member entries some program file uses.
+class ReachMarks {
+ public:
+  explicit ReachMarks(std::size_t member_count) : reached_(member_count + 1, 0) {}
+  // Entry `index`, from 1.
+  bool reached(std::size_t index) const { return reached_[index] != 0; }
+  void mark(std::size_t index) { reached_[index] = 1; }
 
-// Resolves the member files, then sets reached to 'P' on every entry of a
-// program file's run and on every entry of every copy-member file reached
-// from one, however deep. A walk never enters a file already on its path:
-// each such cycle is cut and named once on stderr ("mbrgrid: recursive
-// COPY: A -> B -> A"). Each file is walked once in all, so the time is
-// linear in the size of the tables; nothing is allocated but the text of a
-// cycle line. Each cycle's names, as its line names them, are also added to
-// *cycles when it is given.
-void mark_reached_members(Tables& tables, Console& console,
-                          std::vector<std::vector<std::string>>* cycles = nullptr);
+  // Each cycle cut, its names as its line names them.
+  const std::vector<std::vector<std::string>>& cycles() const { return cycles_; }
+  void add_cycle(std::vector<std::string> names) { cycles_.push_back(std::move(names)); }
+
+ private:
+  std::vector<std::uint8_t> reached_;
+  std::vector<std::vector<std::string>> cycles_;
+};
+
+// Marks every entry of a program file's run and every entry of every
+// copy-member file reached from one, however deep. A walk never enters a
+// file already on its path: each such cycle is cut and named once on stderr
+// ("mbrgrid: recursive COPY: A -> B -> A"). Each file is walked once in all,
+// so the time is linear in the size of the tables; nothing is allocated but
+// the text of a cycle line.
+ReachMarks mark_reached_members(const Tables& tables, const MemberFiles& member_files,
+                                Console& console);
 
 }  // namespace mbrgrid
 

@@ -17,9 +17,9 @@ class ReachMarkingTest : public ::testing::Test {
   // Scans the two passes and marks; returns the marks in table order.
   std::string marks_after(std::string_view programs, std::string_view copies) {
     scan_for_test(*tables_, console_, programs, copies);
-    cycles_.clear();
-    mark_reached_members(*tables_, console_, &cycles_);
-    return reach_marks_for_test(*tables_);
+    const ReachMarks marks = marks_for_test(*tables_, console_);
+    cycles_ = marks.cycles();
+    return reach_marks_for_test(*tables_, &marks);
   }
 
   // The note lines the gathered cycles make.
@@ -128,10 +128,10 @@ TEST_F(ReachMarkingTest, ChainsAreFollowedWithoutDepthLimit) {
   for (int depth : {20, 21, 25, 299}) {
     console_ = CapturingConsole();
     scan_for_test(*tables_, console_, "P.CBL: L1", chain_of(depth, false));
-    mark_reached_members(*tables_, console_);
+    const ReachMarks marks = marks_for_test(*tables_, console_);
     ASSERT_EQ(tables_->member_count(), depth + 1);
     for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
-      EXPECT_EQ(tables_->members.at(i).reached, true) << "depth " << depth << " entry " << i;
+      EXPECT_EQ(marks.reached(i), true) << "depth " << depth << " entry " << i;
     }
     EXPECT_EQ(console_.err, "") << depth;
   }
@@ -139,9 +139,9 @@ TEST_F(ReachMarkingTest, ChainsAreFollowedWithoutDepthLimit) {
 
 TEST_F(ReachMarkingTest, RingThroughTheWholeFileTableIsNamedOnce) {
   scan_for_test(*tables_, console_, "P.CBL: L1", chain_of(299, true));
-  mark_reached_members(*tables_, console_);
+  const ReachMarks marks = marks_for_test(*tables_, console_);
   for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
-    EXPECT_EQ(tables_->members.at(i).reached, true) << i;
+    EXPECT_EQ(marks.reached(i), true) << i;
   }
   std::string expected = "mbrgrid: " + std::string(kRecursiveCopyPrefix);
   for (int level = 1; level <= 299; ++level) expected += "L" + std::to_string(level) + " -> ";
@@ -155,7 +155,7 @@ TEST_F(ReachMarkingTest, LayeredMembersAreMarkedWithoutWalkingEveryPath) {
   std::string copies = layered_copy_members_for_test(20);
   copies += "; UNUSED.CPY: L1A";
   scan_for_test(*tables_, console_, "P.CBL: L1A L1C", copies);
-  mark_reached_members(*tables_, console_);
+  const ReachMarks marks = marks_for_test(*tables_, console_);
 
   // Only the program copies level 1, so L1B's entries stay blank; every
   // other level is copied from the level above.
@@ -163,30 +163,10 @@ TEST_F(ReachMarkingTest, LayeredMembersAreMarkedWithoutWalkingEveryPath) {
     const FileEntry& file = tables_->files.at(f);
     const bool reached = trimmed(file.base_name) != "L1B" && trimmed(file.base_name) != "UNUSED";
     for (std::size_t i = file.first_member; file.first_member != 0 && i <= file.last_member; ++i) {
-      EXPECT_EQ(tables_->members.at(i).reached, reached)
-          << trimmed(file.file_name) << " entry " << i;
+      EXPECT_EQ(marks.reached(i), reached) << trimmed(file.file_name) << " entry " << i;
     }
   }
   EXPECT_EQ(console_.err, "");
-}
-
-TEST_F(ReachMarkingTest, ResolvesEachMemberToItsCopyMemberFileRun) {
-  scan_for_test(*tables_, console_, "P.CBL: A B C; A.CBL: Q", "A.CPY: X Y; B.CPY: Z ...");
-  resolve_member_files(*tables_);
-  struct Expected {
-    std::size_t entry;
-    std::uint16_t first;
-    std::uint16_t last;
-  } expected[] = {
-      {1, 5, 6},  // A: the run of A.CPY, not of the program A.CBL
-      {2, 7, 7},  // B: its scan stopped, so its first entry only
-      {3, 0, 0},  // C: no file
-      {5, 0, 0},
-  };
-  for (const Expected& e : expected) {
-    EXPECT_EQ(tables_->members.at(e.entry).nested_first, e.first) << e.entry;
-    EXPECT_EQ(tables_->members.at(e.entry).nested_last, e.last) << e.entry;
-  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // the whole run; without limits they grow as needed, amortised, so nothing
 // is allocated per line either way. Each file's member entries form one run
 // of consecutive indexes, first_member to last_member; member entries never
-// move, so the file table can be reordered without breaking the runs.
+// move. The passes fill the tables; every stage after them only reads them.
 #ifndef MBRGRID_SCAN_TABLES_H_
 #define MBRGRID_SCAN_TABLES_H_
 
@@ -20,9 +20,6 @@ namespace mbrgrid {
 
 inline constexpr std::size_t kFileTableSize = 300;
 inline constexpr std::size_t kMemberTableSize = 4000;
-
-// column_no of a member name that no program uses.
-inline constexpr std::uint32_t kNoColumn = 0xFFFFFFFF;
 
 enum class FileKind : std::uint8_t { kProgram, kCopyMember };
 
@@ -39,15 +36,6 @@ struct MemberEntry {
   std::string member_name;
   std::uint32_t first_line = 0;  // line of the first COPY, modulo 100000
   std::uint32_t use_count = 0;
-  std::uint32_t column_no = 0;  // 0 until numbered; kNoColumn: no column
-  bool reached = false;         // some program file uses it
-
-  // The entries a COPY of this member brings in: the run of its copy-member
-  // file, found once after both passes (before the file table is sorted).
-  // nested_last is the last entry to cover, nested_first itself when the
-  // file's scan was stopped; both 0 when there is no such file.
-  std::uint32_t nested_first = 0;
-  std::uint32_t nested_last = 0;
 };
 
 // A table indexed from 1, holding `limit` entries, or any number when the

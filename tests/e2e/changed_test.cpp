@@ -170,6 +170,45 @@ TEST(Changed, AllTheChangesAtOnceFromStandardInput) {
                 kAfter);
 }
 
+TEST(Changed, OtherFormatsKeepTheAffectedRowsAndTheChangedMembers) {
+  Tree tree;
+  write_before(tree);
+  make_changes(tree);
+  const std::vector<std::string> changed = {"--changed", "lib3/addr.cpy", "--changed",
+                                            "src/idle.cbl"};
+  auto with = [&](std::vector<std::string> options) {
+    options.insert(options.begin(), changed.begin(), changed.end());
+    return with_patterns(options);
+  };
+  RunResult pairs = tree.run(with({"--format", "pairs"}));
+  EXPECT_EQ(pairs.status, 0) << pairs.err;
+  EXPECT_EQ(pairs.raw_out,
+            "program,member,mark,via,program_file,member_file\r\n"
+            "BILL,ADDR,I,CUST,src/bill/bill.cbl,lib3/addr.cpy\r\n"
+            "PAY,ADDR,B,CUST,src/pay.cbl,lib3/addr.cpy\r\n");
+  RunResult csv = tree.run(with({"--format", "csv", "-o", "-"}));
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  // The title line counts every file read.
+  EXPECT_EQ(csv.raw_out, "src/" + today() + ".MUG," + today() +
+                             ",019,001\r\n"
+                             ",ADDR\r\n"
+                             "BILL    ,I\r\n"
+                             "IDLE    ,\r\n"
+                             "PAY     ,B\r\n");
+  RunResult html = tree.run(with({"--format", "html", "-o", "page.html"}));
+  EXPECT_EQ(html.status, 0) << html.err;
+  const std::string page = tree.read("page.html");
+  for (std::string_view shown : {">BILL<", ">IDLE<", ">PAY<", ">ADDR<"}) {
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  }
+  for (std::string_view left_out : {">SHIP<", ">OTHER<", ">CUST<", ">ZIP<"}) {
+    EXPECT_EQ(page.find(left_out), std::string::npos) << left_out;
+  }
+  // --member keeps the changed members it names, in any case.
+  RunResult member = tree.run(with({"--format", "pairs", "--member", "addr"}));
+  EXPECT_EQ(member.raw_out, pairs.raw_out);
+}
+
 TEST(Changed, TheListWithoutChangesIsEveryProgram) {
   Tree tree;
   write_before(tree);

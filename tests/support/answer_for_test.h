@@ -1,38 +1,37 @@
-// The tables as a run leaves them for the answer writers, from the compact
-// description of tables_for_test.h: scanned, marked, numbered, the member
-// files found and the rows sorted. Each file's path is its name after the
+// The answer as a run builds it for the writers, from the compact
+// description of tables_for_test.h. Each file's path is its name after the
 // directory of its pass.
 #ifndef MBRGRID_TESTS_SUPPORT_ANSWER_FOR_TEST_H_
 #define MBRGRID_TESTS_SUPPORT_ANSWER_FOR_TEST_H_
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
-#include "matrix/matrix_columns.h"
+#include "matrix/answer.h"
+#include "matrix/output_writer.h"
 #include "platform/console.h"
-#include "scan/reach_marking.h"
 #include "support/tables_for_test.h"
 
 namespace mbrgrid {
 
-inline MatrixColumns prepare_answer_for_test(Tables& tables, Console& console,
-                                             std::string_view programs, std::string_view copies,
-                                             std::string_view program_directory = "",
-                                             std::string_view copy_directory = "") {
+inline Answer prepare_answer_for_test(Tables& tables, Console& console, std::string_view programs,
+                                      std::string_view copies,
+                                      std::string_view program_directory = "",
+                                      std::string_view copy_directory = "",
+                                      const AnswerRequest& request = {}) {
   scan_for_test(tables, console, programs, copies);
   for (FileEntry& file : tables.files.entries()) {
     file.path.insert(0, file.kind == FileKind::kProgram ? program_directory : copy_directory);
   }
-  mark_reached_members(tables, console);
-  std::uint32_t column_count = 0;
-  number_member_columns(tables, column_count, console);
-  MatrixColumns columns = matrix_columns(tables, column_count);
-  find_member_files(tables, columns);
-  sort_file_table(tables);
-  return columns;
+  return build_answer(tables, request, console);
+}
+
+// Opens `out`, has `write` fill it and finishes it, as a run does; true
+// when the output is in place.
+template <typename Write>
+bool write_output_for_test(OutputWriter& out, Write write) {
+  out.open();
+  write(out);
+  return out.finish();
 }
 
 }  // namespace mbrgrid

@@ -13,8 +13,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
+#include "scan/member_files.h"
+#include "scan/reach_marking.h"
 #include "scan/table_ops.h"
 #include "scan/tables.h"
 
@@ -83,13 +86,20 @@ inline void scan_for_test(Tables& tables, Console& console, std::string_view pro
   scan_pass_for_test(tables, console, copies, true);
 }
 
-// The files in table order in the same form, each reached member followed
-// by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
-inline std::string reach_marks_for_test(const Tables& tables) {
+// The reach marks of the tables as they stand.
+inline ReachMarks marks_for_test(const Tables& tables, Console& console) {
+  return mark_reached_members(tables, resolve_member_files(tables), console);
+}
+
+// The files in table order (or in `order`) in the same form, each member
+// that `marks` holds reached followed by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
+inline std::string reach_marks_for_test(const Tables& tables, const ReachMarks* marks = nullptr,
+                                        const std::vector<std::uint32_t>* order = nullptr) {
   std::string text;
-  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+  for (std::size_t k = 1; k <= tables.file_count(); ++k) {
+    const std::size_t i = order != nullptr ? (*order)[k - 1] : k;
     const FileEntry& file = tables.files.at(i);
-    if (i > 1) text += "; ";
+    if (k > 1) text += "; ";
     text += file.file_name;
     text += ":";
     if (file.first_member == 0) continue;
@@ -106,7 +116,7 @@ inline std::string reach_marks_for_test(const Tables& tables) {
       const MemberEntry& entry = tables.members.at(m);
       text += " ";
       text += entry.member_name.empty() ? std::string_view("_") : entry.member_name;
-      if (entry.reached) text += "*";
+      if (marks != nullptr && marks->reached(m)) text += "*";
     }
   }
   return text;

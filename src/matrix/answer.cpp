@@ -1,0 +1,26 @@
+#include "matrix/answer.h"
+
+#include "matrix/file_order.h"
+#include "scan/reach_marking.h"
+
+namespace mbrgrid {
+
+Answer build_answer(const Tables& tables, const AnswerRequest& request, Console& console) {
+  Answer answer;
+  answer.tables = &tables;
+  answer.member_files = resolve_member_files(tables);
+  const ReachMarks marks = mark_reached_members(tables, answer.member_files, console);
+  answer.cycles = marks.cycles();
+  answer.numbers = number_member_columns(tables, marks);
+  answer.columns = matrix_columns(tables, answer.numbers, answer.member_files);
+  if (!request.members.empty()) {
+    answer.unknown_members = keep_named_columns(tables, request.members, answer.columns);
+  }
+  answer.files_in_order = file_order(tables, request.stable_rows);
+  for (std::uint32_t file : answer.files_in_order) {
+    if (tables.files.at(file).kind == FileKind::kProgram) answer.rows.push_back(file);
+  }
+  return answer;
+}
+
+}  // namespace mbrgrid

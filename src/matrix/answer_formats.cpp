@@ -1,0 +1,107 @@
+#include "matrix/answer_formats.h"
+
+#include <array>
+
+#include "matrix/csv_writer.h"
+#include "matrix/dot_writer.h"
+#include "matrix/html_writer.h"
+#include "matrix/list_writer.h"
+#include "matrix/make_writer.h"
+#include "matrix/pairs_writer.h"
+
+namespace mbrgrid {
+
+namespace {
+
+void csv_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console& console,
+                std::vector<std::string>& once_written) {
+  CsvLayout layout;
+  layout.without_limits = facts.without_limits;
+  std::string note =
+      write_matrix(answer, facts.title_name, facts.run_date, layout, out, console, facts.jobs);
+  if (!note.empty()) once_written.push_back(std::move(note));
+}
+
+void pairs_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
+                  std::vector<std::string>&) {
+  write_pairs(answer, out, facts.jobs);
+}
+
+void make_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
+                 std::vector<std::string>&) {
+  write_make_rules(answer, out, facts.make_target);
+}
+
+void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
+                 std::vector<std::string>&) {
+  HtmlPage page;
+  if (facts.page != nullptr) page = *facts.page;
+  page.title_name = facts.title_name;
+  page.run_date = facts.run_date;
+  page.program_pattern = facts.program_pattern;
+  page.copy_pattern = facts.copy_pattern;
+  write_html(answer, page, out);
+}
+
+void json_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
+                 std::vector<std::string>&) {
+  const JsonRun no_run;
+  write_json(answer, facts.run != nullptr ? *facts.run : no_run, out);
+}
+
+void list_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Console&,
+                 std::vector<std::string>&) {
+  write_program_list(answer, out);
+}
+
+void dot_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Console&,
+                std::vector<std::string>&) {
+  write_dot(answer, out);
+}
+
+constexpr std::array<AnswerFormat, 7> kFormats = {{
+    {"csv", false, false, csv_answer},
+    {"pairs", true, false, pairs_answer},
+    {"make", true, false, make_answer},
+    {"html", true, true, html_answer},
+    {"json", true, true, json_answer},
+    {"dot", true, false, dot_answer},
+    {"list", true, false, list_answer},
+}};
+
+}  // namespace
+
+std::span<const AnswerFormat> answer_formats() {
+  return kFormats;
+}
+
+const AnswerFormat* find_answer_format(std::string_view name) {
+  for (const AnswerFormat& format : kFormats) {
+    if (format.name == name) return &format;
+  }
+  return nullptr;
+}
+
+std::string answer_format_names() {
+  std::string names;
+  for (std::size_t i = 0; i < kFormats.size(); ++i) {
+    if (i > 0) names += i + 1 == kFormats.size() ? " or " : ", ";
+    names += kFormats[i].name;
+  }
+  return names;
+}
+
+bool write_answer_output(const AnswerFormat& format, const Answer& answer, const AnswerFacts& facts,
+                         OutputWriter& out, Console& console) {
+  std::vector<std::string> once_written;
+  out.open();
+  format.write(answer, facts, out, console, once_written);
+  if (!out.finish()) {
+    console.note("cannot write " + out.path() + ": " + out.error());
+    return false;
+  }
+  for (const std::string& note : once_written) console.note(note);
+  return true;
+}
+
+}  // namespace mbrgrid

@@ -1,0 +1,42 @@
+// The copy-member file of each member entry, found once after the passes by
+// one rule: a COPY of a member brings in the first copy-member file, in scan
+// order, whose base name is the member's name. The reach marking, the rows,
+// the columns and the notes all read this value.
+#ifndef MBRGRID_SCAN_MEMBER_FILES_H_
+#define MBRGRID_SCAN_MEMBER_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// The entries that entering a member's file covers: the file's run, or only
+// its first entry when its scan was stopped. first is 0 when the member has
+// no file or its file has no entries, so that it leads nowhere.
+struct NestedRun {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+};
+
+struct MemberFiles {
+  // By member entry, from 1: the index in the file table of the entry's
+  // file, 0 when no copy-member file has its name.
+  std::vector<std::uint32_t> file;
+  // By member entry, from 1: what a COPY of it brings in.
+  std::vector<NestedRun> nested;
+  // By file, from 1: for a copy-member file the file a COPY of its base name
+  // brings in (itself, or an earlier file of the same name); 0 for a
+  // program file.
+  std::vector<std::uint32_t> file_of_name;
+};
+
+// Resolves every entry 1 to member_count against the file table in scan
+// order. The tables are not changed.
+MemberFiles resolve_member_files(const Tables& tables);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_SCAN_MEMBER_FILES_H_

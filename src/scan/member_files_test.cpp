@@ -1,0 +1,68 @@
+#include "scan/member_files.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/capturing_console.h"
+#include "support/tables_for_test.h"
+
+namespace mbrgrid {
+namespace {
+
+// Each entry as "NAME>FILE[first-last]", FILE the file's name in the table,
+// "-" for none; [first-last] left out when the entry leads nowhere.
+std::string resolved_text(const Tables& tables, const MemberFiles& resolved) {
+  std::string text;
+  for (std::size_t i = 1; i <= tables.member_count(); ++i) {
+    if (i > 1) text += " ";
+    const std::string& name = tables.members.at(i).member_name;
+    text += name.empty() ? std::string("_") : name;
+    text += ">";
+    const std::uint32_t file = resolved.file[i];
+    text += file == 0 ? std::string("-") : tables.files.at(file).file_name;
+    const NestedRun& run = resolved.nested[i];
+    if (run.first != 0)
+      text += "[" + std::to_string(run.first) + "-" + std::to_string(run.last) + "]";
+  }
+  return text;
+}
+
+TEST(MemberFilesTest, EachEntryIsResolvedToTheFirstCopyMemberFileOfItsName) {
+  const struct {
+    std::string_view what;
+    std::string_view programs;
+    std::string_view copies;
+    std::string_view resolved;
+  } cases[] = {
+      {"the copy-member file, not the program of the name", "P.CBL: A B C; A.CBL: Q",
+       "A.CPY: X Y; B.CPY: Z ...", "A>A.CPY[5-6] B>B.CPY[7-7] C>- Q>- X>- Y>- Z>-"},
+      {"the first of the name in scan order, even without entries", "P.CBL: X", "X.CPY:; X.COP: B",
+       "X>X.CPY B>-"},
+      {"the first of the name leads on", "P.CBL: X", "X.CPY: A; X.COP: B", "X>X.CPY[2-2] A>- B>-"},
+      {"names compared exactly", "P.CBL: a AB", "A.CPY: Q; AB1.CPY:", "a>- AB>- Q>-"},
+      {"a blank name finds no file", "P.CBL: _", "X.CPY:", "_>-"},
+  };
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  for (const auto& c : cases) {
+    scan_for_test(*tables, console, c.programs, c.copies);
+    EXPECT_EQ(resolved_text(*tables, resolve_member_files(*tables)), c.resolved) << c.what;
+  }
+}
+
+TEST(MemberFilesTest, EachCopyMemberFileKnowsTheFileItsNameBringsIn) {
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  scan_for_test(*tables, console, "X.CBL:", "X.CPY:; B.CPY:; X.COP:; B.COP:; C.CPY:");
+  const MemberFiles resolved = resolve_member_files(*tables);
+  const std::uint32_t expected[] = {0, 0, 2, 3, 2, 3, 6};
+  ASSERT_EQ(resolved.file_of_name.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(resolved.file_of_name[i], expected[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace mbrgrid
