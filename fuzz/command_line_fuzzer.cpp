@@ -5,7 +5,8 @@
 // The input is a list of arguments separated by NUL bytes. A plain model of
 // the command line's rules says what must be read from them: each argument
 // one word taken whole, spaces kept, empty and all-space ones passed over;
-// options before "--", their values attached or in the next argument. The
+// options before "--", long ones whole or by a prefix only they begin with,
+// short ones bundled, their values attached or in the next argument. The
 // output name must be the directory part of the first pattern, then the base
 // its rules give, then ".MUG", whole, as nothing is cut on this platform; and
 // the run must end as one of the ways a run ends, with its console lines in
@@ -61,13 +62,15 @@ struct ModelOption {
 };
 
 constexpr ModelOption kModelOptions[] = {
-    {"help", 'h', false},      {"version", 0, false},   {"any-case", 0, false},
-    {"sql-include", 0, false}, {"no-limits", 0, false}, {"modern", 0, false},
-    {"output", 'o', true},     {"format", 0, true},     {"member", 0, true},
-    {"jobs", 0, true},         {"changed", 0, true},    {"changed-from", 0, true},
+    {"help", 'h', false},      {"version", 0, false},    {"any-case", 0, false},
+    {"sql-include", 0, false}, {"no-limits", 0, false},  {"modern", 0, false},
+    {"output", 'o', true},     {"format", 0, true},      {"member", 0, true},
+    {"jobs", 'j', true},       {"programs", 0, true},    {"copy", 0, true},
+    {"quiet", 'q', false},     {"make-target", 0, true}, {"changed", 0, true},
+    {"changed-from", 0, true},
 };
 
-enum class ModelError { kNone, kUnknown, kMissingValue, kBadValue };
+enum class ModelError { kNone, kUnknown, kAmbiguous, kMissingValue, kBadValue };
 
 // What the model reads from the arguments.
 struct ModelCommandLine {
@@ -85,9 +88,24 @@ struct ModelCommandLine {
   std::optional<std::string> format;
   std::vector<std::string> members;
   unsigned jobs = 0;
+  bool quiet = false;
+  std::vector<std::string> more_patterns;  // of --programs and --copy
+  std::optional<std::string> make_target;
   std::vector<std::string> changed;
   std::vector<std::string> changed_from;
 };
+
+// A template whose every "{" begins {path}, {name} or {NAME}.
+bool model_make_target(std::string_view value) {
+  for (std::size_t at = value.find('{'); at != std::string_view::npos;
+       at = value.find('{', at + 1)) {
+    const std::string_view rest = value.substr(at);
+    if (!rest.starts_with("{path}") && !rest.starts_with("{name}") && !rest.starts_with("{NAME}")) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // A whole number of at least 1 that an unsigned holds: digits alone.
 std::optional<unsigned> model_jobs(std::string_view value) {
@@ -126,6 +144,12 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
     if (!jobs) return false;
     line.jobs = *jobs;
   }
+  if (name == "quiet") line.quiet = true;
+  if (name == "programs" || name == "copy") line.more_patterns.push_back(value);
+  if (name == "make-target") {
+    if (!model_make_target(value)) return false;
+    line.make_target = value;
+  }
   return true;
 }
 
@@ -147,50 +171,72 @@ ModelCommandLine model_read(const std::vector<std::string>& arguments) {
       options_end = true;
       continue;
     }
-    const ModelOption* option = nullptr;
-    std::optional<std::string> attached;
-    std::string written;  // the option as a note names it
+    // Gives `option` its value; false when the reading must stop.
+    auto take = [&](const ModelOption& option, std::optional<std::string> attached,
+                    const std::string& written) {
+      std::string value;
+      if (option.takes_value) {
+        if (attached) {
+          value = *attached;
+        } else if (i + 1 < arguments.size()) {
+          value = arguments[++i];
+        }
+        if (value.empty()) {
+          stop(ModelError::kMissingValue, written);
+          return false;
+        }
+      }
+      if (!model_apply(line, option, value)) {
+        line.error_option = std::string(option.long_name);
+        stop(ModelError::kBadValue, value);
+        return false;
+      }
+      return true;
+    };
     if (argument[1] == '-') {
       std::string name = argument.substr(2);
+      std::optional<std::string> attached;
       const std::size_t equals = name.find('=');
       if (equals != std::string::npos) {
         attached = name.substr(equals + 1);
         name.resize(equals);
       }
+      const ModelOption* option = nullptr;
+      std::size_t prefixed = 0;
+      const ModelOption* by_prefix = nullptr;
       for (const ModelOption& candidate : kModelOptions) {
         if (candidate.long_name == name) option = &candidate;
-      }
-      // A flag does not take "=value".
-      if (option != nullptr && !option->takes_value && attached) option = nullptr;
-      written = "--" + name;
-    } else {
-      for (const ModelOption& candidate : kModelOptions) {
-        if (candidate.short_name == argument[1]) option = &candidate;
-      }
-      // Letters after a short flag are no option; after one that takes a
-      // value they are the value.
-      if (option != nullptr && argument.size() > 2) {
-        if (option->takes_value) {
-          attached = argument.substr(2);
-        } else {
-          option = nullptr;
+        if (!name.empty() && candidate.long_name.substr(0, name.size()) == name) {
+          ++prefixed;
+          by_prefix = &candidate;
         }
       }
-      written = argument.substr(0, 2);
-    }
-    if (option == nullptr) return stop(ModelError::kUnknown, argument);
-    std::string value;
-    if (option->takes_value) {
-      if (attached) {
-        value = *attached;
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
+      if (option == nullptr && prefixed == 1) option = by_prefix;
+      if (option == nullptr && prefixed > 1) return stop(ModelError::kAmbiguous, "--" + name);
+      // A flag does not take "=value".
+      if (option == nullptr || (!option->takes_value && attached)) {
+        return stop(ModelError::kUnknown, argument);
       }
-      if (value.empty()) return stop(ModelError::kMissingValue, written);
+      if (!take(*option, attached, "--" + std::string(option->long_name))) return line;
+      continue;
     }
-    if (!model_apply(line, *option, value)) {
-      line.error_option = std::string(option->long_name);
-      return stop(ModelError::kBadValue, value);
+    for (std::size_t k = 1; k < argument.size(); ++k) {
+      const ModelOption* option = nullptr;
+      for (const ModelOption& candidate : kModelOptions) {
+        if (candidate.short_name != 0 && candidate.short_name == argument[k]) option = &candidate;
+      }
+      if (option == nullptr) {
+        const bool ascii = static_cast<unsigned char>(argument[k]) < 0x80;
+        std::string subject;
+        if (ascii) subject = std::string{'-', argument[k]};
+        if (ascii && argument.size() > 2) subject += " in ";
+        if (!ascii || argument.size() > 2) subject += argument;
+        return stop(ModelError::kUnknown, subject);
+      }
+      std::optional<std::string> attached;
+      if (option->takes_value && k + 1 < argument.size()) attached = argument.substr(k + 1);
+      if (!take(*option, attached, std::string{'-', option->short_name})) return line;
+      if (option->takes_value) break;
     }
   }
   return line;
@@ -213,11 +259,20 @@ void check_error_text(const ModelCommandLine& model, const std::string& error) {
       check_equal(error, "unknown option " + model.error_subject + std::string(kSeeHelp),
                   "an unknown option is named as written");
       break;
+    case ModelError::kAmbiguous:
+      check(error.rfind("option " + model.error_subject + " is ambiguous: it may be --", 0) == 0,
+            "an ambiguous prefix is named with what it may be", error);
+      break;
     case ModelError::kMissingValue:
       check(error.rfind("option " + model.error_subject + " needs a value (", 0) == 0,
             "a missing value names its option", error);
       break;
     case ModelError::kBadValue:
+      if (model.error_option == "make-target") {
+        check(error.rfind("--make-target: '{", 0) == 0,
+              "a bad template names its option and the piece that is wrong", error);
+        break;
+      }
       check(error.rfind("--" + model.error_option + " takes ", 0) == 0 &&
                 error.find("'" + model.error_subject + "'") != std::string::npos,
             "a bad value names its option and itself", error);
@@ -262,6 +317,11 @@ ModelCommandLine check_options(const std::vector<std::string>& arguments, Option
   }
   check(options.members == model.members, "every --member value, in order");
   check(options.jobs == model.jobs, "the last --jobs value");
+  check(options.quiet == model.quiet, "-q as given");
+  std::vector<std::string> more = options.more_program_patterns;
+  more.insert(more.end(), options.more_copy_patterns.begin(), options.more_copy_patterns.end());
+  check(more.size() == model.more_patterns.size(), "every --programs and --copy value");
+  check(options.make_target == model.make_target, "the last --make-target");
   check(options.changed == model.changed && options.changed_from == model.changed_from,
         "every --changed and --changed-from value, in order");
   check(options.asks_for_help() == model_asks_for_help(model), "the help decision");
@@ -333,6 +393,14 @@ void check_notes(const std::string& err) {
   }
 }
 
+// A note is one line: a line end inside a name is shown as "?".
+std::string as_noted(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = '?';
+  }
+  return text;
+}
+
 bool has_line(const std::string& text, const std::string& line) {
   return text == line + "\n" || text.rfind(line + "\n", 0) == 0 ||
          text.find("\n" + line + "\n") != std::string::npos;
@@ -352,6 +420,25 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   const int status = run_driver(platform, arguments);
 
   check(!files.output_is_open() && !files.input_is_open(), "no file stays open");
+  // An argument "@FILE" before "--" stands for the lines of FILE: a file
+  // the tree does not hold is the one fault; one it holds makes another
+  // command line, which the run reads like any.
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument.size() < 2 || argument[0] != '@') continue;
+    if (files_before.count(argument.substr(1)) == 0) {
+      check(status == kExitNoOutput, "an argument file that is not there ends with status 1");
+      check_equal(console.out, "", "nothing on standard output for a missing argument file");
+      check_equal(console.err,
+                  std::string(kPrefix) + "cannot read argument file " +
+                      as_noted(argument.substr(1)) + ": no such file\n",
+                  "the missing argument file is named");
+    } else {
+      check(status == kExitComplete || status == kExitNoOutput || status == kExitIncomplete,
+            "the run ends with one of its statuses");
+    }
+    return;
+  }
   if (model.error != ModelError::kNone) {
     check(status == kExitNoOutput, "a wrong command line ends with status 1");
     check_equal(console.out, "", "nothing on standard output for a wrong command line");
@@ -370,18 +457,28 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
     check(status == kExitComplete, "the version ends with status 0");
     return;
   }
-  // An answer on standard output, in another format or of kept columns only
-  // has end-to-end tests of its own; here it only ends as a run ends.
+  CapturingConsole banner;
+  if (!model.quiet) show_banner(banner);
+  if (options.asks_for_whole_help()) {
+    CapturingConsole help;
+    show_help(help);
+    check_equal(console.out, banner.out + help.out, "--help: all of it on standard output");
+    check_equal(console.err, "", "--help: nothing on standard error");
+    check(status == kExitComplete, "--help ends with status 0");
+    return;
+  }
+  // An answer on standard output, in another format or of kept columns
+  // only, and more patterns, have end-to-end tests of their own; here they
+  // only end as a run ends.
   const bool matrix_file = !(model.output && *model.output == "-") &&
                            (!model.format || *model.format == "csv") && model.members.empty() &&
-                           model.changed.empty() && model.changed_from.empty();
+                           model.more_patterns.empty() && model.changed.empty() &&
+                           model.changed_from.empty();
   if (!matrix_file) {
     check(status == kExitComplete || status == kExitNoOutput || status == kExitIncomplete,
           "the run ends with one of its statuses");
     return;
   }
-  CapturingConsole banner;
-  show_banner(banner);
   check(console.out.compare(0, banner.out.size(), banner.out) == 0, "the banner comes first",
         console.out);
   const std::string after = console.out.substr(banner.out.size());
@@ -397,27 +494,36 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
     return;
   }
   check_notes(console.err);
+  const std::size_t closing = after.find(kClosingLabel);
+  const bool not_found = ends_with(after, kNotFound);
+  if (model.quiet && !not_found) {
+    // A quiet run shows no closing line, and its notes only when it is not
+    // complete.
+    check(closing == std::string::npos, "a quiet run shows no closing line", after);
+    check(status == kExitComplete || status == kExitIncomplete, "a quiet run wrote its matrix");
+    if (status == kExitComplete) {
+      check_equal(console.out, "", "a complete quiet run shows nothing");
+      check_equal(console.err, "", "a complete quiet run notes nothing");
+    }
+    return;
+  }
   const bool too_many_noted =
       console.err.rfind(kTooManyWords, 0) == 0 ||
       console.err.find("\n" + std::string(kTooManyWords)) != std::string::npos;
   check((model.words.size() > 2) == too_many_noted,
         "a note when more than two patterns are given, and only then", console.err);
-  const std::size_t closing = after.find(kClosingLabel);
   if (closing == std::string::npos) {
     check(ends_with(after, kNotFound),
           "a run without its closing line ends with the not-found line", after);
     check(status == kExitNoOutput, "a pattern that finds nothing ends with status 1");
-    // A note is one line: a line end inside the pattern is shown as "?".
-    auto as_noted = [](std::string text) {
-      for (char& c : text) {
-        if (c == '\n' || c == '\r') c = '?';
-      }
-      return text;
-    };
+    const std::string copy_note =
+        model.words.size() > 1
+            ? "no copy-member file matches " + as_noted(model.words[1])
+            : "the copy-member pattern is missing: give it after the program pattern, as in "
+              "mbrgrid 'src/*.cbl' 'cpy/*.cpy'";
     check(has_line(console.err,
                    std::string(kPrefix) + "no program file matches " + as_noted(model.words[0])) ||
-              has_line(console.err, std::string(kPrefix) + "no copy-member file matches " +
-                                        as_noted(model.words.size() > 1 ? model.words[1] : "")),
+              has_line(console.err, std::string(kPrefix) + copy_note),
           "the pattern that found nothing is named with its pass", console.err);
     check(files.files() == files_before, "no matrix without the closing line");
     return;

@@ -122,6 +122,9 @@ class ProcessingLoop {
     rules.any_case = request_.any_case;
     rules.sql_include = request_.sql_include;
     rules.whole_names = tables_.whole_names;
+    rules.format = request_.format;
+    rules.directives = request_.directives;
+    rules.statements = request_.statements;
     scan_pass(pass, rules);
     return true;
   }

@@ -16,6 +16,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "scan/source_format.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -29,8 +30,11 @@ struct ProcessRequest {
   // nothing there is noted and the run goes on.
   std::span<const std::string> more_program_patterns;
   std::span<const std::string> more_copy_patterns;
-  bool any_case = false;     // the words of statements in any case
-  bool sql_include = false;  // SQL INCLUDE counts as COPY
+  bool any_case = false;                       // the words of statements in any case
+  bool sql_include = false;                    // SQL INCLUDE counts as COPY
+  SourceFormat format = SourceFormat::kFixed;  // the form each file starts in
+  bool directives = false;                     // format directives switch the form
+  bool statements = false;                     // a COPY statement over several lines
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
   // Threads that read and scan; 1 reads and scans on the calling thread.

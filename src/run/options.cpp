@@ -31,8 +31,24 @@ bool set_no_limits(Options& options, std::string_view, std::string*) {
   return true;
 }
 bool set_modern(Options& options, std::string_view, std::string*) {
-  options.any_case = options.sql_include = options.no_limits = true;
+  options.any_case = options.sql_include = options.no_limits = options.modern = true;
   return true;
+}
+bool set_source_format(Options& options, std::string_view value, std::string* error) {
+  constexpr std::array<std::pair<std::string_view, SourceFormat>, 4> kSourceFormats = {{
+      {"fixed", SourceFormat::kFixed},
+      {"variable", SourceFormat::kVariable},
+      {"free", SourceFormat::kFree},
+      {"auto", SourceFormat::kAuto},
+  }};
+  for (const auto& [name, format] : kSourceFormats) {
+    if (value == name) {
+      options.source_format = format;
+      return true;
+    }
+  }
+  *error = "--source-format takes fixed, variable, free or auto, not '" + std::string(value) + "'";
+  return false;
 }
 bool set_output(Options& options, std::string_view value, std::string*) {
   options.output.emplace(value);
@@ -88,14 +104,16 @@ bool set_make_target(Options& options, std::string_view value, std::string* erro
   return true;
 }
 
-constexpr std::array<OptionSpec, 16> kOptions = {{
+// Sized by its rows, so that an option is one row and nothing else.
+constexpr OptionSpec kOptions[] = {
     {"help", 'h', "", "show this text and exit", set_help},
     {"version", 0, "", "show the version and exit", set_version},
     {"any-case", 0, "", "recognise COPY, DATA DIVISION (and SQL INCLUDE) in any letter case",
      set_any_case},
     {"sql-include", 0, "", "count EXEC SQL INCLUDE NAME as COPY NAME", set_sql_include},
     {"no-limits", 0, "", "no limit of 300 files and 4000 members; names kept whole", set_no_limits},
-    {"modern", 0, "", "--any-case, --sql-include and --no-limits together", set_modern},
+    {"modern", 0, "", "the three above, --source-format auto, COPY over lines", set_modern},
+    {"source-format", 0, "FORM", "fixed (default), variable, free or auto", set_source_format},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
     {"format", 0, "FMT", "csv (default), pairs, make, html, json, dot or list", set_format},
     {"member", 0, "NAME", "keep only member NAME's column, any case (repeatable)", add_member},
@@ -110,7 +128,7 @@ constexpr std::array<OptionSpec, 16> kOptions = {{
     {"quiet", 'q', "", "print nothing when complete; a progress line on a terminal", set_quiet},
     {"make-target", 0, "TEMPLATE", "the target of each make rule (default {path}.o)",
      set_make_target},
-}};
+};
 
 const OptionSpec* find_short(char name) {
   for (const OptionSpec& spec : kOptions) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "matrix/answer_formats.h"
+#include "scan/source_format.h"
 
 namespace mbrgrid {
 
@@ -30,9 +31,13 @@ struct Options {
 
   bool help = false;
   bool version = false;
-  bool any_case = false;                 // COPY and the words around it in any case
-  bool sql_include = false;              // SQL INCLUDE counts as COPY
-  bool no_limits = false;                // tables grow, names are kept whole
+  bool any_case = false;     // COPY and the words around it in any case
+  bool sql_include = false;  // SQL INCLUDE counts as COPY
+  bool no_limits = false;    // tables grow, names are kept whole
+  bool modern = false;       // --modern: also COPY over several lines
+  // --source-format: the form of the sources; without it fixed, or with
+  // --modern chosen per file.
+  std::optional<SourceFormat> source_format;
   std::optional<std::string> output;     // -o: the output file, or "-"
   const AnswerFormat* format = nullptr;  // --format, null when not given
   std::vector<std::string> members;      // --member: the columns to keep
@@ -64,6 +69,13 @@ struct Options {
   bool asks_for_whole_help() const { return asks_for_help() && word(0) != "/?"; }
   // True when the usage text is due: help is asked for, or no word is given.
   bool asks_for_usage() const { return asks_for_help() || words.empty(); }
+  // The form the sources are read in, and whether directives switch it:
+  // only when a form is asked for, by --source-format or --modern.
+  SourceFormat format_to_read() const {
+    if (source_format) return *source_format;
+    return modern ? SourceFormat::kAuto : SourceFormat::kFixed;
+  }
+  bool reads_directives() const { return source_format.has_value() || modern; }
 };
 
 // One entry of the option table.

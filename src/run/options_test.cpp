@@ -31,6 +31,11 @@ std::string summary(const Options& options) {
   for (const std::string& pattern : options.more_copy_patterns) text += " copy=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;
+  if (options.modern) text += " modern";
+  if (options.source_format) {
+    const char* names[] = {"fixed", "variable", "free", "auto"};
+    text += std::string(" source-format=") + names[static_cast<int>(*options.source_format)];
+  }
   for (const std::string& path : options.changed) text += " changed=" + path;
   for (const std::string& list : options.changed_from) text += " changed-from=" + list;
   return text;
@@ -67,39 +72,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ReadArgumentsTest,
-    testing::Values(ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
-                              "[A|B] any-case sql-include no-limits"},
-                    ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits"},
-                    ParseCase{{"-h"}, "[] help"},
-                    ParseCase{{"A", "--help", "--version"}, "[A] help version"},
-                    // A value is the next argument whatever it holds, or what follows
-                    // "=", or what follows a short option's letter.
-                    ParseCase{{"-o", "-x", "A", "B"}, "[A|B] o=-x"},
-                    ParseCase{{"-o", "-", "A", "B"}, "[A|B] o=-"},
-                    ParseCase{{"-oout/m.csv", "A"}, "[A] o=out/m.csv"},
-                    ParseCase{{"--output=my m.csv", "A"}, "[A] o=my m.csv"},
-                    ParseCase{{"--output", "x=y", "A"}, "[A] o=x=y"},
-                    // The last -o and the last --format count; --member adds up.
-                    ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
-                    ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
-                    ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
-                    ParseCase{{"--format=json", "A"}, "[A] format=json"},
-                    ParseCase{{"--format", "dot", "A"}, "[A] format=dot"},
-                    ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
-                    ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
-                    // --programs and --copy gather their patterns in the order given,
-                    // wherever they stand among the words.
-                    ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
-                              "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
-                    ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
-                              "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
-                    // --changed and --changed-from gather theirs; "-" is a value.
-                    ParseCase{{"--changed", "cpy/a b.cpy", "A", "--changed=-x", "--changed-from",
-                               "-", "--changed-from=l.txt", "--format", "list"},
-                              "[A] format=list changed=cpy/a b.cpy changed=-x changed-from=- "
-                              "changed-from=l.txt"},
-                    ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"},
-                              "[A] make-target=$(OBJ)/{name}.o"}));
+    testing::Values(
+        ParseCase{{"--any-case", "A", "--sql-include", "B", "--no-limits"},
+                  "[A|B] any-case sql-include no-limits"},
+        ParseCase{{"A", "--modern", "B"}, "[A|B] any-case sql-include no-limits modern"},
+        // The last --source-format counts.
+        ParseCase{{"--source-format", "free", "--source-format=variable", "A"},
+                  "[A] source-format=variable"},
+        ParseCase{{"--source-format=auto", "A"}, "[A] source-format=auto"},
+        ParseCase{{"-h"}, "[] help"}, ParseCase{{"A", "--help", "--version"}, "[A] help version"},
+        // A value is the next argument whatever it holds, or what follows
+        // "=", or what follows a short option's letter.
+        ParseCase{{"-o", "-x", "A", "B"}, "[A|B] o=-x"},
+        ParseCase{{"-o", "-", "A", "B"}, "[A|B] o=-"},
+        ParseCase{{"-oout/m.csv", "A"}, "[A] o=out/m.csv"},
+        ParseCase{{"--output=my m.csv", "A"}, "[A] o=my m.csv"},
+        ParseCase{{"--output", "x=y", "A"}, "[A] o=x=y"},
+        // The last -o and the last --format count; --member adds up.
+        ParseCase{{"-o", "a", "--output=b", "A"}, "[A] o=b"},
+        ParseCase{{"--format", "make", "--format=pairs", "A"}, "[A] format=pairs"},
+        ParseCase{{"--format=csv", "--format", "html", "A"}, "[A] format=html"},
+        ParseCase{{"--format=json", "A"}, "[A] format=json"},
+        ParseCase{{"--format", "dot", "A"}, "[A] format=dot"},
+        ParseCase{{"--member", "AB", "--member=CD", "A"}, "[A] member=AB member=CD"},
+        ParseCase{{"--jobs", "4", "--jobs=12", "A"}, "[A] jobs=12"},
+        // --programs and --copy gather their patterns in the order given,
+        // wherever they stand among the words.
+        ParseCase{{"--copy", "b/**/*.cpy", "A", "--copy=c/*.cpy", "B", "-q"},
+                  "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
+        ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
+                  "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
+        ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"},
+        // --changed and --changed-from gather theirs; "-" is a value.
+        ParseCase{{"--changed", "cpy/a b.cpy", "A", "--changed=-x", "--changed-from", "-",
+                   "--changed-from=l.txt", "--format", "list"},
+                  "[A] format=list changed=cpy/a b.cpy changed=-x changed-from=- "
+                  "changed-from=l.txt"}));
 
 // getopt's habits: letters bundled, the last of them perhaps taking a value
 // (the rest of the argument or the next one); a long name shortened to a
@@ -111,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"-qh", "A"}, "[A] help quiet"}, ParseCase{{"-oq", "A"}, "[A] o=q"},
                     ParseCase{{"-j", "4", "A"}, "[A] jobs=4"},
                     ParseCase{{"-j4", "-q"}, "[] jobs=4 quiet"},
-                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits"},
+                    ParseCase{{"--mod", "A"}, "[A] any-case sql-include no-limits modern"},
                     ParseCase{{"--out=x", "--fo", "make", "A"}, "[A] o=x format=make"},
                     ParseCase{{"--q", "--j=2", "--me", "M"}, "[] member=M jobs=2 quiet"},
                     ParseCase{{"--he", "--vers"}, "[] help version"},
@@ -154,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
         ParseCase{{"--format", "CSV"},
                   "error: --format takes csv, pairs, make, html, json, dot or list, not 'CSV'; "
+                  "mbrgrid --help lists the options"},
+        ParseCase{{"--source-format", "FREE"},
+                  "error: --source-format takes fixed, variable, free or auto, not 'FREE'; "
                   "mbrgrid --help lists the options"},
         ParseCase{{"--jobs=0"},
                   "error: --jobs takes a whole number of at least 1, not '0'; mbrgrid --help "
@@ -262,13 +273,40 @@ TEST(OptionsTest, AnAmbiguousPrefixNamesEveryCandidate) {
             3);
 }
 
+// The form the sources are read in: fixed without an option, chosen per
+// file under --modern, and the one asked for whatever --modern says;
+// directives only when a form is asked for.
+TEST(OptionsTest, SourceFormatFollowsTheOptionThenModern) {
+  struct Case {
+    std::vector<std::string> arguments;
+    SourceFormat format;
+    bool directives;
+  } cases[] = {
+      {{"A"}, SourceFormat::kFixed, false},
+      {{"--modern", "A"}, SourceFormat::kAuto, true},
+      {{"--source-format=fixed", "A"}, SourceFormat::kFixed, true},
+      {{"--source-format=free", "--modern", "A"}, SourceFormat::kFree, true},
+      {{"--modern", "--source-format=variable", "A"}, SourceFormat::kVariable, true},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(read_arguments(c.arguments, &options, &error)) << error;
+    EXPECT_EQ(options.format_to_read(), c.format) << summary(options);
+    EXPECT_EQ(options.reads_directives(), c.directives) << summary(options);
+  }
+}
+
 TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {
   for (const OptionSpec& spec : option_table()) {
     std::vector<std::string> forms = {"--" + std::string(spec.long_name)};
     if (spec.short_name != 0) forms.push_back(std::string("-") + spec.short_name);
     for (const std::string& form : forms) {
       std::vector<std::string> arguments = {form};
-      if (!spec.value_name.empty()) arguments.push_back(spec.long_name == "format" ? "csv" : "1");
+      if (!spec.value_name.empty())
+        arguments.push_back(spec.long_name == "format"          ? "csv"
+                            : spec.long_name == "source-format" ? "free"
+                                                                : "1");
       Options options;
       std::string error;
       EXPECT_TRUE(read_arguments(arguments, &options, &error)) << form << ": " << error;

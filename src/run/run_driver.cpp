@@ -95,6 +95,9 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.more_copy_patterns = options.more_copy_patterns;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
+  request.format = options.format_to_read();
+  request.directives = options.reads_directives();
+  request.statements = options.modern;
   request.quiet = options.quiet;
   request.jobs = jobs_to_use(options);
   request.progress = progress;

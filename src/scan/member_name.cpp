@@ -13,7 +13,14 @@ bool is_quote(char c) {
 }  // namespace
 
 WordSlot extract_member_name(const WordSlots& slots, std::size_t k) {
-  const WordSlot& word = slots.slot(k);
+  return extract_member_name(slots.slot(k));
+}
+
+std::string_view extract_whole_member_name(const WordSlots& slots, std::size_t k) {
+  return extract_whole_member_name(slots.whole_word(k));
+}
+
+WordSlot extract_member_name(const WordSlot& word) {
   if (!is_quote(word[0])) return word;
   WordSlot name = blank_text<kWordSlotWidth>();
   // A word holds no space, so the first space is the end of the word.
@@ -23,12 +30,16 @@ WordSlot extract_member_name(const WordSlots& slots, std::size_t k) {
   return name;
 }
 
-std::string_view extract_whole_member_name(const WordSlots& slots, std::size_t k) {
-  std::string_view word = slots.whole_word(k);
+std::string_view extract_whole_member_name(std::string_view word) {
   if (word.empty() || !is_quote(word[0])) return word;
   std::size_t end = 1;
   while (end < word.size() && !is_quote(word[end])) ++end;
   return word.substr(1, end - 1);
+}
+
+std::string_view without_directories(std::string_view name) {
+  std::size_t cut = name.find_last_of("/\\");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
 }  // namespace mbrgrid

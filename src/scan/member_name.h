@@ -20,6 +20,15 @@ WordSlot extract_member_name(const WordSlots& slots, std::size_t k = 3);
 // 66 columns of the scanned area. Valid while the record is.
 std::string_view extract_whole_member_name(const WordSlots& slots, std::size_t k = 3);
 
+// The same two from the word alone: `word` cut to 32 characters and padded,
+// or whole.
+WordSlot extract_member_name(const WordSlot& word);
+std::string_view extract_whole_member_name(std::string_view word);
+
+// A name given as a literal path, "copy/dd-players", without its
+// directories: what follows the last slash or backslash.
+std::string_view without_directories(std::string_view name);
+
 }  // namespace mbrgrid
 
 #endif  // MBRGRID_SCAN_MEMBER_NAME_H_

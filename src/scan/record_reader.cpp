@@ -53,23 +53,86 @@ void RecordReader::start(ByteSource& source) {
   in_line_ = false;
   record_.fill(' ');
   record_start_ = record_.data();
+  line_length_ = 0;
   error_.clear();
 }
 
 // Keeps at least kLookahead bytes ahead unless the source has no more, so the
 // fast paths can always see a whole short line.
-void RecordReader::top_up() {
+void RecordReader::top_up(std::size_t keep) {
   std::size_t available = end_ - position_;
   std::memmove(buffer_.data(), buffer_.data() + position_, available);
   position_ = 0;
   end_ = available;
-  while (end_ < kLookahead && !source_done_) {
+  while (end_ < keep && !source_done_) {
     long count = source_->read(buffer_.data() + end_, kBufferSize - end_, &error_);
     if (count > 0) {
       end_ += static_cast<std::size_t>(count);
     } else {
       source_done_ = true;
       failed_ = count < 0;
+    }
+  }
+}
+
+std::string_view RecordReader::peek(std::size_t size) {
+  if (source_ == nullptr) return {};
+  if (end_ - position_ < size && !source_done_) top_up(size);
+  std::size_t available = end_ - position_;
+  return std::string_view(buffer_.data() + position_, available < size ? available : size);
+}
+
+ReadOutcome RecordReader::next_line() {
+  if (source_ == nullptr) return ReadOutcome::kEnd;
+  std::size_t column = 0;
+  // After a record cut from this line, its rest is a line of its own.
+  bool started = in_line_;
+  bool any_byte = false;
+  in_line_ = false;
+  auto finish = [&] {
+    line_length_ = column < kLongLineWidth ? column : kLongLineWidth;
+    std::memset(line_.data() + line_length_, ' ', line_.size() - line_length_);
+    return ReadOutcome::kRecord;
+  };
+  bool any = started;
+  for (;;) {
+    if (position_ == end_) {
+      if (!source_done_) top_up();
+      if (position_ == end_) {
+        if (any) return finish();
+        line_length_ = 0;
+        return failed_ ? ReadOutcome::kError : ReadOutcome::kEnd;
+      }
+    }
+    char c = buffer_[position_++];
+    if (c == '\n' && started && !any_byte) {
+      // The line end of a line handed out whole as records: no line is due.
+      started = false;
+      any = false;
+      continue;
+    }
+    if (c == '\r') continue;
+    any = true;
+    any_byte = true;
+    switch (c) {
+      case '\n':
+        return finish();
+      case kEndOfFileByte:
+        position_ = end_;
+        source_done_ = true;
+        failed_ = false;
+        any = column > 0 || started;
+        continue;
+      case '\t': {
+        std::size_t stop = (column / kTabWidth + 1) * kTabWidth;
+        for (std::size_t i = column; i < stop && i < kLongLineWidth; ++i) line_[i] = ' ';
+        column = stop;
+        break;
+      }
+      default:
+        if (column < kLongLineWidth) line_[column] = c;
+        ++column;
+        break;
     }
   }
 }

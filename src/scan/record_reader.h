@@ -24,6 +24,13 @@
 // at a time with take_plain_lines(): each is handed over as it stands in the
 // buffer, with its length, and nothing is copied or padded. Its record is
 // those bytes padded with spaces, as next() would have built it.
+//
+// Lines of variable and free form are not cut: next_line() gives a whole
+// line, its tabs expanded and CRs dropped as in a record, up to its 256th
+// column (the rest of a longer line is passed over), and
+// take_plain_long_lines() hands the plain ones over where they stand. The
+// two kinds of reading can follow one another in a file: after a record cut
+// from a longer line, next_line() gives the rest of that line.
 #ifndef MBRGRID_SCAN_RECORD_READER_H_
 #define MBRGRID_SCAN_RECORD_READER_H_
 
@@ -33,9 +40,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/byte_source.h"
 #include "scan/fixed_form.h"
+#include "scan/source_format.h"
 
 namespace mbrgrid {
 
@@ -73,9 +82,26 @@ class RecordReader {
   template <typename Visit>
   bool take_plain_lines(Visit&& visit);
 
+  // The next line whole, up to its 256th column: line() and line_length()
+  // then tell it, the bytes after its length up to column 256 spaces.
+  ReadOutcome next_line();
+
+  // As take_plain_lines, for lines of up to 256 columns ended by LF or CR LF
+  // that hold no other byte below 0x20. Only the `length` bytes from `line`
+  // on are the line's.
+  template <typename Visit>
+  bool take_plain_long_lines(Visit&& visit);
+
+  // The first bytes still to be read, `size` of them or all there are when
+  // fewer; reads ahead as needed and takes nothing.
+  std::string_view peek(std::size_t size);
+
   // The 80 columns of the last record; column 1 is record()[0]. Valid until
   // the next call of next() or start().
   const char* record() const { return record_start_; }
+  // The last line of next_line(), valid until the next call of a read.
+  const char* line() const { return line_.data(); }
+  std::size_t line_length() const { return line_length_; }
   const std::string& error() const { return error_; }
 
  private:
@@ -83,6 +109,10 @@ class RecordReader {
   // Bytes kept ahead of position_ when the source has more: enough to tell a
   // whole line of 80 columns ended by CR LF.
   static constexpr std::size_t kLookahead = kRecordWidth + 2;
+  // The same for a long line: its 256 columns, a CR LF, and the bytes the
+  // search for its end may read past them, a word at a time.
+  static constexpr std::size_t kLongLineSearch = kLongLineWidth + 8;
+  static constexpr std::size_t kLongLookahead = kLongLineSearch + 8;
   static constexpr std::uint64_t kSpaceBytes = 0x2020202020202020;
   static constexpr std::uint64_t kTopBits = 0x8080808080808080;
 
@@ -125,6 +155,20 @@ class RecordReader {
     return kRecordWidth;
   }
 
+  // The offset of the first byte below 0x20 from `bytes` on, looked for a
+  // word at a time over at most kLongLineSearch bytes; that many or more
+  // when there is none.
+  static std::size_t first_control_byte_of_long_line(const char* bytes) {
+    for (std::size_t i = 0; i < kLongLineSearch; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if constexpr (std::endian::native == std::endian::big) word = byte_swapped(word);
+      std::uint64_t flagged = (word - kSpaceBytes) & ~word & kTopBits;
+      if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+    }
+    return kLongLineSearch;
+  }
+
   static std::uint64_t byte_swapped(std::uint64_t word) {
     std::uint64_t swapped = 0;
     for (std::size_t i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
@@ -149,7 +193,7 @@ class RecordReader {
   }
 
   ReadOutcome next_otherwise();
-  void top_up();
+  void top_up(std::size_t keep = kLookahead);
   bool next_slowly(ReadOutcome* outcome);
   ReadOutcome finish_record(std::size_t column);
 
@@ -167,8 +211,44 @@ class RecordReader {
   // The last record: in record_, or in the buffer when its 80 columns stand
   // there as they are.
   const char* record_start_ = record_.data();
+  // The last line of next_line(), padded with spaces past its length.
+  std::array<char, kLongLineWidth + 8> line_{};
+  std::size_t line_length_ = 0;
   std::string error_;
 };
+
+template <typename Visit>
+bool RecordReader::take_plain_long_lines(Visit&& visit) {
+  if (source_ == nullptr || in_line_) return true;
+  for (;;) {
+    if (end_ - position_ < kLongLookahead) {
+      if (source_done_) return true;
+      top_up(kLongLookahead);
+      if (end_ - position_ < kLongLookahead) return true;
+    }
+    const char* const start = buffer_.data();
+    const char* const last = start + (end_ - kLongLookahead);
+    const char* line = start + position_;
+    while (line <= last) {
+      std::size_t length = first_control_byte_of_long_line(line);
+      std::size_t step;
+      if (length <= kLongLineWidth && line[length] == '\n') {
+        step = length + 1;
+      } else if (length <= kLongLineWidth && line[length] == '\r' && line[length + 1] == '\n') {
+        step = length + 2;
+      } else {
+        position_ = static_cast<std::size_t>(line - start);
+        return true;  // a tab, a lone CR, 0x1A, another control byte or a longer line
+      }
+      if (!visit(line, length)) {
+        position_ = static_cast<std::size_t>(line - start) + step;
+        return false;
+      }
+      line += step;
+    }
+    position_ = static_cast<std::size_t>(line - start);
+  }
+}
 
 // The loop over the lines of the buffer is here, not in the .cpp file, so
 // that `visit` is compiled into it: it runs for most lines of a file, and a

@@ -356,3 +356,155 @@ TEST(RecordReaderTest, RunsOfPlainLinesAgreeWithThePlainRulesOnLargeFiles) {
 
 }  // namespace
 }  // namespace mbrgrid
+
+namespace mbrgrid {
+namespace {
+
+// The lines of variable and free form the plain way: the bytes cut at line
+// feeds, CRs dropped, tabs expanded, each line cut to 256 columns; a last
+// line without a line feed is a line when it holds a byte other than CR.
+std::vector<std::string> reference_long_lines(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  std::vector<std::string> result;
+  std::string line;
+  bool any = false;
+  for (char c : bytes) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      result.push_back(line.substr(0, kLongLineWidth));
+      line.clear();
+      any = false;
+      continue;
+    }
+    any = true;
+    if (c == '\t') {
+      line.append(8 - line.size() % 8, ' ');
+    } else {
+      line.push_back(c);
+    }
+  }
+  if (any) result.push_back(line.substr(0, kLongLineWidth));
+  return result;
+}
+
+// Reads every line as the free-form scan does: the plain lines through
+// take_plain_long_lines, then one line through next_line(), and so on.
+std::vector<std::string> read_long_lines(std::string_view bytes, std::size_t chunk,
+                                         ReadOutcome* last = nullptr) {
+  auto reader = std::make_unique<RecordReader>();
+  MemoryByteSource source(bytes, chunk);
+  reader->start(source);
+  std::vector<std::string> lines;
+  for (;;) {
+    reader->take_plain_long_lines([&](const char* line, std::size_t length) {
+      lines.emplace_back(line, length);
+      return true;
+    });
+    ReadOutcome outcome = reader->next_line();
+    if (outcome != ReadOutcome::kRecord) {
+      if (last != nullptr) *last = outcome;
+      return lines;
+    }
+    lines.emplace_back(reader->line(), reader->line_length());
+    // Past its length the line is spaces up to column 256.
+    EXPECT_EQ(
+        std::string(reader->line() + reader->line_length(), kLongLineWidth - reader->line_length()),
+        std::string(kLongLineWidth - reader->line_length(), ' '));
+  }
+}
+
+TEST(LongLineTest, FollowsTheLineRulesWithoutCuttingAt80) {
+  const std::string long_line(300, 'L');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"nothing", "", {}},
+      {"short lines", "AB\nC\n", {"AB", "C"}},
+      {"an empty line", "\n\n", {"", ""}},
+      {"a line of 200 columns", std::string(200, 'x') + "\n", {std::string(200, 'x')}},
+      {"a line of 300 columns cut to 256", long_line + "\nB\n", {long_line.substr(0, 256), "B"}},
+      {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+      {"a tab", "\tA\n", {"        A"}},
+      {"no last line end", "A\nB", {"A", "B"}},
+      {"0x1A ends the file", "A\nB\x1A\nC\n", {"A", "B"}},
+      {"0x1A at a line start",
+       "A\n\x1A"
+       "B\n",
+       {"A"}},
+      {"a lone CR at the end", "A\n\r", {"A"}},
+      {"a NUL byte is ordinary", std::string("A\0B\n", 4), {std::string("A\0B", 3)}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}}) {
+      EXPECT_EQ(read_long_lines(c.bytes, chunk), c.lines) << c.what << ", chunk " << chunk;
+    }
+  }
+}
+
+// After a record cut from a longer line, the rest of that line is a line;
+// a line of exactly 80 columns leaves no empty rest.
+TEST(LongLineTest, TakesTheRestOfALineCutIntoRecords) {
+  const std::string bytes = std::string(100, 'A') + "\n" + std::string(80, 'B') + "\nC\n";
+  auto reader = std::make_unique<RecordReader>();
+  MemoryByteSource source(bytes);
+  reader->start(source);
+  ASSERT_EQ(reader->next(), ReadOutcome::kRecord);
+  ASSERT_EQ(reader->next_line(), ReadOutcome::kRecord);
+  EXPECT_EQ(std::string(reader->line(), reader->line_length()), std::string(20, 'A'));
+  ASSERT_EQ(reader->next(), ReadOutcome::kRecord);
+  EXPECT_EQ(std::string(reader->record(), kRecordWidth), std::string(80, 'B'));
+  ASSERT_EQ(reader->next_line(), ReadOutcome::kRecord);
+  EXPECT_EQ(std::string(reader->line(), reader->line_length()), "C");
+  EXPECT_EQ(reader->next_line(), ReadOutcome::kEnd);
+}
+
+TEST(LongLineTest, PeekTakesNothing) {
+  auto reader = std::make_unique<RecordReader>();
+  MemoryByteSource source("AB\nCD\n", 1);
+  reader->start(source);
+  EXPECT_EQ(reader->peek(4), "AB\nC");
+  EXPECT_EQ(reader->peek(100), "AB\nCD\n");
+  ASSERT_EQ(reader->next_line(), ReadOutcome::kRecord);
+  EXPECT_EQ(std::string(reader->line(), reader->line_length()), "AB");
+}
+
+TEST(LongLineTest, AFailedReadEndsTheLinesWithAnError) {
+  auto reader = std::make_unique<RecordReader>();
+  MemoryByteSource source("AB\nCD", 2);
+  source.fail_after(4);
+  reader->start(source);
+  ASSERT_EQ(reader->next_line(), ReadOutcome::kRecord);
+  ASSERT_EQ(reader->next_line(), ReadOutcome::kRecord);
+  EXPECT_EQ(std::string(reader->line(), reader->line_length()), "C");
+  EXPECT_EQ(reader->next_line(), ReadOutcome::kError);
+  EXPECT_FALSE(reader->error().empty());
+}
+
+// Plain runs and whole lines one at a time must give the plain rules' lines
+// on files with lines of every length, in pieces of every size and larger
+// than the buffer.
+TEST(LongLineTest, AgreesWithThePlainRulesOnRandomFiles) {
+  std::mt19937 random(256);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const std::size_t count = round % 30 == 0 ? 2000 : random() % 40;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t length = random() % 5 == 0 ? random() % 400 : random() % 90;
+      std::string line;
+      for (std::size_t j = 0; j < length; ++j) line.push_back(static_cast<char>('a' + j % 26));
+      if (random() % 8 == 0) line.insert(random() % (line.size() + 1), 1, "\t\r\0"[random() % 3]);
+      bytes += line;
+      bytes += random() % 6 == 0 ? "\r\n" : "\n";
+    }
+    if (random() % 8 == 0) bytes.insert(random() % (bytes.size() + 1), 1, '\x1A');
+    if (random() % 4 == 0 && !bytes.empty()) bytes.pop_back();
+    const std::size_t chunk = random() % 2 == 0 ? 1 + random() % 500 : std::size_t{1} << 20;
+    ASSERT_EQ(read_long_lines(bytes, chunk), reference_long_lines(bytes))
+        << "round " << round << ", chunk " << chunk;
+  }
+}
+
+}  // namespace
+}  // namespace mbrgrid

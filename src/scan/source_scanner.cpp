@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "scan/fixed_form.h"
@@ -45,15 +46,71 @@ bool is_blank_slot(const WordSlot& slot) {
   return true;
 }
 
+// The words of a COPY statement as they stand in its lines: the name, the
+// word after it (OF, IN, REPLACING or another), the library and the word
+// after that. An SQL INCLUDE has the name alone.
+struct StatementWords {
+  std::string_view name;
+  std::string_view qualifier;
+  std::string_view library;
+  std::string_view after_library;
+};
+
+// A word of the text, kept while a statement runs over several lines.
+class KeptWord {
+ public:
+  void keep(std::string_view word) {
+    length_ = word.size() < text_.size() ? word.size() : text_.size();
+    std::memcpy(text_.data(), word.data(), length_);
+  }
+  void clear() { length_ = 0; }
+  std::string_view view() const { return std::string_view(text_.data(), length_); }
+
+ private:
+  std::array<char, kLongLineWidth> text_{};
+  std::size_t length_ = 0;
+};
+
+bool is_quote(char c) {
+  return c == '"' || c == '\'';
+}
+
+// The end of the program text of a free-form line: where *> begins a comment
+// outside a literal, or the line's end.
+std::size_t free_text_end(const char* line, std::size_t length) {
+  char quote = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = line[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (is_quote(c)) {
+      quote = c;
+    } else if (c == '*' && i + 1 < length && line[i + 1] == '>') {
+      return i;
+    }
+  }
+  return length;
+}
+
+std::size_t first_non_space(const char* text, std::size_t from, std::size_t length) {
+  while (from < length && text[from] == ' ') ++from;
+  return from;
+}
+
 // Acts on the lines of one file.
 class LineTaker {
  public:
   LineTaker(const ScanRules& rules, StatementSink& sink, FileScan& scan)
-      : rules_(rules), sink_(sink), scan_(scan) {}
+      : rules_(rules),
+        sink_(sink),
+        scan_(scan),
+        wide_(rules.format != SourceFormat::kFixed || rules.directives || rules.statements) {}
 
   // Acts on one line of program text, given as its record. Returns false
-  // when the scan must stop.
+  // when the scan must stop, or (under the wider rules) when a directive
+  // switched the form of the lines.
   bool take_record(const char* record) {
+    if (wide_) return take_area(record + kScannedAreaStart, kScannedAreaWidth, true);
     LineClass line = classify_line(record, slots_);
     const std::uint8_t exec_sql_before = scan_.exec_sql_before;
     if (line.kind == LineKind::kExecSql) {
@@ -62,25 +119,22 @@ class LineTaker {
                (line.kind != LineKind::kOther || !is_blank_program_text(record))) {
       scan_.exec_sql_before = kNoExecSql;
     }
-    const bool in_case = line.capitals || rules_.any_case;
-    switch (line.kind) {
-      case LineKind::kDataDivision:
-        if (in_case) scan_.copy_scan_on = true;
-        scan_.any_case_scan_on = true;
-        return true;
-      case LineKind::kCopy:
-        return take_statement(false, in_case, 3);
-      case LineKind::kExecSqlInclude:
-        return take_statement(true, in_case, 5);
-      case LineKind::kInclude:
-        if (exec_sql_before == kNoExecSql) return true;
-        return take_statement(
-            true, in_case && (exec_sql_before == kExecSqlInCapitals || rules_.any_case), 3);
-      case LineKind::kExecSql:
-      case LineKind::kOther:
-        break;
+    return take_classified(line, exec_sql_before);
+  }
+
+  // A line of variable or free form, `length` columns at `line`, comment
+  // lines included. Returns false as take_record does.
+  bool take_long_line(const char* line, std::size_t length) {
+    if (scan_.format == SourceFormat::kFree) {
+      const std::size_t end = free_text_end(line, length);
+      const std::size_t first = first_non_space(line, 0, length);
+      if (first == end && end < length) return true;  // a comment line
+      return take_area(line, end, false);
     }
-    return true;
+    if (length > kIndicatorColumn && line[kIndicatorColumn] == kCommentIndicator) return true;
+    const std::size_t end = length < kVariableLineWidth ? length : kVariableLineWidth;
+    if (end <= kScannedAreaStart) return take_area(line, 0, false);
+    return take_area(line + kScannedAreaStart, end - kScannedAreaStart, true);
   }
 
   // A plain line that holds no statement: what it does to the look-back of
@@ -109,18 +163,174 @@ class LineTaker {
     return take_record(record.data());
   }
 
+  // A statement runs on past the line read last: every line is the taker's.
+  bool statement_open() const { return open_.phase != Phase::kNone; }
+  // The scan ended because the sink stopped it, not for a switch of form.
+  bool stopped() const { return stopped_; }
+
+  // The end of the file: a statement still open is handed over as it
+  // stands. Returns false when the sink stops the scan.
+  bool finish_file() { return close_statement(); }
+
  private:
-  // A COPY statement, or an SQL INCLUDE (`sql`), whose words are in the case
-  // the rules ask for (`in_case`); its name in slot `k`.
+  // How far a statement over several lines has come.
+  enum class Phase : std::uint8_t {
+    kNone,          // no statement open
+    kName,          // COPY read, its name to come
+    kAfterName,     // the name read; OF, IN or REPLACING may follow
+    kLibrary,       // OF or IN read, the library to come
+    kAfterLibrary,  // the library read; REPLACING may follow
+    kRest,          // handed over (or a REPLACE): up to the period that ends it
+  };
+
+  struct OpenStatement {
+    Phase phase = Phase::kNone;
+    bool in_pseudo_text = false;
+    bool handed_over = false;
+    bool in_case = false;
+    bool scan_on = false;
+    bool any_case_scan_on = false;
+    std::uint32_t line_no = 0;
+  };
+
+  // The scanned area of a line: `width` columns from `area`, the indicator
+  // column first when `indicator`.
+  bool take_area(const char* area, std::size_t width, bool indicator) {
+    const char* text = indicator && width > 0 ? area + 1 : area;
+    const char* const text_end = area + width;
+    if (open_.in_pseudo_text) return go_on(feed(text, text_end));
+    // Six words tell every line but one of EXEC SQL alone, which needs them
+    // all.
+    split_area_words(area, width, indicator, slots_, 6);
+    if ((static_cast<unsigned char>(slots_.slot(2)[0]) | 0x20) == 'e') {
+      split_area_words(area, width, indicator, slots_, kLongLineWidth);
+    }
+    if (rules_.directives && take_directive(area, width, indicator)) return false;
+    LineClass line = classify_words(slots_);
+    const std::uint8_t exec_sql_before = scan_.exec_sql_before;
+    if (line.kind == LineKind::kExecSql) {
+      scan_.exec_sql_before = line.capitals ? kExecSqlInCapitals : kExecSqlInOtherCase;
+    } else if (exec_sql_before != kNoExecSql &&
+               (line.kind != LineKind::kOther || !is_blank(text, text_end))) {
+      scan_.exec_sql_before = kNoExecSql;
+    }
+    if (rules_.statements) {
+      const std::string_view first = slots_.whole_word(2);
+      const char* after_first = first.data() + first.size();
+      if (line.kind == LineKind::kCopy) {
+        if (!close_statement()) return go_on(false);
+        open_ = OpenStatement{};
+        open_.phase = Phase::kName;
+        open_.in_case = line.capitals || rules_.any_case;
+        open_.scan_on = scan_.copy_scan_on;
+        open_.any_case_scan_on = scan_.any_case_scan_on;
+        open_.line_no = scan_.line_no;
+        name_.clear();
+        qualifier_.clear();
+        library_.clear();
+        after_library_.clear();
+        return go_on(feed(after_first, text_end));
+      }
+      if (is_keyword_word(slots_.slot(2), "REPLACE")) {
+        if (!close_statement()) return go_on(false);
+        open_ = OpenStatement{};
+        open_.phase = Phase::kRest;
+        open_.handed_over = true;
+        return go_on(feed(after_first, text_end));
+      }
+      if (open_.phase != Phase::kNone) {
+        // The words of the statement go on on this line.
+        const bool rest = open_.phase == Phase::kRest;
+        if (!feed(text, text_end)) return go_on(false);
+        if (!rest) return true;
+      }
+    }
+    return go_on(take_classified(line, exec_sql_before));
+  }
+
+  // Acts on a line told apart by its first words.
+  bool take_classified(const LineClass& line, std::uint8_t exec_sql_before) {
+    const bool in_case = line.capitals || rules_.any_case;
+    switch (line.kind) {
+      case LineKind::kDataDivision:
+        if (in_case) scan_.copy_scan_on = true;
+        scan_.any_case_scan_on = true;
+        return true;
+      case LineKind::kCopy:
+        return take_statement(false, in_case, 3);
+      case LineKind::kExecSqlInclude:
+        return take_statement(true, in_case, 5);
+      case LineKind::kInclude:
+        if (exec_sql_before == kNoExecSql) return true;
+        return take_statement(
+            true, in_case && (exec_sql_before == kExecSqlInCapitals || rules_.any_case), 3);
+      case LineKind::kExecSql:
+      case LineKind::kOther:
+        break;
+    }
+    return true;
+  }
+
+  bool go_on(bool taken) {
+    if (!taken) stopped_ = true;
+    return taken;
+  }
+
+  // A directive at the start of the line switches the form from the next
+  // line on. True when the line was one.
+  bool take_directive(const char* area, std::size_t width, bool indicator) {
+    const char* start = nullptr;
+    if (indicator && width > 0 && (area[0] == '$' || area[0] == '>')) {
+      start = area;
+    } else {
+      const std::string_view first = slots_.whole_word(2);
+      if (first.starts_with(">>") ||
+          (first.starts_with("$") && scan_.format == SourceFormat::kFree)) {
+        start = first.data();
+      }
+    }
+    if (start == nullptr) return false;
+    const std::optional<SourceFormat> format =
+        format_directive(std::string_view(start, static_cast<std::size_t>(area + width - start)));
+    if (!format) return false;
+    scan_.format = *format;
+    return true;
+  }
+
+  static bool is_blank(const char* text, const char* end) {
+    for (; text < end; ++text) {
+      if (*text != ' ') return false;
+    }
+    return true;
+  }
+
+  // A line-based statement: its name in slot `k`, for a COPY the words after
+  // it on its line.
   bool take_statement(bool sql, bool in_case, std::size_t k) {
+    StatementWords words;
+    words.name = slots_.whole_word(k);
+    if (!sql) {
+      words.qualifier = slots_.whole_word(4);
+      words.library = slots_.whole_word(5);
+      words.after_library = slots_.whole_word(6);
+    }
+    return hand_over(sql, in_case, scan_.copy_scan_on, scan_.any_case_scan_on, words,
+                     scan_.line_no);
+  }
+
+  // A COPY statement, or an SQL INCLUDE (`sql`), whose words are in the case
+  // the rules ask for (`in_case`), met while recognition was `scan_on` (and
+  // in any case `any_case_scan_on`), on line `line_no`.
+  bool hand_over(bool sql, bool in_case, bool scan_on, bool any_case_scan_on,
+                 const StatementWords& words, std::uint32_t line_no) {
     const bool counts_sql = !sql || rules_.sql_include;
-    if (!counts_sql || !in_case || !scan_.copy_scan_on) {
+    if (!counts_sql || !in_case || !scan_on) {
       // Recognition on in some case: the statement would count with the
       // words in any case, or with SQL INCLUDE on.
-      if (scan_.any_case_scan_on) {
+      if (any_case_scan_on) {
         Statement statement;
-        statement.member = in_capitals(whole_name(k), folded_);
-        statement.line_no = scan_.line_no;
+        statement.member = in_capitals(extract_whole_member_name(words.name), folded_);
+        statement.line_no = line_no;
         sink_.uncounted(counts_sql ? Uncounted::kNotInCapitals : Uncounted::kSqlInclude, statement);
       }
       return true;
@@ -128,51 +338,163 @@ class LineTaker {
     // The count only tells whether the file has COPY statements: it stops at
     // its largest value instead of wrapping to none.
     if (scan_.copies_in_file < UINT16_MAX) ++scan_.copies_in_file;
-    std::string_view name;
-    if (rules_.whole_names) {
-      name = whole_name(k);
-    } else {
-      slot_name_ = extract_member_name(slots_, k);
-      name = view(slot_name_);
-    }
-    if (rules_.any_case) name = in_capitals(name, folded_);
     Statement statement;
-    statement.member = name;
-    statement.line_no = scan_.line_no;
-    if (!sql) take_qualifiers(statement);
+    statement.member = name_of(words.name, slot_name_, false);
+    if (rules_.any_case) statement.member = in_capitals(statement.member, folded_);
+    statement.line_no = line_no;
+    if (!sql) take_qualifiers(words, statement);
     return sink_.member(statement);
   }
 
-  // What follows the name of a COPY statement on its line: OF or IN and the
-  // library, and a REPLACING phrase. The keywords are in capitals, or in any
-  // case under the rule, as COPY is.
-  void take_qualifiers(Statement& statement) {
-    std::size_t k = 4;
-    if (is_word(k, "OF") || is_word(k, "IN")) {
-      std::string_view library;
-      if (rules_.whole_names) {
-        library = extract_whole_member_name(slots_, 5);
-      } else {
-        slot_library_ = extract_member_name(slots_, 5);
-        library = trimmed(slot_library_);
-      }
-      if (rules_.any_case) library = in_capitals(library, folded_library_);
-      statement.library = library;
-      k = 6;
+  // The name a word gives, cut to its slot unless names are whole (and then
+  // padded, as a slot is, when `trim` is false). A literal path of variable
+  // or free form loses its directories.
+  std::string_view name_of(std::string_view word, WordSlot& slot, bool trim) const {
+    std::string_view name;
+    if (rules_.whole_names) {
+      name = extract_whole_member_name(word);
+    } else {
+      slot = extract_member_name(slot_of(word));
+      name = trim ? trimmed(slot) : view(slot);
     }
-    statement.replacing = is_word(k, "REPLACING");
+    if (scan_.format == SourceFormat::kFixed || word.empty() || !is_quote(word[0])) return name;
+    std::string_view base = without_directories(trim || rules_.whole_names ? name : trimmed(slot));
+    if (rules_.whole_names || trim) return base;
+    WordSlot padded = blank_text<kWordSlotWidth>();
+    std::memcpy(padded.data(), base.data(), base.size());
+    slot = padded;
+    return view(slot);
   }
 
-  bool is_word(std::size_t k, std::string_view word) const {
-    WordMatch match = match_word(slots_.slot(k), word);
+  static WordSlot slot_of(std::string_view word) {
+    WordSlot slot = blank_text<kWordSlotWidth>();
+    std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    return slot;
+  }
+
+  // What follows the name of a COPY statement: OF or IN and the library,
+  // and a REPLACING phrase. The keywords are in capitals, or in any case
+  // under the rule, as COPY is.
+  void take_qualifiers(const StatementWords& words, Statement& statement) {
+    std::string_view after = words.qualifier;
+    if (is_keyword(words.qualifier, "OF") || is_keyword(words.qualifier, "IN")) {
+      std::string_view library = name_of(words.library, slot_library_, true);
+      if (rules_.any_case) library = in_capitals(library, folded_library_);
+      statement.library = library;
+      after = words.after_library;
+    }
+    statement.replacing = is_keyword(after, "REPLACING");
+  }
+
+  bool is_keyword(std::string_view text, std::string_view keyword) const {
+    if (text.size() != keyword.size()) return false;
+    bool capitals = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == keyword[i]) continue;
+      if (!detail::same_letter(text[i], keyword[i])) return false;
+      capitals = false;
+    }
+    return capitals || rules_.any_case;
+  }
+
+  bool is_keyword_word(const WordSlot& slot, std::string_view word) const {
+    WordMatch match = match_word(slot, word);
     return match == WordMatch::kCapitals || (match == WordMatch::kOtherCase && rules_.any_case);
   }
 
-  std::string_view whole_name(std::size_t k) const { return extract_whole_member_name(slots_, k); }
+  // The words of the open statement from `text` to `end`: its name and the
+  // words after it, literals, pseudo-text between == and ==, and the period
+  // that ends it. Returns false when the sink stops the scan.
+  bool feed(const char* text, const char* end) {
+    while (text < end) {
+      if (open_.in_pseudo_text) {
+        while (text + 1 < end && !(text[0] == '=' && text[1] == '=')) ++text;
+        if (text + 1 >= end) return true;
+        open_.in_pseudo_text = false;
+        text += 2;
+        continue;
+      }
+      const char c = *text;
+      if (c == ' ') {
+        ++text;
+      } else if (c == '.') {
+        if (text + 1 == end || text[1] == ' ') return close_statement();
+        ++text;  // a period inside a word parts it, as between words
+      } else if (c == '=' && text + 1 < end && text[1] == '=') {
+        if (!hand_over_open()) return false;
+        open_.in_pseudo_text = true;
+        text += 2;
+      } else if (open_.phase == Phase::kRest) {
+        text = is_quote(c) ? past_literal(text, end) : text + 1;
+      } else {
+        // A word up to a space or a period; a literal is passed over whole.
+        const char* word_end = text;
+        while (word_end < end && *word_end != ' ' && *word_end != '.') ++word_end;
+        const std::string_view word(text, static_cast<std::size_t>(word_end - text));
+        text = is_quote(c) ? past_literal(text, end) : word_end;
+        if (!take_word(word)) return false;
+      }
+    }
+    return true;
+  }
+
+  static const char* past_literal(const char* text, const char* end) {
+    const char quote = *text++;
+    while (text < end && *text != quote) ++text;
+    return text < end ? text + 1 : end;
+  }
+
+  bool take_word(std::string_view word) {
+    switch (open_.phase) {
+      case Phase::kName:
+        name_.keep(word);
+        open_.phase = Phase::kAfterName;
+        return true;
+      case Phase::kAfterName:
+        qualifier_.keep(word);
+        if (is_keyword(word, "OF") || is_keyword(word, "IN")) {
+          open_.phase = Phase::kLibrary;
+          return true;
+        }
+        return hand_over_open();
+      case Phase::kLibrary:
+        library_.keep(word);
+        open_.phase = Phase::kAfterLibrary;
+        return true;
+      case Phase::kAfterLibrary:
+        after_library_.keep(word);
+        return hand_over_open();
+      case Phase::kNone:
+      case Phase::kRest:
+        break;
+    }
+    return true;
+  }
+
+  // Hands the open statement over once, with the words it has so far, and
+  // reads on to its period.
+  bool hand_over_open() {
+    const bool first = !open_.handed_over;
+    open_.handed_over = true;
+    open_.phase = Phase::kRest;
+    if (!first) return true;
+    StatementWords words{name_.view(), qualifier_.view(), library_.view(), after_library_.view()};
+    return hand_over(false, open_.in_case, open_.scan_on, open_.any_case_scan_on, words,
+                     open_.line_no);
+  }
+
+  // The open statement ended: by its period, by the next statement or by
+  // the end of the file.
+  bool close_statement() {
+    if (open_.phase == Phase::kNone) return true;
+    const bool taken = hand_over_open();
+    open_ = OpenStatement{};
+    return taken;
+  }
 
   // `name` with ASCII letters in capitals, in `buffer`.
   static std::string_view in_capitals(std::string_view name,
-                                      std::array<char, kScannedAreaWidth>& buffer) {
+                                      std::array<char, kLongLineWidth>& buffer) {
     std::size_t length = name.size() < buffer.size() ? name.size() : buffer.size();
     for (std::size_t i = 0; i < length; ++i) buffer[i] = ascii_capital(name[i]);
     return std::string_view(buffer.data(), length);
@@ -181,11 +503,18 @@ class LineTaker {
   const ScanRules& rules_;
   StatementSink& sink_;
   FileScan& scan_;
+  const bool wide_;  // any rule beyond the fixed form line by line
+  bool stopped_ = false;
   WordSlots slots_;
   WordSlot slot_name_{};
   WordSlot slot_library_{};
-  std::array<char, kScannedAreaWidth> folded_{};
-  std::array<char, kScannedAreaWidth> folded_library_{};
+  std::array<char, kLongLineWidth> folded_{};
+  std::array<char, kLongLineWidth> folded_library_{};
+  OpenStatement open_;
+  KeptWord name_;
+  KeptWord qualifier_;
+  KeptWord library_;
+  KeptWord after_library_;
 };
 
 }  // namespace
@@ -226,8 +555,11 @@ LineClass classify_words(const WordSlots& slots) {
   return line;
 }
 
-ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& rules,
-                      StatementSink& sink) {
+namespace {
+
+// The fixed form line by line, as the tool has always read it.
+ScanOutcome scan_fixed_form(RecordReader& reader, ByteSource& input, const ScanRules& rules,
+                            StatementSink& sink) {
   reader.start(input);
   FileScan scan;
   scan.copy_scan_on = rules.from_first_line;
@@ -274,6 +606,124 @@ ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& 
   outcome.read_failed = scan.read_failed;
   outcome.had_copy = scan.copies_in_file >= 1;
   return outcome;
+}
+
+// May the plain line of variable or free form at `line` start a statement
+// or a directive? False only when it surely does not: a comment line, a
+// blank one, or one whose first word does not begin with a keyword.
+inline bool may_be_long_statement(const char* line, std::size_t length, SourceFormat format) {
+  std::size_t first = 0;
+  if (format == SourceFormat::kVariable) {
+    if (length <= kProgramTextStart) return false;
+    const char indicator = line[kIndicatorColumn];
+    if (indicator == kCommentIndicator) return false;
+    if (indicator != ' ') return true;
+    first = kProgramTextStart;
+  }
+  while (first + 8 <= length) {
+    const std::size_t spaces = detail::leading_spaces(line + first);
+    first += spaces;
+    if (spaces < 8) break;
+  }
+  while (first < length && line[first] == ' ') ++first;
+  if (length - first < 4) return false;
+  if (format == SourceFormat::kFree && line[first] == '*' && line[first + 1] == '>') return false;
+  return detail::may_be_wide_keyword(line + first) ||
+         (format == SourceFormat::kFree && line[first] == '$');
+}
+
+// The lines of fixed form up to the end, a stop or a switch of form.
+// Returns false on a stop or a switch.
+bool take_fixed_lines(RecordReader& reader, FileScan& scan, LineTaker& taker) {
+  std::uint32_t line_no = scan.line_no;
+  bool looking_back = scan.exec_sql_before != 0;
+  bool open = taker.statement_open();
+  const SourceFormat format = scan.format;
+  bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
+    ++line_no;
+    if (!open && !may_be_wide_statement(line)) {
+      if (looking_back) {
+        taker.pass_over_plain_line(line, length);
+        looking_back = scan.exec_sql_before != 0;
+      }
+      return true;
+    }
+    scan.line_no = line_no;
+    const bool taken = taker.take_plain_line(line, length);
+    looking_back = scan.exec_sql_before != 0;
+    open = taker.statement_open();
+    return taken && scan.format == format;
+  });
+  scan.line_no = line_no;
+  if (!go_on) return false;
+  read_source_line(reader, scan);
+  if (scan.at_end) return true;
+  return taker.take_record(reader.record());
+}
+
+// The lines of variable or free form, in the same way.
+bool take_long_lines(RecordReader& reader, FileScan& scan, LineTaker& taker) {
+  std::uint32_t line_no = scan.line_no;
+  bool looking_back = scan.exec_sql_before != 0;
+  bool open = taker.statement_open();
+  const SourceFormat format = scan.format;
+  bool go_on = reader.take_plain_long_lines([&](const char* line, std::size_t length) {
+    ++line_no;
+    if (!open && !looking_back && !may_be_long_statement(line, length, format)) return true;
+    scan.line_no = line_no;
+    const bool taken = taker.take_long_line(line, length);
+    looking_back = scan.exec_sql_before != 0;
+    open = taker.statement_open();
+    return taken && scan.format == format;
+  });
+  scan.line_no = line_no;
+  if (!go_on) return false;
+  ReadOutcome outcome = reader.next_line();
+  ++scan.line_no;
+  if (outcome != ReadOutcome::kRecord) {
+    scan.at_end = true;
+    scan.read_failed = outcome == ReadOutcome::kError;
+    return true;
+  }
+  return taker.take_long_line(reader.line(), reader.line_length());
+}
+
+// Every form, the directives and statements over several lines.
+ScanOutcome scan_any_form(RecordReader& reader, ByteSource& input, const ScanRules& rules,
+                          StatementSink& sink) {
+  reader.start(input);
+  FileScan scan;
+  scan.copy_scan_on = rules.from_first_line;
+  scan.any_case_scan_on = rules.from_first_line;
+  scan.format = rules.format == SourceFormat::kAuto ? detect_format(reader.peek(kFormatHeadSize))
+                                                    : rules.format;
+  LineTaker taker(rules, sink, scan);
+  ScanOutcome outcome;
+  while (!scan.at_end) {
+    const bool go_on = scan.format == SourceFormat::kFixed ? take_fixed_lines(reader, scan, taker)
+                                                           : take_long_lines(reader, scan, taker);
+    if (!go_on && taker.stopped()) {
+      outcome.stopped = true;
+      return outcome;
+    }
+  }
+  if (!taker.finish_file()) {
+    outcome.stopped = true;
+    return outcome;
+  }
+  outcome.read_failed = scan.read_failed;
+  outcome.had_copy = scan.copies_in_file >= 1;
+  return outcome;
+}
+
+}  // namespace
+
+ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& rules,
+                      StatementSink& sink) {
+  if (rules.format == SourceFormat::kFixed && !rules.directives && !rules.statements) {
+    return scan_fixed_form(reader, input, rules, sink);
+  }
+  return scan_any_form(reader, input, rules, sink);
 }
 
 }  // namespace mbrgrid

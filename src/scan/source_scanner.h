@@ -5,7 +5,9 @@
 // in a copy-member file (or when both patterns are the same text), otherwise
 // from the DATA DIVISION header on. Comment lines (an asterisk in column 7)
 // are skipped but counted as lines. The rules may widen what counts: the
-// words in any case, and two forms of SQL INCLUDE counted as COPY.
+// words in any case, and two forms of SQL INCLUDE counted as COPY; they may
+// read the lines in variable or free form, switched by directives, and take
+// a COPY statement over several lines.
 #ifndef MBRGRID_SCAN_SOURCE_SCANNER_H_
 #define MBRGRID_SCAN_SOURCE_SCANNER_H_
 
@@ -15,6 +17,7 @@
 #include "platform/byte_source.h"
 #include "scan/fixed_form.h"
 #include "scan/record_reader.h"
+#include "scan/source_format.h"
 #include "scan/statement.h"
 
 namespace mbrgrid {
@@ -31,6 +34,15 @@ struct ScanRules {
   bool sql_include = false;
   // Member names whole, not cut to the 32 characters of a word slot.
   bool whole_names = false;
+  // The form each file starts in; kAuto chooses it from the file's first
+  // lines.
+  SourceFormat format = SourceFormat::kFixed;
+  // Format directives switch the form from the next line on.
+  bool directives = false;
+  // A COPY statement runs to its period, over several lines: its name may
+  // stand on a later line, and no line inside the pseudo-text of its
+  // REPLACING phrase (or of a REPLACE statement) starts a statement.
+  bool statements = false;
 };
 
 // Statements the rules do not count but a wider rule would.
@@ -70,8 +82,9 @@ struct FileScan {
   // What the last line neither blank in columns 8 to 72 nor a comment was:
   // 0 anything else, 1 EXEC SQL alone in capitals, 2 in another case.
   std::uint8_t exec_sql_before = 0;
-  bool at_end = false;       // the file has ended or the scan was stopped
-  bool read_failed = false;  // the end came from a failed read
+  bool at_end = false;                         // the file has ended or the scan was stopped
+  bool read_failed = false;                    // the end came from a failed read
+  SourceFormat format = SourceFormat::kFixed;  // the form of the lines read now
 };
 
 // Scans the file open on `input` to its end, handing every member name to

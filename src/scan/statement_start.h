@@ -146,7 +146,55 @@ static_assert(kKeywordSlots[keyword_slot(four_letters("copy"))] == four_letters(
                   kKeywordSlots[keyword_slot(four_letters("incl"))] == four_letters("incl"),
               "each keyword has a slot of its own");
 
+// The same slots for the keywords that may start a line under the wider
+// rules: REPLACE and the >>SOURCE directive as well.
+constexpr std::uint32_t wide_keyword_slot(std::uint32_t word) {
+  return (word * 0x43u) >> 29;
+}
+constexpr std::array<std::uint32_t, 8> kWideKeywordSlots = [] {
+  std::array<std::uint32_t, 8> slots{};
+  for (const char* keyword : {"copy", "data", "exec", "incl", "repl", ">>so"}) {
+    slots[wide_keyword_slot(four_letters(keyword))] = four_letters(keyword);
+  }
+  return slots;
+}();
+static_assert(
+    [] {
+      for (const char* keyword : {"copy", "data", "exec", "incl", "repl", ">>so"}) {
+        if (kWideKeywordSlots[wide_keyword_slot(four_letters(keyword))] != four_letters(keyword)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "each keyword has a slot of its own");
+
+// True when the four bytes at `text` begin a keyword of the wider rules in
+// some case.
+inline bool may_be_wide_keyword(const char* text) {
+  const std::uint32_t word = four_letters(text) | 0x20202020;
+  return kWideKeywordSlots[wide_keyword_slot(word)] == word;
+}
+
 }  // namespace detail
+
+// may_be_statement under the wider rules: the same test of a fixed-form
+// line, letting REPLACE and >>SOURCE lines through too (a $SET directive
+// stands in the indicator column, which lets its line through already).
+inline bool may_be_wide_statement(const char* line) {
+  const char indicator = line[kIndicatorColumn];
+  const char* text = line + kProgramTextStart;
+  std::size_t spaces = detail::leading_spaces(text);
+  if (spaces == 8) {
+    spaces += detail::leading_spaces(text + 8);
+    if (spaces == 16) return indicator != kCommentIndicator;
+  }
+  // Without jumps, as in may_be_statement.
+  const unsigned named = static_cast<unsigned>(detail::may_be_wide_keyword(text + spaces));
+  unsigned blank = indicator == ' ';
+  unsigned comment = indicator == kCommentIndicator;
+  return ((named & blank) | ((blank | comment) ^ 1)) != 0;
+}
 
 // False when the line at `line`, whose record is its bytes up to its line end
 // padded with spaces, is surely none of the lines classify_line tells: a

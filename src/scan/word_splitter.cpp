@@ -21,20 +21,29 @@ void store_word(WordSlots& slots, std::size_t count, const char* word, std::size
 }  // namespace
 
 void split_leading_words(const char* record, WordSlots& slots, std::size_t last_word) {
+  split_area_words(record + kScannedAreaStart, kScannedAreaWidth, true, slots, last_word);
+}
+
+void split_area_words(const char* area, std::size_t width, bool indicator, WordSlots& slots,
+                      std::size_t last_word) {
   for (WordSlot& slot : slots.words) slot.fill(' ');
   slots.whole.fill(std::string_view());
-  const char* area = record + kScannedAreaStart;
   std::size_t count = 0;
   std::size_t p = 0;
-  while (p < kScannedAreaWidth && count < last_word) {
+  if (!indicator) {
+    // No indicator column: the first word is empty, as after a blank one.
+    store_word(slots, ++count, area, 0);
+    while (p < width && area[p] == ' ') ++p;
+  }
+  while (p < width && count < last_word) {
     std::size_t start = p;
-    while (p < kScannedAreaWidth && area[p] != ' ' && area[p] != '.') ++p;
+    while (p < width && area[p] != ' ' && area[p] != '.') ++p;
     std::size_t length = p - start;
-    if (p < kScannedAreaWidth) {
+    if (p < width) {
       if (area[p] == '.') {
         ++p;
       } else {
-        while (p < kScannedAreaWidth && area[p] == ' ') ++p;
+        while (p < width && area[p] == ' ') ++p;
       }
     }
     store_word(slots, ++count, area + start, length);

@@ -39,6 +39,12 @@ struct WordSlots {
 // that word, enough to tell a statement by its first words.
 void split_leading_words(const char* record, WordSlots& slots, std::size_t last_word = 3);
 
+// The same over `width` columns from `area`, which starts with the indicator
+// column when `indicator`; without one the first word is empty and the words
+// of the text go to slots 2 on.
+void split_area_words(const char* area, std::size_t width, bool indicator, WordSlots& slots,
+                      std::size_t last_word);
+
 }  // namespace mbrgrid
 
 #endif  // MBRGRID_SCAN_WORD_SPLITTER_H_

@@ -1,0 +1,131 @@
+#include "scan/source_format.h"
+
+#include <array>
+
+#include "scan/name.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// The words of a directive: runs of letters, digits and hyphens, in
+// capitals; every other character stands alone, spaces between are passed
+// over.
+class DirectiveWords {
+ public:
+  explicit DirectiveWords(std::string_view text) : text_(text) {}
+
+  // The next word, or empty at the end.
+  std::string_view next() {
+    while (at_ < text_.size() && text_[at_] == ' ') ++at_;
+    const std::size_t start = at_;
+    length_ = 0;
+    while (at_ < text_.size() && is_word_character(text_[at_]) && length_ < word_.size()) {
+      word_[length_++] = ascii_capital(text_[at_++]);
+    }
+    if (length_ == 0 && at_ < text_.size()) word_[length_++] = text_[at_++];
+    if (start == at_) return {};
+    return std::string_view(word_.data(), length_);
+  }
+
+ private:
+  static bool is_word_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::array<char, 32> word_{};
+  std::size_t length_ = 0;
+};
+
+std::optional<SourceFormat> format_named(std::string_view word) {
+  if (word == "FREE") return SourceFormat::kFree;
+  if (word == "FIXED") return SourceFormat::kFixed;
+  if (word == "VARIABLE") return SourceFormat::kVariable;
+  return std::nullopt;
+}
+
+// >>SOURCE [FORMAT] [IS] name, after the >>.
+std::optional<SourceFormat> source_directive(DirectiveWords& words) {
+  if (words.next() != "SOURCE") return std::nullopt;
+  std::string_view word = words.next();
+  if (word == "FORMAT") word = words.next();
+  if (word == "IS") word = words.next();
+  return format_named(word);
+}
+
+// $SET ... SOURCEFORMAT"name" ..., after the $.
+std::optional<SourceFormat> set_directive(DirectiveWords& words) {
+  if (words.next() != "SET") return std::nullopt;
+  for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+    if (word != "SOURCEFORMAT") continue;
+    word = words.next();
+    if (word == "\"" || word == "'" || word == "(" || word == "=") word = words.next();
+    return format_named(word);
+  }
+  return std::nullopt;
+}
+
+bool is_fixed_form_indicator(char c) {
+  switch (c) {
+    case ' ':
+    case '*':
+    case '/':
+    case '-':
+    case 'D':
+    case 'd':
+    case '$':
+    case '>':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<SourceFormat> format_directive(std::string_view text) {
+  if (text.starts_with(">>")) {
+    DirectiveWords words(text.substr(2));
+    return source_directive(words);
+  }
+  if (text.starts_with("$")) {
+    DirectiveWords words(text.substr(1));
+    return set_directive(words);
+  }
+  return std::nullopt;
+}
+
+SourceFormat detect_format(std::string_view head) {
+  // The lines looked at: enough to pass over a few of other shapes at the
+  // top, such as a directive line, without reading far.
+  constexpr std::size_t kLinesLookedAt = 10;
+  std::size_t looked_at = 0;
+  std::size_t at = 0;
+  while (at < head.size() && looked_at < kLinesLookedAt) {
+    std::size_t end = head.find('\n', at);
+    // A last line cut by the end of the head is looked at only when the
+    // head is all there is.
+    if (end == std::string_view::npos) end = head.size();
+    std::string_view line = head.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    ++looked_at;
+    // A tab in the first columns carries the text to column 9 at least.
+    std::size_t column = 0;
+    for (char c : line) {
+      if (column >= 7) break;
+      if (c == '\t') break;
+      if (column < 6 ? !(c == ' ' || (c >= '0' && c <= '9')) : !is_fixed_form_indicator(c)) {
+        return SourceFormat::kFree;
+      }
+      ++column;
+    }
+  }
+  return SourceFormat::kFixed;
+}
+
+}  // namespace mbrgrid
