@@ -84,7 +84,7 @@ class TableSink : public StatementSink {
  public:
   TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
   bool member(const Statement& statement) override {
-    return !record_member(tables_, console_, statement.member, statement.line_no);
+    return !record_member(tables_, statement.member, statement.line_no);
   }
   void uncounted(Uncounted, const Statement&) override {}
 

@@ -53,7 +53,7 @@ std::unique_ptr<Tables> layered_tables(int files, int fanout) {
                    copy_pass ? FileKind::kCopyMember : FileKind::kProgram);
     if (level > kLevels) return;
     for (int k = 0; k < fanout; ++k) {
-      record_member(*tables, console, copy_member_name(level, (first + k) % width), 1);
+      record_member(*tables, copy_member_name(level, (first + k) % width), 1);
     }
     close_member_run(*tables);
   };
@@ -69,11 +69,12 @@ void run_stage(benchmark::State& state, bool sort) {
       layered_tables(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   auto row = std::make_unique<MatrixRow>();
   CapturingConsole console;
+  Diagnostics diagnostics(console);
   AnswerRequest request;
   // The stable sort is the one without the exchange sort's quadratic cost.
   request.stable_rows = !sort;
   for (auto _ : state) {
-    const Answer answer = build_answer(*tables, request, console);
+    const Answer answer = build_answer(*tables, request, diagnostics);
     MatrixRowBuilder builder(answer);
     for (std::uint32_t i : answer.rows) {
       builder.build(i, *row);

@@ -472,12 +472,15 @@ Stages stages_of(const FuzzTree& tree, std::string_view copy_pattern) {
   FileId output_id;
   if (files.file_id(std::string(kMatrix), &output_id)) request.output_id = output_id;
   ProcessReport report;
-  if (process_files(request, *tables, files, console, &report) != ProcessOutcome::kCompleted) {
+  Diagnostics diagnostics(console);
+  if (process_files(request, *tables, files, console, diagnostics, &report) !=
+      ProcessOutcome::kCompleted) {
     return Stages{};
   }
   Stages stages;
   const MemberFiles member_files = resolve_member_files(*tables);
-  stages.marks = std::make_unique<ReachMarks>(mark_reached_members(*tables, member_files, console));
+  stages.marks =
+      std::make_unique<ReachMarks>(mark_reached_members(*tables, member_files, diagnostics));
   stages.numbers = number_member_columns(*tables, *stages.marks);
   stages.order = file_order(*tables, false);
   stages.tables = std::move(tables);

@@ -46,17 +46,17 @@ struct UncountedCount {
 // The statements of the file in scan go to the member table.
 class TableSink : public StatementSink {
  public:
-  TableSink(Tables& tables, Console& console, ProcessReport& report)
-      : tables_(tables), console_(console), report_(report) {}
+  TableSink(Tables& tables, Diagnostics& diagnostics, ProcessReport& report)
+      : tables_(tables), diagnostics_(diagnostics), report_(report) {}
 
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (record_member(tables_, console_, statement.member, statement.line_no)) {
-      report_.incomplete = true;
-      return false;
-    }
-    return true;
+    if (!record_member(tables_, statement.member, statement.line_no)) return true;
+    diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
+                                   std::string(file_name_), statement.line_no,
+                                   {std::string(statement.member)}));
+    return false;
   }
 
   void uncounted(Uncounted kind, const Statement& statement) override {
@@ -73,15 +73,15 @@ class TableSink : public StatementSink {
 
   // One note for each kind of statement not counted.
   void report_uncounted() const {
-    note_uncounted(counts_[0], "COPY statement", "COPY statements", "in other letter case",
-                   "--any-case");
-    note_uncounted(counts_[1], "EXEC SQL INCLUDE statement", "EXEC SQL INCLUDE statements", "",
-                   "--sql-include");
+    note_uncounted(NoteKind::kUncountedOtherCase, counts_[0], "COPY statement", "COPY statements",
+                   "in other letter case", "--any-case");
+    note_uncounted(NoteKind::kUncountedSqlInclude, counts_[1], "EXEC SQL INCLUDE statement",
+                   "EXEC SQL INCLUDE statements", "", "--sql-include");
   }
 
  private:
-  void note_uncounted(const UncountedCount& count, std::string_view one, std::string_view many,
-                      std::string_view how, std::string_view option) const {
+  void note_uncounted(NoteKind kind, const UncountedCount& count, std::string_view one,
+                      std::string_view many, std::string_view how, std::string_view option) const {
     if (count.count == 0) return;
     std::string line = plural(count.count, one, many);
     if (!how.empty()) {
@@ -92,11 +92,11 @@ class TableSink : public StatementSink {
     line += " not counted (" + std::string(count.count == 1 ? "in " : "the first in ") +
             count.first_file + ", line " + std::to_string(count.first_line) + "); " +
             std::string(option) + " counts " + (count.count == 1 ? "it" : "them");
-    console_.note(line);
+    diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
   Tables& tables_;
-  Console& console_;
+  Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
   UncountedCount counts_[2];
@@ -106,13 +106,13 @@ class TableSink : public StatementSink {
 class ProcessingLoop {
  public:
   ProcessingLoop(const ProcessRequest& request, Tables& tables, FileSystem& files, Console& console,
-                 ProcessReport& report)
+                 Diagnostics& diagnostics, ProcessReport& report)
       : request_(request),
         tables_(tables),
         files_(files),
         console_(console),
-        report_(report),
-        sink_(tables, console, report) {}
+        diagnostics_(diagnostics),
+        sink_(tables, diagnostics, report) {}
 
   // Returns false when the pass of a word found no file; the run must end.
   bool run_pass(const Pass& pass) {
@@ -132,14 +132,16 @@ class ProcessingLoop {
   // The notes of the whole run, once every pass is done.
   void report_passes(std::size_t passed_over) const {
     if (passed_over > 0) {
-      console_.note("passed over " + plural(passed_over, "file", "files") +
-                    " that this tool writes (a name ending in .MUG, or this run's output)");
+      say(NoteKind::kPassedOver,
+          "passed over " + plural(passed_over, "file", "files") +
+              " that this tool writes (a name ending in .MUG, or this run's output)");
     }
     if (not_held_programs_ + not_held_copies_ > 0) {
-      console_.note("the file table is full (" + std::to_string(tables_.files.limit()) +
-                    " files): " + plural(not_held_programs_, "program file", "program files") +
-                    " and " + plural(not_held_copies_, "copy-member file", "copy-member files") +
-                    " were not read; --no-limits reads them");
+      say(NoteKind::kFileTableFull,
+          "the file table is full (" + std::to_string(tables_.files.limit()) +
+              " files): " + plural(not_held_programs_, "program file", "program files") + " and " +
+              plural(not_held_copies_, "copy-member file", "copy-member files") +
+              " were not read; --no-limits reads them");
     }
     sink_.report_uncounted();
   }
@@ -149,21 +151,22 @@ class ProcessingLoop {
     std::string what = pass.kind == FileKind::kProgram ? "no program file" : "no copy-member file";
     if (pass.from_option) {
       // An added pattern: the run goes on without it.
-      console_.note(what + " matches " +
-                    (pass.kind == FileKind::kProgram ? "--programs " : "--copy ") +
-                    std::string(pass.pattern));
-      report_.incomplete = true;
+      say(NoteKind::kOptionFoundNothing,
+          what + " matches " + (pass.kind == FileKind::kProgram ? "--programs " : "--copy ") +
+              std::string(pass.pattern),
+          std::string(pass.pattern));
       return true;
     }
-    console_.show_line(kNotFoundLine);
+    say(NoteKind::kNotFound, std::string(kNotFoundLine));
     if (pass.pattern.empty()) {
       // Only the second word can be missing: without the first, the usage
       // text is shown instead.
-      console_.note(
+      say(NoteKind::kWordFoundNothing,
           "the copy-member pattern is missing: give it after the program pattern, as in "
           "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
     } else {
-      console_.note(what + " matches " + std::string(pass.pattern));
+      say(NoteKind::kWordFoundNothing, what + " matches " + std::string(pass.pattern),
+          std::string(pass.pattern));
     }
     return false;
   }
@@ -172,7 +175,6 @@ class ProcessingLoop {
   bool has_room_for(FileKind kind) {
     if (!tables_.files.full()) return true;
     ++(kind == FileKind::kProgram ? not_held_programs_ : not_held_copies_);
-    report_.incomplete = true;
     return false;
   }
 
@@ -181,15 +183,17 @@ class ProcessingLoop {
   bool start_file(const PassFile& file, FileKind kind, OpenResult opened) {
     input_file_name_ = console_name_field(file.shown_name);
     if (opened != OpenResult::kOk) {
-      console_.show_line(std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
-                         std::string(open_status_text(opened)) + ")-");
-      report_.incomplete = true;
+      say(NoteKind::kOpenFailed,
+          std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
+              std::string(open_status_text(opened)) + ")-",
+          file.shown_name);
       return false;
     }
     if (!request_.quiet) {
       console_.show(">> ");
       console_.show(input_file_name_);
       console_.show(" is processing.");
+      diagnostics_.line_opened(">> " + input_file_name_ + " is processing.");
     }
     add_file_entry(tables_, file.name, file.path, kind);
     // The files after the last one the table holds are not even opened.
@@ -205,18 +209,22 @@ class ProcessingLoop {
                    const std::string& read_error, bool held_more, std::uint64_t size_at_open) {
     if (!stopped) {
       if (outcome.read_failed) {
-        console_.note("error reading " + file.shown_name + ": " + read_error);
-        report_.incomplete = true;
+        say(NoteKind::kReadFailed, "error reading " + file.shown_name + ": " + read_error,
+            file.shown_name);
       }
       if (outcome.had_copy) close_member_run(tables_);
     }
-    if (!request_.quiet) console_.show_line(" << complete.");
+    if (!request_.quiet) {
+      console_.show_line(" << complete.");
+      diagnostics_.line_ended();
+    }
     // The file is read to the size it had when opened (a /proc file reads
     // without end); what lay beyond is not in the matrix.
     if (!stopped && held_more) {
-      console_.note(file.shown_name + " held more than its " + std::to_string(size_at_open) +
-                    " bytes at open; the rest is not read");
-      report_.incomplete = true;
+      say(NoteKind::kHeldMore,
+          file.shown_name + " held more than its " + std::to_string(size_at_open) +
+              " bytes at open; the rest is not read",
+          file.shown_name);
     }
   }
 
@@ -261,11 +269,15 @@ class ProcessingLoop {
                 result.size_at_open);
   }
 
+  void say(NoteKind kind, std::string text, std::string file = {}) const {
+    diagnostics_.report(Diagnostic(kind, std::move(text), std::move(file)));
+  }
+
   const ProcessRequest& request_;
   Tables& tables_;
   FileSystem& files_;
   Console& console_;
-  ProcessReport& report_;
+  Diagnostics& diagnostics_;
   TableSink sink_;
 
   std::string input_file_name_;  // the name of the file in process as the console lines show it
@@ -285,8 +297,9 @@ std::string console_name_field(std::string_view name) {
 }
 
 ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, ProcessReport* report) {
-  auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, *report);
+                             Console& console, Diagnostics& diagnostics, ProcessReport* report) {
+  auto loop =
+      std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
   const PassList list = list_passes(request, files);
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {

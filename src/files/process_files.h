@@ -16,6 +16,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "scan/diagnostics.h"
 #include "scan/source_format.h"
 #include "scan/tables.h"
 
@@ -59,11 +60,9 @@ struct UncountedStatement {
   std::uint32_t line = 0;
 };
 
+// What the passes found beside the tables; what they said goes to the
+// run's diagnostics.
 struct ProcessReport {
-  // Something found was not read to its end or not held: a file that did not
-  // open or read, a full file table, a full member table; or a --programs or
-  // --copy pattern found nothing.
-  bool incomplete = false;
   // The member names of statements that were not counted, in capitals.
   std::vector<std::string> uncounted_names;
   // Every statement not counted, in the order read.
@@ -78,9 +77,10 @@ enum class ProcessOutcome {
   kNotFound,   // the pass of a word found no file; the run ends without output
 };
 
-// Makes every pass into `tables`, which the caller has cleared.
+// Makes every pass into `tables`, which the caller has cleared. The lines of
+// the files read go to `console`, every note to `diagnostics`.
 ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, ProcessReport* report);
+                             Console& console, Diagnostics& diagnostics, ProcessReport* report);
 
 // The name as the progress lines show it: padded to 32 characters, then one
 // space; a longer name whole, then one space.

@@ -23,8 +23,11 @@ class ProcessFilesTest : public ::testing::Test {
     request_.more_program_patterns = more_programs_;
     request_.more_copy_patterns = more_copies_;
     report_ = ProcessReport{};
-    return process_files(request_, *tables_, files_, console_, &report_);
+    diagnostics_ = std::make_unique<Diagnostics>(console_);
+    return process_files(request_, *tables_, files_, console_, *diagnostics_, &report_);
   }
+  // Something found was not read or held, as the notes of the run say.
+  bool incomplete() const { return diagnostics_->status() == RunStatus::kIncomplete; }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   // The files of the table: kind, path, and the name it is entered by.
@@ -38,6 +41,7 @@ class ProcessFilesTest : public ::testing::Test {
   }
 
   ProcessRequest request_;
+  std::unique_ptr<Diagnostics> diagnostics_;
   std::vector<std::string> more_programs_;
   std::vector<std::string> more_copies_;
   ProcessReport report_;
@@ -69,7 +73,7 @@ TEST_F(ProcessFilesTest, FailedOpenShowsItsStatusAndSkipsTheFile) {
         << console_.out;
     EXPECT_EQ(tables_->file_count(), 2u);  // A.CBL and M.CPY
     EXPECT_FALSE(files_.input_is_open());
-    EXPECT_TRUE(report_.incomplete);
+    EXPECT_TRUE(incomplete());
   }
 }
 
@@ -82,7 +86,7 @@ TEST_F(ProcessFilesTest, FilesAreOpenedInTheDirectoryOfTheirPattern) {
   EXPECT_EQ(tables_->members.at(1).member_name, "M");
   EXPECT_EQ(tables_->files.at(1).path, "deep/dir/p.cbl");
   EXPECT_EQ(tables_->files.at(2).path, "deep/m.cpy");
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
   EXPECT_EQ(console_.err, "");
 }
 
@@ -143,7 +147,7 @@ TEST_F(ProcessFilesTest, AFullFileTableIsOneNoteForTheRun) {
   files_.add_file("c/C.CPY", "");
   ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(tables_->file_count(), 300u);
-  EXPECT_TRUE(report_.incomplete);
+  EXPECT_TRUE(incomplete());
   // One worker opens a file only when its turn comes: none past the table.
   EXPECT_EQ(files_.input_opens(), 300u);
   EXPECT_FALSE(files_.input_is_open());
@@ -154,7 +158,7 @@ TEST_F(ProcessFilesTest, AFullFileTableIsOneNoteForTheRun) {
   console_ = CapturingConsole();
   ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(tables_->file_count(), 303u);
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
   EXPECT_EQ(console_.err, "");
 }
 
@@ -172,7 +176,7 @@ TEST_F(ProcessFilesTest, UncountedStatementsAreNotedOncePerKind) {
             "3); --sql-include counts them\n");
   EXPECT_EQ(report_.uncounted_names,
             (std::vector<std::string>{"CUSTREC", "SQLCA", "MORE", "DCLTAB"}));
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
   // Counted, they make no note.
   request_.any_case = request_.sql_include = true;
   console_ = CapturingConsole();
@@ -187,7 +191,7 @@ TEST_F(ProcessFilesTest, AReadErrorIsNotedAndMakesTheRunIncomplete) {
   files_.fail_read("A.CBL", 10);
   ASSERT_EQ(run("*.CBL", "*.CPY"), ProcessOutcome::kCompleted);
   EXPECT_EQ(console_.err, "mbrgrid: error reading A.CBL: Input/output error\n");
-  EXPECT_TRUE(report_.incomplete);
+  EXPECT_TRUE(incomplete());
 }
 
 TEST_F(ProcessFilesTest, MorePassesFollowInOrderAndPassOverFilesAKindFoundBefore) {
@@ -223,7 +227,7 @@ TEST_F(ProcessFilesTest, MorePassesFollowInOrderAndPassOverFilesAKindFoundBefore
   }
   EXPECT_EQ(console_.out, lines);
   EXPECT_EQ(console_.err, "");
-  EXPECT_FALSE(report_.incomplete);
+  EXPECT_FALSE(incomplete());
 }
 
 TEST_F(ProcessFilesTest, OnlyAPassWhosePatternIsTheCopyPatternReadsFromTheFirstLine) {
@@ -281,7 +285,7 @@ TEST_F(ProcessFilesTest, AnAddedPatternThatFindsNothingIsNotedAndTheRunGoesOn) {
     more_copies_ = c.copies;
     ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
     EXPECT_EQ(tables_->file_count(), 2u);
-    EXPECT_TRUE(report_.incomplete);
+    EXPECT_TRUE(incomplete());
     EXPECT_EQ(console_.err.substr(0, c.note.size()), c.note);
     EXPECT_EQ(console_.out.find("not Found"), std::string::npos);
   }
@@ -389,8 +393,10 @@ RunSummary process_with(MemoryFileSystem& files, unsigned jobs, bool no_limits, 
   request.any_case = request.sql_include = modern;
   request.jobs = jobs;
   ProcessReport report;
-  EXPECT_EQ(process_files(request, *tables, files, console, &report), ProcessOutcome::kCompleted);
-  RunSummary summary{console.out, console.err, report.incomplete, ""};
+  Diagnostics diagnostics(console);
+  EXPECT_EQ(process_files(request, *tables, files, console, diagnostics, &report),
+            ProcessOutcome::kCompleted);
+  RunSummary summary{console.out, console.err, diagnostics.status() == RunStatus::kIncomplete, ""};
   for (const FileEntry& file : tables->files.entries()) {
     summary.tables += file.path + " " + std::to_string(file.first_member) + "-" +
                       std::to_string(file.last_member) + ";";

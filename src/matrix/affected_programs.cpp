@@ -80,12 +80,17 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
           by_name.add(match.name, true, change_columns[i]);
           break;
         case MatchKind::kHiddenFile:
-          result.notes.push_back(changes[i].path + ": hidden by " + match.winner +
-                                 ", the file of member " + match.name + "; nothing to rebuild");
+          result.notes.emplace_back(
+              NoteKind::kChangedFileHidden,
+              changes[i].path + ": hidden by " + match.winner + ", the file of member " +
+                  match.name + "; nothing to rebuild",
+              changes[i].path, 0, std::vector<std::string>{match.name, match.winner});
           noted[i] = true;
           break;
         case MatchKind::kDeletedProgram:
-          result.notes.push_back(changes[i].path + ": a deleted program; nothing to rebuild");
+          result.notes.emplace_back(NoteKind::kChangedProgramDeleted,
+                                    changes[i].path + ": a deleted program; nothing to rebuild",
+                                    changes[i].path);
           noted[i] = true;
           break;
       }
@@ -150,7 +155,11 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (!leads_somewhere[i] && !noted[i]) unaffected.push_back(changes[i].path);
   }
-  if (!unaffected.empty()) result.notes.push_back(unaffected_note(unaffected));
+  if (!unaffected.empty()) {
+    result.notes.emplace_back(NoteKind::kChangesLeadNowhere, unaffected_note(unaffected),
+                              std::string(), 0,
+                              std::vector<std::string>(unaffected.begin(), unaffected.end()));
+  }
   return result;
 }
 

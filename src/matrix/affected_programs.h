@@ -21,6 +21,7 @@
 
 #include "matrix/answer.h"
 #include "matrix/change_match.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -43,7 +44,9 @@ struct AffectedPrograms {
   // The columns of the members the changes name, ascending: those an answer
   // restricted to the changes keeps.
   std::vector<std::uint32_t> columns;
-  std::vector<std::string> notes;  // without the tool's prefix
+  // Of the hidden files, the deleted programs and the paths that lead to
+  // no program, in the order of the changes, the last at the end.
+  std::vector<Diagnostic> notes;
 };
 
 // How many paths the note of the paths that lead to no program names.

@@ -11,6 +11,7 @@
 #include "matrix/answer.h"
 #include "scan/name.h"
 #include "scan/table_ops.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 
 namespace mbrgrid {
@@ -33,7 +34,7 @@ constexpr std::string_view kCopies =
     "my lib/LOOPB.cpy: LOOPA; lib3/ADDR.cpy; lib3/CUST.cpy: ADDR; lib3/NAMEX.cpy;"
     "lib3/UNUSED.cpy";
 
-void add_pass(Tables& tables, Console& console, std::string_view pass, FileKind kind) {
+void add_pass(Tables& tables, std::string_view pass, FileKind kind) {
   std::istringstream files{std::string(pass)};
   std::string file;
   while (std::getline(files, file, ';')) {
@@ -46,7 +47,7 @@ void add_pass(Tables& tables, Console& console, std::string_view pass, FileKind 
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     std::uint32_t line = 0;
-    while (members >> member) record_member(tables, console, member, ++line);
+    while (members >> member) record_member(tables, member, ++line);
     if (tables.files.at(tables.file_count()).first_member != 0) close_member_run(tables);
   }
 }
@@ -55,9 +56,9 @@ class AffectedProgramsTest : public testing::Test {
  protected:
   void SetUp() override {
     clear_tables(*tables, false);
-    add_pass(*tables, console, kPrograms, FileKind::kProgram);
-    add_pass(*tables, console, kCopies, FileKind::kCopyMember);
-    answer = build_answer(*tables, AnswerRequest{}, console);
+    add_pass(*tables, kPrograms, FileKind::kProgram);
+    add_pass(*tables, kCopies, FileKind::kCopyMember);
+    answer = answer_for_test(*tables, console);
     // Each file's identity, and one for a file of no pattern.
     for (std::size_t i = 1; i <= tables->file_count(); ++i) ids.push_back(FileId{1, i});
   }
@@ -126,7 +127,7 @@ class AffectedProgramsTest : public testing::Test {
       text += ")";
     }
     text += " /";
-    for (const std::string& note : result.notes) text += " " + note + ";";
+    for (const Diagnostic& note : result.notes) text += " " + note.text + ";";
     text += " columns";
     for (std::uint32_t column : result.columns)
       text += " " + std::string(answer.columns.name(*tables, column));
@@ -195,9 +196,9 @@ TEST_F(AffectedProgramsTest, TheColumnsKeptAreTheChangedOnesThatMemberKeeps) {
   request.members = {"addr", "LOOPB"};
   tables = std::make_unique<Tables>();
   clear_tables(*tables, false);
-  add_pass(*tables, console, kPrograms, FileKind::kProgram);
-  add_pass(*tables, console, kCopies, FileKind::kCopyMember);
-  answer = build_answer(*tables, request, console);
+  add_pass(*tables, kPrograms, FileKind::kProgram);
+  add_pass(*tables, kCopies, FileKind::kCopyMember);
+  answer = answer_for_test(*tables, console, request);
   std::vector<ChangeInput> inputs(2);
   inputs[0].path = "lib1/CUST.cpy";
   inputs[1].path = "lib3/ADDR.cpy";
@@ -211,6 +212,31 @@ TEST_F(AffectedProgramsTest, TheColumnsKeptAreTheChangedOnesThatMemberKeeps) {
   }
   EXPECT_EQ(kept, "ADDR ");
   EXPECT_EQ(restricted.rows.size(), 2u);  // BILL and PAY, by CUST and by ADDR
+}
+
+TEST_F(AffectedProgramsTest, TheNotesCarryWhatTheyAreAbout) {
+  std::vector<ChangeInput> inputs(4);
+  inputs[0].path = "lib3/CUST.cpy";
+  inputs[1].path = "src/GONE.cbl";
+  inputs[1].side = ChangeSide::kDeleted;
+  inputs[1].program_pattern = true;
+  inputs[2].path = "jcl/RUN.jcl";
+  inputs[2].id = FileId{2, 1};
+  inputs[3].path = "README";
+  inputs[3].id = FileId{2, 2};
+  const AffectedPrograms result =
+      affected_programs(answer, match_changes(*tables, answer.member_files, ids, inputs));
+  ASSERT_EQ(result.notes.size(), 3u);
+  EXPECT_EQ(result.notes[0].kind, NoteKind::kChangedFileHidden);
+  EXPECT_EQ(result.notes[0].file, "lib3/CUST.cpy");
+  EXPECT_EQ(result.notes[0].names, (std::vector<std::string>{"CUST", "lib1/CUST.cpy"}));
+  EXPECT_EQ(result.notes[1].kind, NoteKind::kChangedProgramDeleted);
+  EXPECT_EQ(result.notes[1].file, "src/GONE.cbl");
+  EXPECT_EQ(result.notes[2].kind, NoteKind::kChangesLeadNowhere);
+  EXPECT_EQ(result.notes[2].names, (std::vector<std::string>{"jcl/RUN.jcl", "README"}));
+  for (const Diagnostic& note : result.notes) {
+    EXPECT_EQ(implied_status(note.kind), RunStatus::kComplete) << note.text;
+  }
 }
 
 TEST(ChangePathsTest, NormalPathsAndBaseNames) {

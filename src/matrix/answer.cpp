@@ -5,12 +5,11 @@
 
 namespace mbrgrid {
 
-Answer build_answer(const Tables& tables, const AnswerRequest& request, Console& console) {
+Answer build_answer(const Tables& tables, const AnswerRequest& request, Diagnostics& diagnostics) {
   Answer answer;
   answer.tables = &tables;
   answer.member_files = resolve_member_files(tables);
-  const ReachMarks marks = mark_reached_members(tables, answer.member_files, console);
-  answer.cycles = marks.cycles();
+  const ReachMarks marks = mark_reached_members(tables, answer.member_files, diagnostics);
   answer.numbers = number_member_columns(tables, marks);
   answer.columns = matrix_columns(tables, answer.numbers, answer.member_files);
   if (!request.members.empty()) {

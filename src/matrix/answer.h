@@ -18,7 +18,7 @@
 
 #include "matrix/column_numbering.h"
 #include "matrix/matrix_columns.h"
-#include "platform/console.h"
+#include "scan/diagnostics.h"
 #include "scan/member_files.h"
 #include "scan/tables.h"
 
@@ -42,13 +42,11 @@ struct Answer {
   std::vector<std::uint32_t> rows;
   // The --member names that name no column, in the order given.
   std::vector<std::string> unknown_members;
-  // The COPY cycles the reach marking cut, each its members' names.
-  std::vector<std::vector<std::string>> cycles;
 };
 
 // Builds the answer from the tables the passes filled. The cycles the reach
-// marking cuts are named on `console`.
-Answer build_answer(const Tables& tables, const AnswerRequest& request, Console& console);
+// marking cuts are reported to `diagnostics`.
+Answer build_answer(const Tables& tables, const AnswerRequest& request, Diagnostics& diagnostics);
 
 }  // namespace mbrgrid
 

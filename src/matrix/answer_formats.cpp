@@ -13,27 +13,27 @@ namespace mbrgrid {
 
 namespace {
 
-void csv_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console& console,
-                std::vector<std::string>& once_written) {
+void csv_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out,
+                Diagnostics& diagnostics, std::vector<Diagnostic>& once_written) {
   CsvLayout layout;
   layout.without_limits = facts.without_limits;
   std::string note =
-      write_matrix(answer, facts.title_name, facts.run_date, layout, out, console, facts.jobs);
-  if (!note.empty()) once_written.push_back(std::move(note));
+      write_matrix(answer, facts.title_name, facts.run_date, layout, out, diagnostics, facts.jobs);
+  if (!note.empty()) once_written.emplace_back(NoteKind::kHeadingCut, std::move(note));
 }
 
-void pairs_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
-                  std::vector<std::string>&) {
+void pairs_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+                  std::vector<Diagnostic>&) {
   write_pairs(answer, out, facts.jobs);
 }
 
-void make_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
-                 std::vector<std::string>&) {
+void make_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+                 std::vector<Diagnostic>&) {
   write_make_rules(answer, out, facts.make_target);
 }
 
-void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
-                 std::vector<std::string>&) {
+void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+                 std::vector<Diagnostic>&) {
   HtmlPage page;
   if (facts.page != nullptr) page = *facts.page;
   page.title_name = facts.title_name;
@@ -43,19 +43,19 @@ void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& o
   write_html(answer, page, out);
 }
 
-void json_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console&,
-                 std::vector<std::string>&) {
+void json_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+                 std::vector<Diagnostic>&) {
   const JsonRun no_run;
   write_json(answer, facts.run != nullptr ? *facts.run : no_run, out);
 }
 
-void list_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Console&,
-                 std::vector<std::string>&) {
+void list_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Diagnostics&,
+                 std::vector<Diagnostic>&) {
   write_program_list(answer, out);
 }
 
-void dot_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Console&,
-                std::vector<std::string>&) {
+void dot_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Diagnostics&,
+                std::vector<Diagnostic>&) {
   write_dot(answer, out);
 }
 
@@ -92,15 +92,16 @@ std::string answer_format_names() {
 }
 
 bool write_answer_output(const AnswerFormat& format, const Answer& answer, const AnswerFacts& facts,
-                         OutputWriter& out, Console& console) {
-  std::vector<std::string> once_written;
+                         OutputWriter& out, Diagnostics& diagnostics) {
+  std::vector<Diagnostic> once_written;
   out.open();
-  format.write(answer, facts, out, console, once_written);
+  format.write(answer, facts, out, diagnostics, once_written);
   if (!out.finish()) {
-    console.note("cannot write " + out.path() + ": " + out.error());
+    diagnostics.report(Diagnostic(NoteKind::kCannotWrite,
+                                  "cannot write " + out.path() + ": " + out.error(), out.path()));
     return false;
   }
-  for (const std::string& note : once_written) console.note(note);
+  for (Diagnostic& note : once_written) diagnostics.report(std::move(note));
   return true;
 }
 

@@ -15,7 +15,7 @@
 #include "matrix/json_writer.h"
 #include "matrix/make_target.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -25,8 +25,6 @@ struct AnswerFacts {
   std::string_view run_date;    // yymmdd
   std::string_view program_pattern;
   std::string_view copy_pattern;
-  // What the run said that the answer cannot show, one line each.
-  std::span<const std::string> notes;
   // The page's own facts (its notes with their whole lists); null: none.
   const HtmlPage* page = nullptr;
   bool without_limits = false;  // --no-limits: counts in full, heading never cut
@@ -50,8 +48,8 @@ struct AnswerFormat {
   bool needs_notes = false;
   // Writes the answer into `out`, open; adds to `once_written` what to say
   // once the output is in place.
-  void (*write)(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Console& console,
-                std::vector<std::string>& once_written);
+  void (*write)(const Answer& answer, const AnswerFacts& facts, OutputWriter& out,
+                Diagnostics& diagnostics, std::vector<Diagnostic>& once_written);
 };
 
 // Every format, the default (csv) first.
@@ -62,11 +60,11 @@ const AnswerFormat* find_answer_format(std::string_view name);
 std::string answer_format_names();
 
 // The one place an answer is written: opens `out`, has the format's writer
-// fill it, finishes it, then says what the writer left to say. On failure
-// the output is removed (a previous file stays as it was), one note names it
-// with the reason, and the result is false.
+// fill it, finishes it, then reports what the writer left to say. On
+// failure the output is removed (a previous file stays as it was), one note
+// names it with the reason, and the result is false.
 bool write_answer_output(const AnswerFormat& format, const Answer& answer, const AnswerFacts& facts,
-                         OutputWriter& out, Console& console);
+                         OutputWriter& out, Diagnostics& diagnostics);
 
 }  // namespace mbrgrid
 

@@ -58,13 +58,13 @@ void append_heading_piece(std::string& heading, const std::string& name, std::si
 
 // The kept columns' names; a column is counted by its place in the line.
 std::string heading_line(const Tables& tables, const MatrixColumns& columns,
-                         const CsvLayout& layout, Console& console, HeadingCut& cut) {
+                         const CsvLayout& layout, Diagnostics& diagnostics, HeadingCut& cut) {
   std::string heading;
   heading.reserve(layout.without_limits ? 9 * columns.kept.size() : kHeadingWidth);
   for (std::size_t place = 1; place <= columns.kept.size(); ++place) {
     const std::uint32_t entry = columns.entry[columns.kept[place - 1]];
     if (entry == 0) {
-      console.show_line(kHeadingGuardLine);
+      diagnostics.report(Diagnostic(NoteKind::kHeadingGuard, std::string(kHeadingGuardLine)));
       continue;
     }
     append_heading_piece(heading, tables.members.at(entry).member_name, place, layout, cut);
@@ -102,14 +102,14 @@ std::string heading_cut_note(const HeadingCut& cut, std::uint32_t column_count) 
 
 std::string write_matrix(const Answer& answer, std::string_view title_name,
                          std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                         Console& console, unsigned jobs) {
+                         Diagnostics& diagnostics, unsigned jobs) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
   const auto kept_count = static_cast<std::uint32_t>(columns.kept.size());
   out.add_record(title_line(tables, kept_count, title_name, run_date, layout));
   // The guard lines are shown whether or not the file could be created.
   HeadingCut cut;
-  out.add_record(heading_line(tables, columns, layout, console, cut));
+  out.add_record(heading_line(tables, columns, layout, diagnostics, cut));
   write_row_lines(
       answer, jobs,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {

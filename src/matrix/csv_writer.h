@@ -10,7 +10,7 @@
 
 #include "matrix/answer.h"
 #include "matrix/output_writer.h"
-#include "platform/console.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -35,7 +35,7 @@ struct CsvLayout {
 // to say once the matrix is in place, if any (a heading line cut short).
 std::string write_matrix(const Answer& answer, std::string_view title_name,
                          std::string_view run_date, const CsvLayout& layout, OutputWriter& out,
-                         Console& console, unsigned jobs = 1);
+                         Diagnostics& diagnostics, unsigned jobs = 1);
 
 }  // namespace mbrgrid
 

@@ -33,7 +33,7 @@ class WriteMatrixTest : public testing::Test {
     AnswerFacts facts;
     facts.title_name = name;
     facts.run_date = "240305";
-    return write_answer_output(*find_answer_format("csv"), answer, facts, out, console);
+    return write_answer_for_test("csv", answer, facts, out, console);
   }
 
   // A program copying the members M0001, M0002, ... in that order, so that

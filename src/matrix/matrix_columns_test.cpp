@@ -19,7 +19,8 @@ class MatrixColumnsTest : public testing::Test {
   MatrixColumns prepare(std::string_view programs, std::string_view copies) {
     scan_for_test(*tables, console, programs, copies);
     const MemberFiles member_files = resolve_member_files(*tables);
-    const ReachMarks marks = mark_reached_members(*tables, member_files, console);
+    Diagnostics diagnostics(console);
+    const ReachMarks marks = mark_reached_members(*tables, member_files, diagnostics);
     return matrix_columns(*tables, number_member_columns(*tables, marks), member_files);
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "matrix/answer.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
 
@@ -20,7 +21,7 @@ class MatrixRowTest : public ::testing::Test {
   void prepare(std::string_view programs, std::string_view copies) {
     console_ = CapturingConsole();
     scan_for_test(*tables_, console_, programs, copies);
-    answer_ = build_answer(*tables_, AnswerRequest{}, console_);
+    answer_ = answer_for_test(*tables_, console_);
     column_count_ = answer_.numbers.count;
   }
 

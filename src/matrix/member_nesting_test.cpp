@@ -6,6 +6,7 @@
 #include <string>
 
 #include "matrix/answer.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
 
@@ -17,7 +18,7 @@ std::string nesting_after(std::string_view programs, std::string_view copies) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
   scan_for_test(*tables, console, programs, copies);
-  const Answer answer = build_answer(*tables, AnswerRequest{}, console);
+  const Answer answer = answer_for_test(*tables, console);
   const MatrixColumns& columns = answer.columns;
   const auto copied = member_copies(answer);
   std::string text;

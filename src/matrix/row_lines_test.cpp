@@ -7,6 +7,7 @@
 #include <string>
 
 #include "matrix/answer.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/memory_file_system.h"
 #include "support/tables_for_test.h"
@@ -25,7 +26,7 @@ TEST(RowLinesTest, EveryNumberOfWorkersWritesTheRowsInOrder) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
   scan_for_test(*tables, console, programs, "B.CPY: A1 C; C.CPY: A3");
-  const Answer answer = build_answer(*tables, AnswerRequest{}, console);
+  const Answer answer = answer_for_test(*tables, console);
   auto format = [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
     worker.builder.build(file_index, worker.row);
     OutputWriter::append_record(lines, worker.row.view());

@@ -76,23 +76,32 @@ UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& unc
   return facts;
 }
 
-std::vector<std::string> usage_notes(const Answer& answer,
-                                     const std::vector<std::string>& uncounted_names) {
-  std::vector<std::string> notes;
-  const UsageFacts facts = usage_facts(answer, uncounted_names);
+std::vector<Diagnostic> usage_notes(const Answer& answer,
+                                    const std::vector<std::string>& uncounted_names) {
+  std::vector<Diagnostic> notes;
+  UsageFacts facts = usage_facts(answer, uncounted_names);
   NameList missing;
   for (const std::string& name : facts.missing) missing.add(name);
   if (missing.count() > 0) {
-    notes.push_back(std::to_string(missing.count()) +
-                    (missing.count() == 1 ? " member is" : " members are") +
-                    " copied but not among the copy-member files read: " + missing.text());
+    notes.emplace_back(NoteKind::kMissingMembers,
+                       std::to_string(missing.count()) +
+                           (missing.count() == 1 ? " member is" : " members are") +
+                           " copied but not among the copy-member files read: " + missing.text(),
+                       std::string(), 0, std::move(facts.missing));
   }
   NameList unreached;
-  for (const FileEntry* file : facts.unused_files) unreached.add(file->file_name);
+  std::vector<std::string> unused_names;
+  for (const FileEntry* file : facts.unused_files) {
+    unreached.add(file->file_name);
+    unused_names.push_back(file->file_name);
+  }
   if (unreached.count() > 0) {
-    notes.push_back(std::to_string(unreached.count()) +
-                    (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +
-                    " used by no program: " + unreached.text());
+    notes.emplace_back(
+        NoteKind::kUnusedCopyFiles,
+        std::to_string(unreached.count()) +
+            (unreached.count() == 1 ? " copy-member file is" : " copy-member files are") +
+            " used by no program: " + unreached.text(),
+        std::string(), 0, std::move(unused_names));
   }
   return notes;
 }

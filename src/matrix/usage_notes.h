@@ -24,10 +24,10 @@ struct UsageFacts {
 };
 UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names = {});
 
-// The notes of those facts without the tool's prefix, at most one line for
-// each kind of note, however long the lists.
-std::vector<std::string> usage_notes(const Answer& answer,
-                                     const std::vector<std::string>& uncounted_names = {});
+// The notes of those facts, at most one line for each kind of note however
+// long the lists, each with every name of its list.
+std::vector<Diagnostic> usage_notes(const Answer& answer,
+                                    const std::vector<std::string>& uncounted_names = {});
 
 }  // namespace mbrgrid
 

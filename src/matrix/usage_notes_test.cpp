@@ -12,6 +12,12 @@
 namespace mbrgrid {
 namespace {
 
+std::vector<std::string> texts(const std::vector<Diagnostic>& notes) {
+  std::vector<std::string> lines;
+  for (const Diagnostic& note : notes) lines.push_back(note.text);
+  return lines;
+}
+
 std::string twelve_members() {
   std::string programs = "PGA.CBL:";
   for (int i = 1; i <= 12; ++i) programs += " M" + std::to_string(100 + i);
@@ -61,8 +67,22 @@ TEST(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
     auto tables = std::make_unique<Tables>();
     CapturingConsole console;
     const Answer answer = prepare_answer_for_test(*tables, console, c.programs, c.copies);
-    EXPECT_EQ(usage_notes(answer, c.uncounted), c.notes) << c.what;
+    EXPECT_EQ(texts(usage_notes(answer, c.uncounted)), c.notes) << c.what;
   }
+}
+
+TEST(UsageNotesTest, EachNoteCarriesItsWholeList) {
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  const Answer answer = prepare_answer_for_test(*tables, console, twelve_members(), "Z.CPY:");
+  const std::vector<Diagnostic> notes = usage_notes(answer);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].kind, NoteKind::kMissingMembers);
+  ASSERT_EQ(notes[0].names.size(), 12u);
+  EXPECT_EQ(notes[0].names.back(), "M112");
+  EXPECT_EQ(notes[1].kind, NoteKind::kUnusedCopyFiles);
+  EXPECT_EQ(notes[1].names, std::vector<std::string>{"Z.CPY"});
+  EXPECT_EQ(implied_status(notes[0].kind), RunStatus::kComplete);
 }
 
 }  // namespace

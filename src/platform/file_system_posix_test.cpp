@@ -32,6 +32,7 @@
 #include "platform/file_system_posix.h"
 #include "run/output_name.h"
 #include "scan/table_ops.h"
+#include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/fixed_clock.h"
 
@@ -332,12 +333,11 @@ TEST_F(PosixOutputTest, TheMatrixGoesToItsNameWithSlashes) {
   const std::string output_file_name = tree.root() + "\\src\\PG.MUG";
   CapturingConsole console;
   OutputWriter out(files, output_file_path(output_file_name));
-  const Answer answer = build_answer(*tables, AnswerRequest{}, console);
+  const Answer answer = answer_for_test(*tables, console);
   AnswerFacts facts;
   facts.title_name = output_file_name;
   facts.run_date = "240305";
-  ASSERT_TRUE(write_answer_output(*find_answer_format("csv"), answer, facts, out, console))
-      << console.err;
+  ASSERT_TRUE(write_answer_for_test("csv", answer, facts, out, console)) << console.err;
   EXPECT_EQ(tree.read("src/PG.MUG"), output_file_name + ",240305,001,000\r\n\r\nPGA\r\n");
 }
 

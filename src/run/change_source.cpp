@@ -28,8 +28,10 @@ bool gather_changes(const ChangeSources& sources, FileSystem& files, GatheredCha
     read_change_lines(text, &lines);
     for (ChangedPath& path : lines.paths) changes->paths.push_back(std::move(path));
     for (std::size_t line : lines.bad_lines) {
-      changes->notes.push_back("--changed-from " + shown + ", line " + std::to_string(line) +
-                               ": a change without its paths, passed over");
+      changes->notes.emplace_back(NoteKind::kChangeLineWithoutPath,
+                                  "--changed-from " + shown + ", line " + std::to_string(line) +
+                                      ": a change without its paths, passed over",
+                                  shown, static_cast<std::uint32_t>(line));
     }
   }
   return true;

@@ -10,6 +10,7 @@
 
 #include "platform/file_system.h"
 #include "run/change_lines.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -21,7 +22,7 @@ struct ChangeSources {
 struct GatheredChanges {
   std::vector<ChangedPath> paths;
   // One for each line of a list that is a status without its paths.
-  std::vector<std::string> notes;
+  std::vector<Diagnostic> notes;
 };
 
 // False with *error naming the list and the reason when a list cannot be

@@ -33,9 +33,13 @@ TEST(GatherChangesTest, PathsThenTheListsInOrder) {
   ASSERT_TRUE(gather_changes({paths, lists}, files, &changes, &error)) << error;
   // A --changed path is a path, never a name-status line.
   EXPECT_EQ(paths_of(changes), "[M\tliteral path][x y][cpy/NEW.cpy+][cpy/OLD.cpy-][src/P.cbl]");
-  EXPECT_EQ(changes.notes, (std::vector<std::string>{
-                               "--changed-from changes.txt, line 2: a change without its paths, "
-                               "passed over"}));
+  ASSERT_EQ(changes.notes.size(), 1u);
+  const Diagnostic& note = changes.notes[0];
+  EXPECT_EQ(note.kind, NoteKind::kChangeLineWithoutPath);
+  EXPECT_EQ(note.text,
+            "--changed-from changes.txt, line 2: a change without its paths, passed over");
+  EXPECT_EQ(note.file, "changes.txt");
+  EXPECT_EQ(note.line, 2u);
 }
 
 TEST(GatherChangesTest, AListThatCannotBeReadIsAnError) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "files/process_files.h"
-#include "matrix/answer.h"
 #include "matrix/html_writer.h"
 #include "run/options.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -22,11 +22,11 @@ std::vector<HtmlPass> page_passes(const Options& options);
 // them (--format and -o are the page itself); empty when none is given.
 std::string page_options(const Options& options);
 
-// `said` (what the run said, in order) and then the usage notes, each a
-// note; a note of statements not counted gets every place of them, and a
-// usage note that names only the first names gets every name.
-std::vector<HtmlNote> page_notes(std::span<const std::string> said, const Answer& answer,
-                                 const ProcessReport& report);
+// Each note of `said` (what the run said, in order, the usage notes
+// included) as a note of the page: one of statements not counted gets every
+// place of them, and a usage note that names only the first names gets
+// every name.
+std::vector<HtmlNote> page_notes(std::span<const Diagnostic> said, const ProcessReport& report);
 
 }  // namespace mbrgrid
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix/usage_notes.h"
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 
@@ -31,14 +32,23 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
   ProcessReport report;
   report.uncounted = {
       {false, "x", "P.CBL", 3}, {true, "SQLCA", "P.CBL", 4}, {false, "y", "Q.CBL", 9}};
-  const std::vector<std::string> said = {
-      "2 COPY statements in other letter case were not counted (the first in P.CBL, line 3); "
-      "--any-case counts them",
-      "1 EXEC SQL INCLUDE statement was not counted (in P.CBL, line 4); --sql-include counts it",
-      "recursive COPY: A -> A"};
-  EXPECT_EQ(described(page_notes(said, answer, report)),
-            said[0] + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1] + "\n" + said[2] +
-                "\n"
+  std::vector<Diagnostic> said = {
+      {NoteKind::kUncountedOtherCase,
+       "2 COPY statements in other letter case were not counted (the first in P.CBL, line 3); "
+       "--any-case counts them"},
+      {NoteKind::kUncountedSqlInclude,
+       "1 EXEC SQL INCLUDE statement was not counted (in P.CBL, line 4); --sql-include counts "
+       "it"},
+      {NoteKind::kRecursiveCopy, "recursive COPY: A -> A"},
+      // A line of the run's own shown after the start of a file's line.
+      {NoteKind::kMemberTableFull, ">>>>> Internal Table Overflow"}};
+  said.back().line_before = ">> P.CBL   is processing.";
+  const std::vector<Diagnostic> usage = usage_notes(answer);
+  said.insert(said.end(), usage.begin(), usage.end());
+  EXPECT_EQ(described(page_notes(said, report)),
+            said[0].text + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1].text + "\n" +
+                said[2].text + "\n" +
+                ">> P.CBL   is processing.>>>>> Internal Table Overflow\n"
                 "11 members are copied but not among the copy-member files read: A, B, C, D, E, "
                 "F, G, H, I, J and 1 more | A | B | C | D | E | F | G | H | I | J | K\n"
                 "1 copy-member file is used by no program: Z.CPY\n");

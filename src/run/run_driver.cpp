@@ -9,7 +9,6 @@
 #include "run/argument_files.h"
 #include "run/change_source.h"
 #include "run/held_notes_console.h"
-#include "run/note_gathering_console.h"
 #include "run/options.h"
 #include "run/usage.h"
 #include "run/write_answer.h"
@@ -37,6 +36,18 @@ void show_banner(Console& console) {
   console.show_line(kCopyrightLine);
   console.show_line(std::string(44, ' ') + std::string(kContactText) + std::string(3, ' '));
   console.show_line(std::string(33, ' ') + std::string(kSecondContactText));
+}
+
+int exit_status(RunStatus status) {
+  switch (status) {
+    case RunStatus::kComplete:
+      break;
+    case RunStatus::kIncomplete:
+      return kExitIncomplete;
+    case RunStatus::kNoOutput:
+      return kExitNoOutput;
+  }
+  return kExitComplete;
 }
 
 void show_output_file_name(std::string_view output_file_name, Console& console) {
@@ -72,19 +83,6 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
         "mbrgrid 'src/*.cbl' 'cpy/*.cpy', so that the shell does not expand it");
   }
 
-  // The changed files are read before any source: a list that cannot be
-  // read leaves the run no question to answer.
-  GatheredChanges changes;
-  if (options.asks_about_changes()) {
-    std::string error;
-    if (!gather_changes({options.changed, options.changed_from}, platform.files, &changes,
-                        &error)) {
-      console.note(error);
-      return kExitNoOutput;
-    }
-    for (const std::string& note : changes.notes) console.note(note);
-  }
-
   // The tables are large and live for the whole run: set aside once.
   auto tables = std::make_unique<Tables>();
   clear_tables(*tables, options.no_limits);
@@ -106,19 +104,30 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     request.output_id = output_id;
   }
   ProcessReport report;
-  // What the passes say, for the answers that show it.
-  NoteGatheringConsole passes_console(console);
-  if (process_files(request, *tables, platform.files, passes_console, &report) ==
-      ProcessOutcome::kNotFound) {
-    return kExitNoOutput;
+  // What the run says, and the status it ends with.
+  Diagnostics diagnostics(console);
+  // The changed files are read before any source: a list that cannot be
+  // read leaves the run no question to answer.
+  GatheredChanges changes;
+  if (options.asks_about_changes()) {
+    std::string error;
+    if (!gather_changes({options.changed, options.changed_from}, platform.files, &changes,
+                        &error)) {
+      diagnostics.report(Diagnostic(NoteKind::kCannotReadChanges, error));
+      return exit_status(diagnostics.status());
+    }
+    for (Diagnostic& note : changes.notes) diagnostics.report(std::move(note));
   }
-  if (progress != nullptr) progress->erase();
-  if (!write_answer(*tables, options, target, platform, report, passes_console.gathered(),
-                    options.asks_about_changes() ? &changes.paths : nullptr)) {
-    return kExitNoOutput;
+  if (process_files(request, *tables, platform.files, console, diagnostics, &report) ==
+      ProcessOutcome::kCompleted) {
+    if (progress != nullptr) progress->erase();
+    if (write_answer(*tables, options, target, platform, report, diagnostics,
+                     options.asks_about_changes() ? &changes.paths : nullptr) &&
+        !options.quiet) {
+      show_output_file_name(target.shown_name, console);
+    }
   }
-  if (!options.quiet) show_output_file_name(target.shown_name, console);
-  return report.incomplete ? kExitIncomplete : kExitComplete;
+  return exit_status(diagnostics.status());
 }
 
 // A quiet run shows nothing when it is complete. Its notes are held until

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -17,6 +18,9 @@ namespace mbrgrid {
 inline constexpr int kExitComplete = 0;    // output complete, or usage or version shown
 inline constexpr int kExitNoOutput = 1;    // nothing written, or a wrong command line
 inline constexpr int kExitIncomplete = 2;  // written, but something could not be read or held
+
+// The exit status of a run that ends with `status`.
+int exit_status(RunStatus status);
 
 // Runs the tool over the command-line arguments after the program name and
 // returns the exit status.

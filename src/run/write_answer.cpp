@@ -11,7 +11,6 @@
 #include "matrix/make_target.h"
 #include "matrix/output_writer.h"
 #include "matrix/usage_notes.h"
-#include "run/note_gathering_console.h"
 #include "run/page_facts.h"
 #include "run/run_changes.h"
 #include "run/run_driver.h"
@@ -19,16 +18,16 @@
 namespace mbrgrid {
 
 bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform, const ProcessReport& report,
-                  std::span<const std::string> said_before,
+                  Platform& platform, const ProcessReport& report, Diagnostics& diagnostics,
                   const std::vector<ChangedPath>* changes) {
-  NoteGatheringConsole console(platform.console);
   AnswerRequest request;
   request.members = options.members;
   request.stable_rows = options.no_limits;
-  const Answer whole = build_answer(tables, request, console);
+  const Answer whole = build_answer(tables, request, diagnostics);
   for (const std::string& name : whole.unknown_members) {
-    console.note("--member " + name + ": no program uses a member of that name");
+    diagnostics.report(Diagnostic(NoteKind::kUnknownMember,
+                                  "--member " + name + ": no program uses a member of that name",
+                                  {}, 0, {name}));
   }
   // Asked about changes, the answer is the programs they lead to.
   std::optional<AffectedPrograms> affected;
@@ -37,34 +36,37 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
     const std::vector<MatchedChange> matched =
         match_run_changes(tables, whole.member_files, options, *changes, platform.files);
     affected = affected_programs(whole, matched);
-    for (const std::string& note : affected->notes) console.note(note);
+    for (const Diagnostic& note : affected->notes) diagnostics.report(note);
     for_changes = answer_for_changes(whole, *affected);
   }
   const Answer& answer = affected ? for_changes : whole;
 
-  const std::vector<std::string> usage = usage_notes(answer, report.uncounted_names);
+  // The usage notes follow the answer on the console; the answers that list
+  // what the run said have them too.
+  std::vector<Diagnostic> usage = usage_notes(answer, report.uncounted_names);
   const std::string date = platform.clock.date_yymmdd();
   const AnswerFormat& format = *target.format;
-  // What the run said, the usage notes that follow the answer on the
-  // console included, for the answers that list it.
-  std::vector<std::string> said;
-  std::vector<std::string> notes;
+  std::vector<Diagnostic> said;
+  std::vector<std::string> said_lines;
+  std::vector<std::vector<std::string>> cycles;
+  HtmlPage page;
   std::vector<HtmlNote> page_note_list;
   std::vector<HtmlPass> passes_after;
   std::string options_text;
   if (format.needs_notes) {
-    said.assign(said_before.begin(), said_before.end());
-    said.insert(said.end(), console.gathered().begin(), console.gathered().end());
-    notes = said;
-    notes.insert(notes.end(), usage.begin(), usage.end());
-    page_note_list = page_notes(said, answer, report);
+    said = diagnostics.notes();
+    said.insert(said.end(), usage.begin(), usage.end());
+    for (const Diagnostic& note : said) {
+      said_lines.push_back(said_text(note));
+      if (note.kind == NoteKind::kRecursiveCopy) cycles.push_back(note.names);
+    }
+    page_note_list = page_notes(said, report);
     passes_after = page_passes(options);
     options_text = page_options(options);
+    page.more_passes = passes_after;
+    page.options = options_text;
+    page.notes = page_note_list;
   }
-  HtmlPage page;
-  page.more_passes = passes_after;
-  page.options = options_text;
-  page.notes = page_note_list;
   std::vector<JsonPass> passes;
   for (const PassSummary& pass : report.passes) {
     passes.push_back(JsonPass{pass.pattern, pass.kind, pass.from_option, pass.files});
@@ -79,7 +81,8 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   run.run_date = date;
   run.output = target.title_name;
   // The answer is written, so the run ends complete or with something unread.
-  run.exit_status = report.incomplete ? kExitIncomplete : kExitComplete;
+  run.exit_status =
+      diagnostics.status() == RunStatus::kIncomplete ? kExitIncomplete : kExitComplete;
   run.passes = passes;
   run.any_case = options.any_case;
   run.sql_include = options.sql_include;
@@ -87,29 +90,28 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   run.quiet = options.quiet;
   run.jobs = jobs_to_use(options);
   run.members_asked = options.members;
-  run.cycles = answer.cycles;
+  run.cycles = cycles;
   run.uncounted = uncounted;
   run.unknown_members = answer.unknown_members;
   run.uncounted_names = report.uncounted_names;
-  run.messages = notes;
+  run.messages = said_lines;
 
   AnswerFacts facts;
   facts.title_name = target.title_name;
   facts.run_date = date;
   facts.program_pattern = options.source_pattern();
   facts.copy_pattern = options.copy_pattern();
-  facts.notes = notes;
   facts.without_limits = options.no_limits;
   facts.jobs = jobs_to_use(options);
   facts.make_target = options.make_target ? *options.make_target : kDefaultMakeTarget;
-  facts.run = &run;
   facts.page = &page;
+  facts.run = &run;
   facts.changes = affected ? &*affected : nullptr;
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);
-  if (!write_answer_output(format, answer, facts, out, console)) return false;
-  for (const std::string& note : usage) console.note(note);
+  if (!write_answer_output(format, answer, facts, out, diagnostics)) return false;
+  for (Diagnostic& note : usage) diagnostics.report(std::move(note));
   return true;
 }
 

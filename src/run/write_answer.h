@@ -16,18 +16,17 @@
 
 namespace mbrgrid {
 
-// Needs the tables as the two passes left them, and what the passes reported
-// and said (notes and console lines that the html page lists with those made
-// here and the usage notes). A --member name that names no column gets a
+// Needs the tables as the passes left them, what they found beside, and the
+// run's diagnostics, which the answers that list what the run said read and
+// which get the notes made here. A --member name that names no column gets a
 // note and changes nothing else. False when the answer could not be
 // written; a note has said why.
 //
 // With `changes` (null when the run is not asked about changes) the answer
 // is the programs those changes lead to: the list, or the other formats
-// restricted to them; the notes on the changes go to the console.
+// restricted to them; the notes on the changes are reported.
 bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform, const ProcessReport& report,
-                  std::span<const std::string> said_before,
+                  Platform& platform, const ProcessReport& report, Diagnostics& diagnostics,
                   const std::vector<ChangedPath>* changes = nullptr);
 
 }  // namespace mbrgrid

@@ -13,10 +13,10 @@ namespace {
 // is named by the first entry of its run, which no other file shares.
 class ReachWalk {
  public:
-  ReachWalk(const Tables& tables, const MemberFiles& member_files, Console& console)
+  ReachWalk(const Tables& tables, const MemberFiles& member_files, Diagnostics& diagnostics)
       : tables_(tables),
         member_files_(member_files),
-        console_(console),
+        diagnostics_(diagnostics),
         marks_(tables.member_count()),
         state_(tables.member_count() + 1, kNotEntered),
         path_(tables.file_count() + 1) {}
@@ -77,13 +77,13 @@ class ReachWalk {
     }
     line += tables_.members.at(index).member_name;
     names.push_back(tables_.members.at(index).member_name);
-    marks_.add_cycle(std::move(names));
-    console_.note(line);
+    diagnostics_.report(
+        Diagnostic(NoteKind::kRecursiveCopy, std::move(line), {}, 0, std::move(names)));
   }
 
   const Tables& tables_;
   const MemberFiles& member_files_;
-  Console& console_;
+  Diagnostics& diagnostics_;
   ReachMarks marks_;
   std::vector<std::uint32_t> state_;
   std::vector<Frame> path_;
@@ -93,8 +93,8 @@ class ReachWalk {
 }  // namespace
 
 ReachMarks mark_reached_members(const Tables& tables, const MemberFiles& member_files,
-                                Console& console) {
-  ReachWalk walk(tables, member_files, console);
+                                Diagnostics& diagnostics) {
+  ReachWalk walk(tables, member_files, diagnostics);
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind == FileKind::kCopyMember || file.first_member == 0) continue;

@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "scan/diagnostics.h"
 #include "scan/member_files.h"
 #include "scan/tables.h"
 
@@ -31,23 +30,18 @@ class ReachMarks {
   bool reached(std::size_t index) const { return reached_[index] != 0; }
   void mark(std::size_t index) { reached_[index] = 1; }
 
-  // Each cycle cut, its names as its line names them.
-  const std::vector<std::vector<std::string>>& cycles() const { return cycles_; }
-  void add_cycle(std::vector<std::string> names) { cycles_.push_back(std::move(names)); }
-
  private:
   std::vector<std::uint8_t> reached_;
-  std::vector<std::vector<std::string>> cycles_;
 };
 
 // Marks every entry of a program file's run and every entry of every
 // copy-member file reached from one, however deep. A walk never enters a
-// file already on its path: each such cycle is cut and named once on stderr
-// ("mbrgrid: recursive COPY: A -> B -> A"). Each file is walked once in all,
+// file already on its path: each such cycle is cut and reported once, its
+// members as its names ("mbrgrid: recursive COPY: A -> B -> A"). Each file is walked once in all,
 // so the time is linear in the size of the tables; nothing is allocated but
 // the text of a cycle line.
 ReachMarks mark_reached_members(const Tables& tables, const MemberFiles& member_files,
-                                Console& console);
+                                Diagnostics& diagnostics);
 
 }  // namespace mbrgrid
 

@@ -17,8 +17,14 @@ class ReachMarkingTest : public ::testing::Test {
   // Scans the two passes and marks; returns the marks in table order.
   std::string marks_after(std::string_view programs, std::string_view copies) {
     scan_for_test(*tables_, console_, programs, copies);
-    const ReachMarks marks = marks_for_test(*tables_, console_);
-    cycles_ = marks.cycles();
+    Diagnostics diagnostics(console_);
+    const ReachMarks marks =
+        mark_reached_members(*tables_, resolve_member_files(*tables_), diagnostics);
+    cycles_.clear();
+    for (const Diagnostic& note : diagnostics.notes()) {
+      EXPECT_EQ(note.kind, NoteKind::kRecursiveCopy);
+      cycles_.push_back(note.names);
+    }
     return reach_marks_for_test(*tables_, &marks);
   }
 

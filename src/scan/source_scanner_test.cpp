@@ -41,7 +41,9 @@ class RecordingSink : public StatementSink {
   bool member(const Statement& statement) override {
     if (!libraries_.empty()) libraries_ += " ";
     libraries_ += std::string(statement.library) + (statement.replacing ? "+R" : "");
-    return !record_member(tables_, console_, statement.member, statement.line_no);
+    if (!record_member(tables_, statement.member, statement.line_no)) return true;
+    console_.show_line(kTableOverflowLine);
+    return false;
   }
   void uncounted(Uncounted kind, const Statement& statement) override {
     if (!uncounted_.empty()) uncounted_ += " ";
@@ -304,7 +306,10 @@ void reference_scan(Tables& tables, Console& console, std::string_view bytes, bo
       copy_scan_on = true;
     } else if (kind == LineClass{LineKind::kCopy, true} && copy_scan_on) {
       ++copies;
-      if (record_member(tables, console, view(extract_member_name(slots)), line_no)) return;
+      if (record_member(tables, view(extract_member_name(slots)), line_no)) {
+        console.show_line(kTableOverflowLine);
+        return;
+      }
     }
   }
   if (copies >= 1) close_member_run(tables);
@@ -469,7 +474,10 @@ std::string reference_scan_with_rules(Tables& tables, Console& console, std::str
     std::string name = rules.whole_names ? std::string(extract_whole_member_name(slots, name_slot))
                                          : std::string(view(extract_member_name(slots, name_slot)));
     if (rules.any_case) name = capitals(name);
-    if (record_member(tables, console, name, line_no)) return uncounted;
+    if (record_member(tables, name, line_no)) {
+      console.show_line(kTableOverflowLine);
+      return uncounted;
+    }
   }
   if (copies >= 1) close_member_run(tables);
   return uncounted;

@@ -30,7 +30,7 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string
   return true;
 }
 
-bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no) {
+bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no) {
   FileEntry& file = tables.files.at(tables.file_count());
   // A stored name equals `name` only when `name` is that name: cut to 8, a
   // longer name never equals a stored one, and the walk could only end at a
@@ -48,10 +48,7 @@ bool record_member(Tables& tables, Console& console, std::string_view name, std:
       }
     }
   }
-  if (tables.members.full()) {
-    console.show_line(kTableOverflowLine);
-    return true;
-  }
+  if (tables.members.full()) return true;
   MemberEntry& entry = tables.members.add();
   entry.member_name = kept_name(bare, tables.whole_names);
   entry.use_count = 1;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -27,9 +26,9 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string
 // Records a COPY of `name` on line `line_no` for the current file: a repeat
 // of a name already in the file's run is counted, any other name gets a new
 // entry. With names cut to 8, a name of more than 8 characters is never a
-// repeat. Returns true, adding nothing and showing the overflow line, when a
-// new entry is needed and the table is full.
-bool record_member(Tables& tables, Console& console, std::string_view name, std::uint32_t line_no);
+// repeat. Returns true, adding nothing, when a new entry is needed and the
+// table is full: the caller reports it with the overflow line.
+bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no);
 
 // Closes the current file's run after a scan that recognised at least one
 // COPY statement: its last entry is the table's last.

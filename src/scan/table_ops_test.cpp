@@ -19,7 +19,7 @@ class TableOpsTest : public ::testing::Test {
     ASSERT_TRUE(add_file_entry(*tables_, name, name,
                                copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
     std::uint32_t line = 0;
-    for (std::string_view member : members) record_member(*tables_, console_, member, ++line);
+    for (std::string_view member : members) record_member(*tables_, member, ++line);
   }
   const MemberEntry& member(std::size_t i) const { return tables_->members.at(i); }
   const FileEntry& file(std::size_t i) const { return tables_->files.at(i); }
@@ -64,9 +64,9 @@ TEST_F(TableOpsTest, FileTableHoldsThreeHundredFiles) {
 
 TEST_F(TableOpsTest, RepeatIsCountedOnceFirstLineKept) {
   ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
-  record_member(*tables_, console_, "ABC", 100012);
-  record_member(*tables_, console_, "XYZ", 100020);
-  record_member(*tables_, console_, "ABC", 100030);
+  record_member(*tables_, "ABC", 100012);
+  record_member(*tables_, "XYZ", 100020);
+  record_member(*tables_, "ABC", 100030);
   ASSERT_EQ(tables_->member_count(), 2);
   EXPECT_EQ(shown_name(member(1).member_name), "ABC     ");
   EXPECT_EQ(member(1).use_count, 2u);
@@ -82,7 +82,7 @@ TEST_F(TableOpsTest, FirstLineKeepsFiveDigitsOfTheLineNumber) {
   for (const Case& c : cases) {
     clear_tables(*tables_, false);
     ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
-    record_member(*tables_, console_, "ABC", c.line_no);
+    record_member(*tables_, "ABC", c.line_no);
     EXPECT_EQ(member(1).first_line, c.first_line) << c.line_no;
   }
 }
@@ -118,20 +118,19 @@ TEST_F(TableOpsTest, BlankNameStopsTheWalkOfLaterNames) {
   EXPECT_EQ(shown_name(member(4).member_name), "B       ");
 }
 
-TEST_F(TableOpsTest, FullTableShowsOverflowButStillCountsRepeats) {
+TEST_F(TableOpsTest, FullTableTakesNoNewNameButStillCountsRepeats) {
   ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
   for (int i = 0; i < 4000; ++i) {
-    ASSERT_FALSE(record_member(*tables_, console_, "M" + std::to_string(i), 1));
+    ASSERT_FALSE(record_member(*tables_, "M" + std::to_string(i), 1));
   }
-  EXPECT_TRUE(record_member(*tables_, console_, "NEW", 2));
-  EXPECT_EQ(console_.out, ">>>>> Internal Table Overflow\n");
-  EXPECT_FALSE(record_member(*tables_, console_, "M0", 3));
+  EXPECT_TRUE(record_member(*tables_, "NEW", 2));
+  EXPECT_FALSE(record_member(*tables_, "M0", 3));
   EXPECT_EQ(member(1).use_count, 2u);
   EXPECT_EQ(tables_->member_count(), 4000);
 
   // A later file's first COPY meets the full table: first_member stays 0.
   ASSERT_TRUE(add_file_entry(*tables_, "PGB.CBL", "PGB.CBL", FileKind::kProgram));
-  EXPECT_TRUE(record_member(*tables_, console_, "M0", 1));
+  EXPECT_TRUE(record_member(*tables_, "M0", 1));
   EXPECT_EQ(file(2).first_member, 0);
 }
 

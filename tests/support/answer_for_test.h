@@ -7,11 +7,20 @@
 #include <string_view>
 
 #include "matrix/answer.h"
+#include "matrix/answer_formats.h"
 #include "matrix/output_writer.h"
 #include "platform/console.h"
 #include "support/tables_for_test.h"
 
 namespace mbrgrid {
+
+// The answer of the tables as they stand; what building it says goes to
+// `console`.
+inline Answer answer_for_test(const Tables& tables, Console& console,
+                              const AnswerRequest& request = {}) {
+  Diagnostics diagnostics(console);
+  return build_answer(tables, request, diagnostics);
+}
 
 inline Answer prepare_answer_for_test(Tables& tables, Console& console, std::string_view programs,
                                       std::string_view copies,
@@ -22,7 +31,15 @@ inline Answer prepare_answer_for_test(Tables& tables, Console& console, std::str
   for (FileEntry& file : tables.files.entries()) {
     file.path.insert(0, file.kind == FileKind::kProgram ? program_directory : copy_directory);
   }
-  return build_answer(tables, request, console);
+  return answer_for_test(tables, console, request);
+}
+
+// The answer written in `format` as a run writes it, what it says going to
+// `console`.
+inline bool write_answer_for_test(std::string_view format, const Answer& answer,
+                                  const AnswerFacts& facts, OutputWriter& out, Console& console) {
+  Diagnostics diagnostics(console);
+  return write_answer_output(*find_answer_format(format), answer, facts, out, diagnostics);
 }
 
 // Opens `out`, has `write` fill it and finishes it, as a run does; true

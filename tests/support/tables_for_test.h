@@ -23,7 +23,7 @@
 
 namespace mbrgrid {
 
-inline void scan_pass_for_test(Tables& tables, Console& console, std::string_view pass,
+inline void scan_pass_for_test(Tables& tables, Console& /*said nothing*/, std::string_view pass,
                                bool copy_pass) {
   std::istringstream files{std::string(pass)};
   std::string file;
@@ -44,7 +44,7 @@ inline void scan_pass_for_test(Tables& tables, Console& console, std::string_vie
         stopped = true;
         continue;
       }
-      record_member(tables, console, member == "_" ? "" : member, ++line);
+      record_member(tables, member == "_" ? "" : member, ++line);
     }
     FileEntry& entry = tables.files.at(tables.file_count());
     if (entry.first_member != 0 && !stopped) close_member_run(tables);
@@ -69,11 +69,11 @@ inline std::string layered_copy_members_for_test(int levels) {
 
 // Fills the member table with `count` entries of a file of their own, so
 // that a test can start near the table's limit.
-inline void fill_members_for_test(Tables& tables, Console& console, std::size_t count) {
+inline void fill_members_for_test(Tables& tables, Console& /*said nothing*/, std::size_t count) {
   if (count == 0) return;
   ASSERT_TRUE(add_file_entry(tables, "FILLER.CPY", "FILLER.CPY", FileKind::kCopyMember));
   for (std::size_t i = 0; i < count; ++i) {
-    record_member(tables, console, "F" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
+    record_member(tables, "F" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
   }
   close_member_run(tables);
 }
@@ -88,7 +88,8 @@ inline void scan_for_test(Tables& tables, Console& console, std::string_view pro
 
 // The reach marks of the tables as they stand.
 inline ReachMarks marks_for_test(const Tables& tables, Console& console) {
-  return mark_reached_members(tables, resolve_member_files(tables), console);
+  Diagnostics diagnostics(console);
+  return mark_reached_members(tables, resolve_member_files(tables), diagnostics);
 }
 
 // The files in table order (or in `order`) in the same form, each member

@@ -1,0 +1,64 @@
+#include "scan/diagnostics.h"
+
+#include <utility>
+
+namespace mbrgrid {
+
+bool is_shown_line(NoteKind kind) {
+  switch (kind) {
+    case NoteKind::kNotFound:
+    case NoteKind::kOpenFailed:
+    case NoteKind::kMemberTableFull:
+    case NoteKind::kHeadingGuard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+RunStatus implied_status(NoteKind kind) {
+  switch (kind) {
+    case NoteKind::kNotFound:
+    case NoteKind::kWordFoundNothing:
+    case NoteKind::kCannotWrite:
+    case NoteKind::kCannotReadChanges:
+      return RunStatus::kNoOutput;
+    case NoteKind::kOptionFoundNothing:
+    case NoteKind::kOpenFailed:
+    case NoteKind::kReadFailed:
+    case NoteKind::kHeldMore:
+    case NoteKind::kFileTableFull:
+    case NoteKind::kMemberTableFull:
+      return RunStatus::kIncomplete;
+    default:
+      return RunStatus::kComplete;
+  }
+}
+
+std::string said_text(const Diagnostic& note) {
+  if (is_shown_line(note.kind)) {
+    std::string line = note.line_before + note.text;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+  }
+  std::string line = note.text;
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = '?';
+  }
+  return line;
+}
+
+void Diagnostics::report(Diagnostic note) {
+  if (is_shown_line(note.kind)) {
+    note.line_before = std::move(open_line_);
+    open_line_.clear();
+    console_.show_line(note.text);
+  } else {
+    console_.note(note.text);
+  }
+  const RunStatus implied = implied_status(note.kind);
+  if (implied > status_) status_ = implied;
+  notes_.push_back(std::move(note));
+}
+
+}  // namespace mbrgrid
