@@ -62,10 +62,10 @@ void dot_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Dia
 constexpr std::array<AnswerFormat, 7> kFormats = {{
     {"csv", false, false, csv_answer},
     {"pairs", true, false, pairs_answer},
-    {"make", true, false, make_answer},
+    {"make", true, false, make_answer, false},
     {"html", true, true, html_answer},
     {"json", true, true, json_answer},
-    {"dot", true, false, dot_answer},
+    {"dot", true, false, dot_answer, false},
     {"list", true, false, list_answer},
 }};
 

@@ -50,6 +50,10 @@ struct AnswerFormat {
   // once the output is in place.
   void (*write)(const Answer& answer, const AnswerFacts& facts, OutputWriter& out,
                 Diagnostics& diagnostics, std::vector<Diagnostic>& once_written);
+  // Asked about changes, the writer is given only the programs to rebuild
+  // and the changed members' columns; otherwise the whole answer (make
+  // rules of every program, the whole graph).
+  bool narrows_to_changes = true;
 };
 
 // Every format, the default (csv) first.

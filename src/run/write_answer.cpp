@@ -39,13 +39,13 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
     for (const Diagnostic& note : affected->notes) diagnostics.report(note);
     for_changes = answer_for_changes(whole, *affected);
   }
-  const Answer& answer = affected ? for_changes : whole;
+  const AnswerFormat& format = *target.format;
+  const Answer& answer = affected && format.narrows_to_changes ? for_changes : whole;
 
   // The usage notes follow the answer on the console; the answers that list
   // what the run said have them too.
   std::vector<Diagnostic> usage = usage_notes(answer, report.uncounted_names);
   const std::string date = platform.clock.date_yymmdd();
-  const AnswerFormat& format = *target.format;
   std::vector<Diagnostic> said;
   std::vector<std::string> said_lines;
   std::vector<std::vector<std::string>> cycles;

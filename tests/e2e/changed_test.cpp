@@ -204,6 +204,15 @@ TEST(Changed, OtherFormatsKeepTheAffectedRowsAndTheChangedMembers) {
   for (std::string_view left_out : {">SHIP<", ">OTHER<", ">CUST<", ">ZIP<"}) {
     EXPECT_EQ(page.find(left_out), std::string::npos) << left_out;
   }
+  // Make rules and the graph stay whole: a dependency file of some programs
+  // would hide the others from make.
+  for (std::string_view format : {"make", "dot"}) {
+    RunResult narrowed = tree.run(with({"--format", std::string(format)}));
+    RunResult whole = tree.run(with_patterns({"--format", std::string(format)}));
+    EXPECT_EQ(narrowed.status, 0) << narrowed.err;
+    EXPECT_FALSE(whole.raw_out.empty()) << format;
+    EXPECT_EQ(narrowed.raw_out, whole.raw_out) << format;
+  }
   // --member keeps the changed members it names, in any case.
   RunResult member = tree.run(with({"--format", "pairs", "--member", "addr"}));
   EXPECT_EQ(member.raw_out, pairs.raw_out);
