@@ -47,6 +47,8 @@ void add_run(JsonWriter& json, const JsonRun& run) {
   json.flag("sql_include", run.sql_include);
   json.flag("no_limits", run.no_limits);
   json.flag("quiet", run.quiet);
+  json.flag("modern", run.modern);
+  json.field("source_format", run.source_format);
   json.field("jobs", std::uint64_t{run.jobs});
   json.key("members");
   json.begin_array();

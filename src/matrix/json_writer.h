@@ -45,6 +45,9 @@ struct JsonRun {
   bool sql_include = false;
   bool no_limits = false;
   bool quiet = false;
+  bool modern = false;  // COPY statements over several lines
+  // The source form read: fixed, variable, free or auto.
+  std::string_view source_format = "fixed";
   unsigned jobs = 1;
   std::span<const std::string> members_asked;  // --member
   // The notes of the run, in full.

@@ -34,13 +34,14 @@ bool set_modern(Options& options, std::string_view, std::string*) {
   options.any_case = options.sql_include = options.no_limits = options.modern = true;
   return true;
 }
+constexpr std::array<std::pair<std::string_view, SourceFormat>, 4> kSourceFormats = {{
+    {"fixed", SourceFormat::kFixed},
+    {"variable", SourceFormat::kVariable},
+    {"free", SourceFormat::kFree},
+    {"auto", SourceFormat::kAuto},
+}};
+
 bool set_source_format(Options& options, std::string_view value, std::string* error) {
-  constexpr std::array<std::pair<std::string_view, SourceFormat>, 4> kSourceFormats = {{
-      {"fixed", SourceFormat::kFixed},
-      {"variable", SourceFormat::kVariable},
-      {"free", SourceFormat::kFree},
-      {"auto", SourceFormat::kAuto},
-  }};
   for (const auto& [name, format] : kSourceFormats) {
     if (value == name) {
       options.source_format = format;
@@ -222,6 +223,13 @@ bool read_short_options(const std::vector<std::string>& arguments, std::size_t& 
 }
 
 }  // namespace
+
+std::string_view source_format_name(SourceFormat format) {
+  for (const auto& [name, each] : kSourceFormats) {
+    if (each == format) return name;
+  }
+  return "fixed";
+}
 
 std::span<const OptionSpec> option_table() {
   return kOptions;

@@ -89,6 +89,9 @@ struct OptionSpec {
   bool (*apply)(Options& options, std::string_view value, std::string* error);
 };
 
+// The name --source-format takes for `format`.
+std::string_view source_format_name(SourceFormat format);
+
 // Every option, in the order the usage text lists them.
 std::span<const OptionSpec> option_table();
 

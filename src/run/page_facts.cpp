@@ -33,6 +33,8 @@ std::string page_options(const Options& options) {
   if (options.any_case) add("--any-case");
   if (options.sql_include) add("--sql-include");
   if (options.no_limits) add("--no-limits");
+  if (options.modern) add("--modern");
+  if (options.source_format) add("--source-format", source_format_name(*options.source_format));
   for (const std::string& member : options.members) add("--member", member);
   if (options.jobs != 0) add("--jobs", std::to_string(options.jobs));
   if (options.quiet) add("--quiet");

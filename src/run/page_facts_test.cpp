@@ -60,8 +60,10 @@ TEST(PageFacts, TheOptionsAndPassesAsGiven) {
   options.any_case = options.no_limits = options.quiet = true;
   options.members = {"ZIP", "A B"};
   options.jobs = 3;
+  options.source_format = SourceFormat::kFree;
   EXPECT_EQ(page_options(options),
-            "--any-case --no-limits --member ZIP --member A B --jobs 3 --quiet");
+            "--any-case --no-limits --source-format free --member ZIP --member A B --jobs 3 "
+            "--quiet");
   options.more_copy_patterns = {"lib/*.cpy"};
   options.more_program_patterns = {"old/*.cbl", "new/*.cbl"};
   std::string passes;

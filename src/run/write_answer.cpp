@@ -88,6 +88,8 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   run.sql_include = options.sql_include;
   run.no_limits = options.no_limits;
   run.quiet = options.quiet;
+  run.modern = options.modern;
+  run.source_format = source_format_name(options.format_to_read());
   run.jobs = jobs_to_use(options);
   run.members_asked = options.members;
   run.cycles = cycles;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "background_run.h"
 #include "e2e_support.h"
 #include "json_answer.h"
 
@@ -166,9 +167,23 @@ TEST(DotAnswer, DotDrawsEveryCopyOfTheOtherAnswersWithHostileNames) {
   for (const JsonFact& member : copies) {
     EXPECT_TRUE(labels.count("member " + shown(member[0]))) << member[0];
   }
-  for (std::string_view program : {"AR$2", "INV", "H", "CAF\xe9"}) {
+  for (std::string_view program : {"AR$2", "INV", "H", "CAFE"}) {
     EXPECT_TRUE(labels.count("program " + shown(program))) << program;
   }
+}
+
+TEST(DotAnswer, FileNamesOutsideAsciiAreShownAsCharacters) {
+  SKIP_WITHOUT_DOT();
+  if (!testing_own_binary()) GTEST_SKIP() << "file names as bytes are this platform's";
+  Tree tree;
+  write_byte_named_tree(tree);
+  const RunResult run = tree.run({"--format", "dot", "src/*.cbl", "cpy/*.cpy"});
+  tree.write("graph.dot", run.raw_out);
+  const RunResult svg = tree.run_tool(std::string(kDot) + " -Tsvg graph.dot");
+  EXPECT_EQ(svg.err, "");
+  const std::string euro = "member \xe2\x82\xacUR";
+  EXPECT_EQ(drawing_of(svg.raw_out).edges,
+            (std::set<Edge>{{"program CAF\xc3\xa9", euro}, {euro, "member ZIP"}}));
 }
 
 TEST(DotAnswer, MemberNarrowsToItsNestingWhatLeadsToItAndItsUsers) {
@@ -176,13 +191,12 @@ TEST(DotAnswer, MemberNarrowsToItsNestingWhatLeadsToItAndItsUsers) {
   Tree tree;
   write_hostile_tree(tree);
   const Drawing drawing = rendered(tree, {"--format", "dot", "--member", "ADDR"});
-  const std::string euro = "member \xe2\x82\xacUR";
   EXPECT_EQ(drawing.edges, (std::set<Edge>{
                                {"program AR$2", "member ADDR"},
                                {"program AR$2", "member ZIP"},
-                               {"program CAF\xc3\xa9", euro},
-                               {euro, "member ADDR"},
-                               {euro, "member ZIP"},
+                               {"program CAFE", "member TWICE"},
+                               {"member TWICE", "member ADDR"},
+                               {"member TWICE", "member ZIP"},
                                {"member ADDR", "member ZIP"},
                            }));
   const Drawing loops =

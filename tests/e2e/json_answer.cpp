@@ -63,8 +63,8 @@ void write_hostile_tree(const Tree& tree) {
                                        "COPY T\x01"
                                        "AB.",
                                        "copy lower.", "EXEC SQL INCLUDE SQLCA END-EXEC."}));
-  tree.write("prog dir/caf\xe9.cbl",
-             source({"DATA DIVISION.", "COPY \xe2\x82\xacUR.", "COPY K\xc4SE."}));
+  tree.write("prog dir/cafe.cbl",
+             source({"DATA DIVISION.", "COPY \xe2\x82\xacUR.", "COPY K\xc4SE.", "COPY TWICE."}));
   tree.write("cpy/addr.cpy", source({"COPY ZIP."}));
   tree.write("cpy/zip.cpy", source({"01 Z PIC X."}));
   tree.write("cpy/loopa.cpy", source({"COPY LOOPB."}));
@@ -72,8 +72,14 @@ void write_hostile_tree(const Tree& tree) {
   tree.write("cpy/tax$.cpy", source({"01 T PIC X."}));
   tree.write("cpy/a&b.cpy", source({"COPY <b>X</b>."}));
   tree.write("cpy/q'r.cpy", source({"COPY ZIP."}));
-  tree.write("cpy/\xe2\x82\xacur.cpy", source({"COPY ZIP.", "COPY ADDR."}));
+  tree.write("cpy/twice.cpy", source({"COPY ZIP.", "COPY ADDR."}));
   tree.write("cpy/unused.cpy", source({"COPY ZIP."}));
+}
+
+void write_byte_named_tree(const Tree& tree) {
+  tree.write("src/caf\xe9.cbl", source({"DATA DIVISION.", "COPY \xe2\x82\xacUR."}));
+  tree.write("cpy/\xe2\x82\xacur.cpy", source({"COPY ZIP."}));
+  tree.write("cpy/zip.cpy", source({"01 Z PIC X."}));
 }
 
 std::vector<JsonFact> pairs_facts(const std::string& pairs) {

@@ -32,11 +32,17 @@ std::vector<JsonFact> facts_of(const std::vector<JsonFact>& facts, std::string_v
 std::vector<JsonFact> pairs_facts(const std::string& pairs);
 
 // A tree of hostile names for the answers for tools: markup, quotes, a
-// backslash, a control byte, UTF-8 and Latin-1 in names; a cycle (LOOPA,
-// LOOPB), members without a file, a file no program uses (UNUSED), a COPY in
-// small letters and an EXEC SQL INCLUDE, both not counted. Programs in
-// "prog dir", copy members in "cpy".
+// backslash, a control byte, UTF-8 and Latin-1 in member names (the file
+// names are ASCII, so that a Windows build reads the same tree); a cycle
+// (LOOPA, LOOPB), TWICE reaching ZIP twice, members without a file, a file
+// no program uses (UNUSED), a COPY in small letters and an EXEC SQL INCLUDE,
+// both not counted. Programs in "prog dir", copy members in "cpy".
 void write_hostile_tree(const Tree& tree);
+
+// Programs and members whose file names are bytes outside ASCII: src/caf\xe9
+// (Latin-1) copies the euro sign's member, whose file cpy/\xe2\x82\xacur.cpy
+// (UTF-8) copies ZIP.
+void write_byte_named_tree(const Tree& tree);
 
 #define SKIP_WITHOUT_JSON_PYTHON()                                                  \
   if (json_python().empty())                                                        \

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "background_run.h"
 #include "e2e_support.h"
 #include "json_answer.h"
 
@@ -73,7 +74,7 @@ TEST(JsonAnswer, HostileNamesAndEveryNoteValidAndAsTheOtherAnswersTellThem) {
                                                         {"LOOPB", "LOOPA"},
                                                         {"ZIP"},
                                                         {"DFHAID"},
-                                                        {"\xe2\x82\xacUR", "ADDR", "ZIP"}}) {
+                                                        {"TWICE", "ADDR", "ZIP"}}) {
     EXPECT_NE(std::find(copies.begin(), copies.end(), expected), copies.end()) << expected[0];
   }
 
@@ -85,7 +86,8 @@ TEST(JsonAnswer, HostileNamesAndEveryNoteValidAndAsTheOtherAnswersTellThem) {
                                                                        {"K\xc4SE"},
                                                                        {"T\x01"
                                                                         "AB"},
-                                                                       {"X\"Y"}}));
+                                                                       {"X\"Y"},
+                                                                       {"\xe2\x82\xacUR"}}));
   EXPECT_EQ(facts_of(facts, "unused_copy_files"),
             (std::vector<JsonFact>{{"UNUSED", "cpy/unused.cpy"}}));
   EXPECT_EQ(facts_of(facts, "cycles"), (std::vector<JsonFact>{{"LOOPA", "LOOPB", "LOOPA"}}));
@@ -109,6 +111,27 @@ TEST(JsonAnswer, HostileNamesAndEveryNoteValidAndAsTheOtherAnswersTellThem) {
     EXPECT_NE(std::find(run_facts.begin(), run_facts.end(), expected), run_facts.end())
         << expected[0] << " " << expected[1];
   }
+}
+
+TEST(JsonAnswer, FileNamesOutsideAsciiAreTheirBytes) {
+  SKIP_WITHOUT_JSON_PYTHON();
+  if (!testing_own_binary()) GTEST_SKIP() << "file names as bytes are this platform's";
+  Tree tree;
+  write_byte_named_tree(tree);
+  ASSERT_EQ(tree.run({"--format", "json", "-o", "a.json", "src/*.cbl", "cpy/*.cpy"}).status, 0);
+  // Latin-1 escaped by its value, UTF-8 as it is.
+  const std::string document = tree.read("a.json");
+  EXPECT_NE(document.find("\"file\": \"src/caf\\u00e9.cbl\""), std::string::npos);
+  EXPECT_NE(document.find("\"name\": \"\xe2\x82\xacUR\""), std::string::npos);
+  const std::vector<JsonFact> facts = facts_in(tree, "a.json");
+  const std::vector<JsonFact> pairs =
+      pairs_facts(tree.run({"--format", "pairs", "src/*.cbl", "cpy/*.cpy"}).raw_out);
+  EXPECT_EQ(facts_of(facts, "pair"), pairs);
+  EXPECT_EQ(pairs,
+            (std::vector<JsonFact>{
+                {"CAF\xe9", "ZIP", "I", "\xe2\x82\xacUR", "src/caf\xe9.cbl", "cpy/zip.cpy"},
+                {"CAF\xe9", "\xe2\x82\xacUR", "D", "", "src/caf\xe9.cbl", "cpy/\xe2\x82\xacur.cpy"},
+            }));
 }
 
 TEST(JsonAnswer, OnStandardOutputByDefaultAndTheSameDocument) {

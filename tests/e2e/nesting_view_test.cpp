@@ -189,16 +189,17 @@ TEST(NestingView, AClickDrawsTheTreeTheJsonAnswerGivesWithHostileNames) {
   std::string error;
   ASSERT_TRUE(read_json_answer(tree, "a.json", &facts, &error)) << error;
   const Nesting nesting = nesting_of(facts);
-  // LOOPA is a cycle; the euro member reaches ZIP twice; A&B copies a
-  // member without a file; H copies hostile names.
+  // LOOPA is a cycle; TWICE reaches ZIP twice; A&B copies a member without
+  // a file; the euro member has none; H copies hostile names.
   expect_views(tree, "page.html", nesting,
                {{"member", "LOOPA"},
+                {"member", "TWICE"},
                 {"member", "\xe2\x82\xacUR"},
                 {"member", "A&B"},
                 {"member", "ZIP"},
                 {"program", "INV"},
                 {"program", "H"},
-                {"program", "CAF\xe9"}});
+                {"program", "CAFE"}});
 }
 
 // 320 programs, 320 members; M0000 to M0019 each copy one more.
