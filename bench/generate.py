@@ -41,6 +41,7 @@ import sys
 FORMAT = "mbrgrid bench trees v1"
 MIXED_FORMAT = "mbrgrid bench mixed tree v1"
 SHOP_FORMAT = "mbrgrid bench shop tree v1"
+FREE_FORMAT = "mbrgrid bench free tree v1"
 STAMP = ".complete"
 
 LARGE_PROGRAMS = 280
@@ -279,6 +280,92 @@ def write_large(directory):
     jobs = [(directory, i) for i in range(1, LARGE_PROGRAMS + 1)]
     with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
         for _ in pool.imap_unordered(_large_program, jobs):
+            pass
+
+
+# --------------------------------------------------------------------------
+# free: large's programs and members in free form.
+
+
+def _free_lines(rng, fixed_lines):
+    """Fixed-form lines as free form: the sequence and identification areas
+    dropped, the program text from column 1 (so indented four columns
+    where it stood in area B), `*>` comments; now and then a COPY statement
+    with its name on the next line or its REPLACING over three lines."""
+    lines = []
+    for line in fixed_lines:
+        indicator, text = line[6:7], line[7:72].rstrip()
+        if indicator == "*":
+            lines.append("*>" + text)
+            continue
+        stripped = text.lstrip()
+        if stripped.startswith("COPY ") and not stripped.startswith("COPY '"):
+            indent = text[:len(text) - len(stripped)]
+            member = stripped[5:].split()[0].rstrip(".")
+            roll = rng.random()
+            if roll < 0.05:
+                lines += [indent + "COPY", indent + "    " + member + "."]
+                continue
+            if roll < 0.08:
+                lines += [indent + "COPY %s REPLACING ==:PFX:==" % member,
+                          indent + "    BY ==WS==",
+                          indent + "    ==:SFX:== BY ==TMP==."]
+                continue
+        lines.append(text)
+    return "\n".join(lines) + "\n"
+
+
+def _free_program(args):
+    directory, index = args
+    rng = random.Random("free-program-%d" % index)
+    name = "FPG%03d" % index
+    members = [large_member_name(k)
+               for k in rng.sample(range(1, LARGE_MEMBERS + 1), LARGE_MEMBERS_PER_PROGRAM)]
+    data = [_data_line(rng) for _ in range(1500)]
+    procedure = [_procedure_line(rng) for _ in range(3000)]
+    program = Program(rng, name)
+    _header(program, name)
+    procedure_from = LARGE_LINES // 5
+    copy_at = rng.randrange(100)
+    while len(program.lines) < LARGE_LINES:
+        n = len(program.lines)
+        if n % 100 == 0:
+            copy_at = n + rng.randrange(100)
+        if n == procedure_from:
+            program.add("       PROCEDURE DIVISION.")
+        elif n == copy_at:
+            program.add(_copy_line(rng, rng.choice(members)))
+        elif rng.random() < 0.1:
+            program.add(_comment_line(rng))
+        elif n < procedure_from:
+            program.add(rng.choice(data))
+        else:
+            program.add(rng.choice(procedure))
+    del program.lines[LARGE_LINES:]
+    _write(os.path.join(directory, "src", name + ".cbl"), _free_lines(rng, program.lines))
+
+
+def _free_member(directory, k):
+    rng = random.Random("free-member-%d" % k)
+    name = large_member_name(k)
+    member = Program(rng, name)
+    member.add("      * COPY MEMBER %s" % name)
+    member.add("       01  %s-AREA." % name)
+    for _ in range(rng.randint(40, 200)):
+        member.add(_comment_line(rng) if rng.random() < 0.1 else _data_line(rng))
+    if k % 2 == 0:
+        member.add(_copy_line(rng, large_member_name(k % LARGE_MEMBERS + 1)))
+    _write(os.path.join(directory, "cpy", name + ".cpy"), _free_lines(rng, member.lines))
+
+
+def write_free(directory):
+    os.makedirs(os.path.join(directory, "src"))
+    os.makedirs(os.path.join(directory, "cpy"))
+    for k in range(1, LARGE_MEMBERS + 1):
+        _free_member(directory, k)
+    jobs = [(directory, i) for i in range(1, LARGE_PROGRAMS + 1)]
+    with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
+        for _ in pool.imap_unordered(_free_program, jobs):
             pass
 
 
@@ -664,6 +751,7 @@ TREES = [
     ("mixed", write_mixed, MIXED_FORMAT),
     ("shop", write_shop, SHOP_FORMAT),
     ("shop-slice", write_shop_slice, SHOP_FORMAT),
+    ("free", write_free, FREE_FORMAT),
 ]
 
 

@@ -16,6 +16,8 @@ of the rounds' time ratios.
 - large: the default run (default jobs and --jobs 1), --modern, and with
   --baseline the default run of another binary (an older build);
 - mixed: the default run and --modern;
+- free: --modern (auto, which finds the free form) with the default jobs and
+  --jobs 1, beside --jobs 1 --modern on large for the cost per byte;
 - shop: --modern --format pairs -o FILE with the default jobs and --jobs 1
   (csv when the binary has no pairs output yet), and the same with --jobs 1
   on the 300-program slice for the growth of the cost per byte;
@@ -53,6 +55,7 @@ TARGETS = [
     ("large, --jobs 1 / cat", "large.jobs1_cat", 1.35, "<=", "", "issue 15"),
     ("large, default run / old binary", "large.default_old", 1.05, "<=", "", "issue 12"),
     ("large, --modern / default run", "large.modern_default", 1.3, "<=", "", "issue 12"),
+    ("free, s/byte against large's", "free.per_byte_large", 1.0, "<=", "", "issue 24"),
     ("shop, default jobs / cat", "shop.default_cat", 0.3, "<=", "", "issue 15"),
     ("shop, --jobs 1 / cat", "shop.jobs1_cat", 1.5, "<=", "", "issue 15"),
     ("growth, s/byte shop / slice", "shop.growth", 1.3, "<=", "", "issue 15"),
@@ -326,6 +329,30 @@ def time_mixed(runner, mbrgrid, data, rounds, figures, options):
     group.show_ratio("cat x%d / cat" % n, "cat x%d" % n, "cat")
 
 
+def time_free(runner, mbrgrid, data, rounds, figures, options):
+    if not options["source_format"]:
+        print("free tree: not timed, the binary has no --source-format")
+        return
+    group = Group(runner, data, "free")
+    large = os.path.join(data, "large")
+    group.add("mbrgrid --modern", [mbrgrid, "--modern", "src/*.cbl", "cpy/*.cpy"])
+    group.add("mbrgrid --jobs 1 --modern", [mbrgrid, "--jobs", "1", "--modern", "src/*.cbl",
+                                            "cpy/*.cpy"])
+    group.add("mbrgrid --jobs 1 --modern (large)", [mbrgrid, "--jobs", "1", "--modern",
+                                                    "src/*.cbl", "cpy/*.cpy"], large)
+    group.add_cat()
+    group.run(rounds)
+    group.show(rounds)
+    # The scan of a byte of free form against a byte of fixed form: the same
+    # programs, without the sequence and identification areas.
+    ratio = group.ratio("mbrgrid --jobs 1 --modern", "mbrgrid --jobs 1 --modern (large)")
+    if ratio is not None:
+        ratio *= tree_bytes(large) / tree_bytes(group.tree)
+        print("  %-44s %.2f" % ("s/byte, free --jobs 1 / large --jobs 1", ratio))
+    figures["free.per_byte_large"] = ratio
+    group.show_ratio("mbrgrid --modern / cat", "mbrgrid --modern", "cat")
+
+
 def time_shop(runner, mbrgrid, data, rounds, figures, options):
     if not options["modern"]:
         print("shop tree: not timed, the binary has no --modern")
@@ -453,6 +480,7 @@ def main(argv):
     options = {
         "jobs": not refuses(runner, mbrgrid, data, ["--jobs", "1"]),
         "modern": not refuses(runner, mbrgrid, data, ["--modern"]),
+        "source_format": not refuses(runner, mbrgrid, data, ["--source-format", "free"]),
     }
     options["pairs"], options["pairs_why"] = pairs_output(runner, mbrgrid, data)
     print("mbrgrid %s: --jobs %s, --modern %s, --format pairs %s"
@@ -469,6 +497,7 @@ def main(argv):
     print("start-up floor: `true` under the same wrapper takes %s" % ms(floor))
     time_large(runner, mbrgrid, data, rounds, figures, options, baseline)
     time_mixed(runner, mbrgrid, data, rounds, figures, options)
+    time_free(runner, mbrgrid, data, rounds, figures, options)
     time_shop(runner, mbrgrid, data, rounds, figures, options)
     time_alone(runner, mbrgrid, data, "deep", 3 * rounds, figures)
     time_alone(runner, mbrgrid, data, "wide", 3 * rounds, figures)

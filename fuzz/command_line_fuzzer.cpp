@@ -11,6 +11,7 @@
 // its rules give, then ".MUG", whole, as nothing is cut on this platform; and
 // the run must end as one of the ways a run ends, with its console lines in
 // their places and its exit status the one that way gives.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -62,12 +63,12 @@ struct ModelOption {
 };
 
 constexpr ModelOption kModelOptions[] = {
-    {"help", 'h', false},      {"version", 0, false},    {"any-case", 0, false},
-    {"sql-include", 0, false}, {"no-limits", 0, false},  {"modern", 0, false},
-    {"output", 'o', true},     {"format", 0, true},      {"member", 0, true},
-    {"jobs", 'j', true},       {"programs", 0, true},    {"copy", 0, true},
-    {"quiet", 'q', false},     {"make-target", 0, true}, {"changed", 0, true},
-    {"changed-from", 0, true},
+    {"help", 'h', false},      {"version", 0, false},     {"any-case", 0, false},
+    {"sql-include", 0, false}, {"no-limits", 0, false},   {"modern", 0, false},
+    {"output", 'o', true},     {"format", 0, true},       {"member", 0, true},
+    {"jobs", 'j', true},       {"programs", 0, true},     {"copy", 0, true},
+    {"quiet", 'q', false},     {"make-target", 0, true},  {"source-format", 0, true},
+    {"changed", 0, true},      {"changed-from", 0, true},
 };
 
 enum class ModelError { kNone, kUnknown, kAmbiguous, kMissingValue, kBadValue };
@@ -143,6 +144,10 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
     std::optional<unsigned> jobs = model_jobs(value);
     if (!jobs) return false;
     line.jobs = *jobs;
+  }
+  if (name == "source-format" && value != "fixed" && value != "variable" && value != "free" &&
+      value != "auto") {
+    return false;
   }
   if (name == "quiet") line.quiet = true;
   if (name == "programs" || name == "copy") line.more_patterns.push_back(value);
@@ -493,6 +498,24 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
     check(status == kExitComplete, "the usage text ends with status 0");
     return;
   }
+  // An output that is one of the files found replaces none of them.
+  const std::string input_note = std::string(kPrefix) + "the output ";
+  bool output_is_input = false;
+  for (std::size_t at = 0; at < console.err.size();) {
+    const std::size_t end = std::min(console.err.find('\n', at), console.err.size());
+    const std::string_view line = std::string_view(console.err).substr(at, end - at);
+    if (line.rfind(input_note, 0) == 0 && line.find(" is the input file ") != line.npos) {
+      output_is_input = true;
+    }
+    at = end + 1;
+  }
+  if (output_is_input) {
+    check(model.output && files_before.count(output_file_path(*model.output)) != 0,
+          "only an output that is one of the files is an input", console.err);
+    check(status == kExitNoOutput, "an output that is an input ends with status 1");
+    check(files.files() == files_before, "no file is written when the output is an input");
+    return;
+  }
   check_notes(console.err);
   const std::size_t closing = after.find(kClosingLabel);
   const bool not_found = ends_with(after, kNotFound);
@@ -542,7 +565,14 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
               "the closing line is the last, with the name padded to 32");
   const std::string path = output_file_path(output_name);
   check(files.has_file(path), "the matrix is where its name says", path);
-  check(files.file(path).rfind(output_name + "," + std::string(kDate) + ",", 0) == 0,
+  // The name is a field of its own: quoted when it holds what would split it.
+  std::string title_field = output_name;
+  if (title_field.find_first_of(",\"\r\n") != std::string::npos) {
+    title_field = "\"";
+    for (char c : output_name) title_field += c == '"' ? std::string(2, c) : std::string(1, c);
+    title_field += '"';
+  }
+  check(files.file(path).rfind(title_field + "," + std::string(kDate) + ",", 0) == 0,
         "the title line begins with the name and the date", files.file(path));
   for (const auto& [other, content] : files_before) {
     if (other == path) continue;

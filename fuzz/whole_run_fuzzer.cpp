@@ -194,6 +194,38 @@ std::string name_text(const std::string& name) {
   return shown_name(name);
 }
 
+// A field of the matrix: in quotation marks, each one inside doubled, when
+// it holds a comma, a quotation mark, CR or LF.
+std::string csv_text(const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The fields of a line of the matrix, read back.
+std::vector<std::string> csv_fields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
 // A run of member entries, first to last; empty when first is 0.
 struct Run {
   std::size_t first = 0;
@@ -344,7 +376,14 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model, const S
                      three_digits(tables.file_count()) + "," + three_digits(matrix.columns.size()) +
                      "\r\n";
   std::string heading;
-  for (const std::string& column : matrix.columns) heading += "," + name_text(column);
+  for (const std::string& column : matrix.columns) {
+    if (heading.size() >= kHeadingWidth) break;
+    heading += ',';
+    const std::string piece = csv_text(name_text(column));
+    // A quoted name that does not fit whole is left out.
+    if (piece[0] == '"' && heading.size() + piece.size() > kHeadingWidth) continue;
+    heading += piece;
+  }
   heading.resize(std::min(heading.size(), kHeadingWidth));
   text += trim_right(heading) + "\r\n";
   for (std::size_t i : stages.order) {
@@ -358,7 +397,7 @@ ExpectedMatrix expected_matrix(const Tables& tables, const Model& model, const S
     }
     for (std::size_t j : indirect[i])
       indirect_names.insert(name_text(tables.members.at(j).member_name));
-    std::string row = name_text(file.base_name);
+    std::string row = csv_text(name_text(file.base_name));
     for (const std::string& column : matrix.columns) {
       const bool direct = direct_names.count(name_text(column)) != 0;
       const bool through = indirect_names.count(name_text(column)) != 0;
@@ -388,14 +427,25 @@ void check_matrix_properties(std::string_view text, const Tables& tables,
               three_digits(tables.file_count()) + "," + three_digits(columns),
               "the title line counts the files read and the columns");
 
-  std::string heading = lines[1];
-  heading.resize(std::min(9 * columns, kHeadingWidth), ' ');
+  // The heading's fields up to its cut: the empty one, then a name a column.
+  const std::vector<std::string> heading = csv_fields(lines[1]);
+  std::size_t width = 0;
   for (std::size_t c = 1; c <= columns; ++c) {
-    const std::size_t at = 9 * (c - 1);
-    if (at >= kHeadingWidth) break;
-    const std::string piece = "," + name_text(expected.columns[c - 1]);
-    check_equal(heading.substr(at, 9), piece.substr(0, kHeadingWidth - at),
+    const std::string name = name_text(expected.columns[c - 1]);
+    const std::string piece = csv_text(name);
+    if (width + 1 > kHeadingWidth) break;
+    check(c < heading.size(), "every column up to the cut has its field", lines[1]);
+    // The line's last field has lost its trailing spaces.
+    const bool last = c + 1 == heading.size();
+    std::string expected_field = name;
+    if (width + 1 + piece.size() > kHeadingWidth) {
+      // Cut: an unquoted name keeps what fits, a quoted one nothing.
+      expected_field = piece[0] == '"' ? "" : name.substr(0, kHeadingWidth - width - 1);
+    }
+    check_equal(last ? trim_right(heading[c]) : heading[c],
+                last ? trim_right(expected_field) : expected_field,
                 "every column has its heading name, up to the heading's cut");
+    width += 1 + piece.size();
   }
 
   std::set<std::string> reached_names;
@@ -408,8 +458,16 @@ void check_matrix_properties(std::string_view text, const Tables& tables,
   for (std::size_t i : stages.order) {
     if (tables.files.at(i).kind == FileKind::kCopyMember) continue;
     check(row < lines.size(), "a line for every program", text);
-    std::string cells = lines[row++];
-    check(cells.size() <= 8 + 2 * columns, "a cell for every column and no more", cells);
+    // The cells as the unquoted row would hold them: the name field's eight
+    // characters, then "," and a mark for each column.
+    std::vector<std::string> fields = csv_fields(lines[row++]);
+    check(fields.size() <= 1 + columns, "a cell for every column and no more", lines[row - 1]);
+    std::string cells = std::string(8, ' ');
+    for (std::size_t f = 1; f < fields.size(); ++f) {
+      check(fields[f].size() == 1 || (f + 1 == fields.size() && fields[f].empty()),
+            "a cell is one mark", lines[row - 1]);
+      cells += ',' + (fields[f].empty() ? std::string(" ") : fields[f]);
+    }
     cells.resize(8 + 2 * columns, ' ');
     std::set<std::string> direct;
     Run own = model.program_run(i);

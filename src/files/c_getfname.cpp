@@ -33,13 +33,16 @@ bool start_search(FileSystem& files, SearchRecord& search, std::string_view patt
   if (tree != std::string::npos) {
     std::string below = search.directory.substr(tree);
     search.directory.resize(tree);
-    subdirectories = reached_directories(files, search.directory, below);
+    subdirectories = reached_directories(files, search.directory, below, &search.unlisted);
   }
   std::vector<std::string> names;
   std::vector<FileSystem::EntryKind> kinds;
   for (const std::string& subdirectory : subdirectories) {
     const std::string directory = search.directory + subdirectory;
-    if (!files.list_entries(directory, &names, &kinds)) continue;
+    if (!files.list_entries(directory, &names, &kinds)) {
+      note_unlisted(files, directory, &search.unlisted);
+      continue;
+    }
     // Only the matches whose type the listing did not tell are asked whether
     // they are ordinary files: that is a stat each, and a directory holds
     // many more names than a pattern picks.
@@ -54,6 +57,10 @@ bool start_search(FileSystem& files, SearchRecord& search, std::string_view patt
       search.matches.push_back(FoundFile{std::move(reported), std::move(name), subdirectory});
     }
   }
+  // A directory the walk and the listing both failed on is told once.
+  std::sort(search.unlisted.begin(), search.unlisted.end());
+  search.unlisted.erase(std::unique(search.unlisted.begin(), search.unlisted.end()),
+                        search.unlisted.end());
   // The directory's own order is not stable here: deliver a fixed one, by the
   // path below the directory searched, letters in capitals, then as on disk.
   std::sort(search.matches.begin(), search.matches.end(),

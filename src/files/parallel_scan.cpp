@@ -88,6 +88,9 @@ void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files
   // A worker claims files a few at a time: each comes back about 8 times a
   // pass, so that the work stays even while the threads seldom meet.
   const std::size_t batch = batch_for(files.size(), workers, 8, 16);
+  // A file tried again on this thread, read through a buffer of its own.
+  std::unique_ptr<RecordReader> retry_reader;
+  std::unique_ptr<ScannedFile> retried;
   // Each worker reads through a buffer of its own.
   run_in_order<ScannedFile>(
       files.size(), workers, window, batch, [] { return std::make_unique<RecordReader>(); },
@@ -106,7 +109,22 @@ void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files
                          [&](const ScannedFile& open) { opened(index, open); });
       },
       [&](std::size_t index, const ScannedFile& result) {
-        if (!on_this_thread) opened(index, result);
+        if (on_this_thread) {
+          take(index, result);
+          return;
+        }
+        // The workers together may hold every descriptor the process may
+        // have: the file is tried once more here, alone, before it is given up.
+        if (result.opened == OpenResult::kTooManyOpen) {
+          if (retry_reader == nullptr) retry_reader = std::make_unique<RecordReader>();
+          if (retried == nullptr) retried = std::make_unique<ScannedFile>();
+          scan_into_result(file_system, files[index].path, files[index].rules, *retry_reader,
+                           *retried);
+          opened(index, *retried);
+          take(index, *retried);
+          return;
+        }
+        opened(index, result);
         take(index, result);
       });
 }

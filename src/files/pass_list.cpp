@@ -64,12 +64,20 @@ class PassLister {
     for (;;) {
       SearchStatus status = SearchStatus::kNotFound;
       c_GETFNAME(files_, search_, pattern, mode, found_name_, status);
+      if (mode == SearchMode::kFirst) pass.unlisted = search_.unlisted;
       if (status != SearchStatus::kFound) break;
       mode = SearchMode::kNext;
       PassFile file{found_name_, search_.found_shown_name(), search_.found_path()};
-      if (is_this_tools(file)) {
+      if (has_matrix_name(search_.matches[search_.last].disk_name)) {
         ++list.passed_over;
         continue;
+      }
+      if (is_output(file)) {
+        if (request_.output_is_own) {
+          ++list.passed_over;
+          continue;
+        }
+        if (list.output_input.empty()) list.output_input = file.shown_name;
       }
       pass.found_any = true;
       std::optional<IdKey> key = found.key_of(file, files_);
@@ -81,8 +89,7 @@ class PassLister {
   }
 
  private:
-  bool is_this_tools(const PassFile& file) {
-    if (has_matrix_name(search_.matches[search_.last].disk_name)) return true;
+  bool is_output(const PassFile& file) {
     FileId id;
     return request_.output_id && files_.file_id(file.path, &id) && id == *request_.output_id;
   }

@@ -26,16 +26,21 @@ struct PassFile {
 struct Pass {
   std::string_view pattern;
   FileKind kind = FileKind::kProgram;
-  bool from_option = false;      // --programs or --copy: finding nothing does not end the run
-  bool from_first_line = false;  // COPY statements are looked for from the first line
-  bool found_any = false;        // the pattern found a file that is not this tool's
-  std::vector<PassFile> files;   // in scan order, those already found left out
+  bool from_option = false;           // --programs or --copy: finding nothing does not end the run
+  bool from_first_line = false;       // COPY statements are looked for from the first line
+  bool found_any = false;             // the pattern found a file that is not this tool's
+  std::vector<std::string> unlisted;  // directories it could not list, "PATH: reason"
+  std::vector<PassFile> files;        // in scan order, those already found left out
 };
 
 struct PassList {
   std::vector<Pass> passes;
-  // Files passed over as this tool's: a name ending in .MUG, or the output.
+  // Files passed over as this tool's: a name ending in .MUG, or the output
+  // when it begins as this tool's answers do.
   std::size_t passed_over = 0;
+  // The first file found that is the output though it does not begin as an
+  // answer of this tool, as the console names it; empty when there is none.
+  std::string output_input;
   std::size_t file_count() const;
 };
 

@@ -26,6 +26,8 @@ std::string_view open_status_text(OpenResult result) {
       return "35";
     case OpenResult::kPermissionDenied:
       return "37";
+    case OpenResult::kTooManyOpen:
+    case OpenResult::kNotRegular:
     case OpenResult::kOtherError:
       break;
   }
@@ -116,6 +118,10 @@ class ProcessingLoop {
 
   // Returns false when the pass of a word found no file; the run must end.
   bool run_pass(const Pass& pass) {
+    // The files there were not read.
+    for (const std::string& directory : pass.unlisted) {
+      say(NoteKind::kCannotList, "cannot list " + directory);
+    }
     if (!pass.found_any) return report_not_found(pass);
     ScanRules rules;
     rules.from_first_line = pass.from_first_line;
@@ -186,6 +192,9 @@ class ProcessingLoop {
       say(NoteKind::kOpenFailed,
           std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
               std::string(open_status_text(opened)) + ")-",
+          file.shown_name);
+      // The status alone does not say which file or why.
+      say(NoteKind::kCannotOpen, "cannot open " + file.path + ": " + open_result_reason(opened),
           file.shown_name);
       return false;
     }
@@ -301,6 +310,11 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
   auto loop =
       std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
   const PassList list = list_passes(request, files);
+  // Replaced by the answer, the input would be lost: nothing is read.
+  if (!list.output_input.empty()) {
+    report->output_input = list.output_input;
+    return ProcessOutcome::kOutputIsInput;
+  }
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
     report->passes.push_back(

@@ -38,6 +38,9 @@ struct ProcessRequest {
   bool statements = false;                     // a COPY statement over several lines
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
+  // It begins as an answer of this tool does: found by a pattern, it is
+  // passed over; otherwise it is an input, and nothing is read.
+  bool output_is_own = false;
   // Threads that read and scan; 1 reads and scans on the calling thread.
   unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed
@@ -65,6 +68,9 @@ struct UncountedStatement {
 struct ProcessReport {
   // The member names of statements that were not counted, in capitals.
   std::vector<std::string> uncounted_names;
+  // With kOutputIsInput: the input file the output would replace, as the
+  // console names it.
+  std::string output_input;
   // Every statement not counted, in the order read.
   std::vector<UncountedStatement> uncounted;
   // The passes in order, those not made (after one of a word found nothing)
@@ -73,8 +79,9 @@ struct ProcessReport {
 };
 
 enum class ProcessOutcome {
-  kCompleted,  // every pass is done
-  kNotFound,   // the pass of a word found no file; the run ends without output
+  kCompleted,      // every pass is done
+  kNotFound,       // the pass of a word found no file; the run ends without output
+  kOutputIsInput,  // a pattern found the output file; nothing was read
 };
 
 // Makes every pass into `tables`, which the caller has cleared. The lines of

@@ -129,6 +129,7 @@ TEST_F(ProcessFilesTest, MatricesAndTheOwnOutputAreNotSources) {
   FileId id;
   ASSERT_TRUE(files_.file_id("s/out.csv", &id));
   request_.output_id = id;
+  request_.output_is_own = true;
   ASSERT_EQ(run("s/*.*", "s/*.*"), ProcessOutcome::kCompleted);
   // A.CBL in both passes; nothing else.
   ASSERT_EQ(tables_->file_count(), 2u);
@@ -140,6 +141,41 @@ TEST_F(ProcessFilesTest, MatricesAndTheOwnOutputAreNotSources) {
   console_ = CapturingConsole();
   EXPECT_EQ(run("s/*.MUG", "s/*.*"), ProcessOutcome::kNotFound);
   EXPECT_EQ(console_.out, ">>>>> Tirget File(Source or Copy) not Found\n");
+}
+
+// An output that does not begin as this tool's answers do is a source the
+// answer would replace: found by any pattern, by its name or through a link,
+// it stops the run before a file is opened.
+TEST_F(ProcessFilesTest, AnOutputThatIsAnInputStopsTheRunBeforeAnythingIsRead) {
+  files_.add_file("s/A.CBL", "       COPY M.\n");
+  files_.add_file("s/Q.CBL", "       COPY M.\n");
+  files_.add_file("c/M.CPY", "");
+  files_.add_file("c/LINK.CPY", "");
+  files_.add_alias("c/LINK.CPY", "s/Q.CBL");
+  const struct {
+    const char* output;
+    const char* programs;
+    const char* copies;
+    const char* named;
+  } cases[] = {
+      {"s/Q.CBL", "s/*.CBL", "c/*.CPY", "Q.CBL"},
+      {"c/M.CPY", "s/*.CBL", "c/*.CPY", "M.CPY"},
+      {"s/Q.CBL", "s/A.CBL", "c/*.CPY", "LINK.CPY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    FileId id;
+    ASSERT_TRUE(files_.file_id(c.output, &id));
+    request_.output_id = id;
+    request_.output_is_own = false;
+    console_ = CapturingConsole();
+    const std::size_t opens = files_.input_opens();
+    EXPECT_EQ(run(c.programs, c.copies), ProcessOutcome::kOutputIsInput);
+    EXPECT_EQ(report_.output_input, c.named);
+    EXPECT_EQ(files_.input_opens(), opens);
+    EXPECT_EQ(tables_->file_count(), 0u);
+    EXPECT_EQ(console_.out, "");
+  }
 }
 
 TEST_F(ProcessFilesTest, AFullFileTableIsOneNoteForTheRun) {

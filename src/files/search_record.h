@@ -25,6 +25,9 @@ struct SearchRecord {
   std::vector<FoundFile> matches;  // in delivery order
   std::size_t next = 0;            // index of the next match to deliver
   std::size_t last = 0;            // index of the match delivered last
+  // The directories the first request could not list, each "PATH: reason",
+  // in order of their paths.
+  std::vector<std::string> unlisted;
 
   // The path under which the file delivered last is opened.
   std::string found_path() const {

@@ -34,8 +34,16 @@ std::size_t first_tree_component(std::string_view directory) {
   return std::string_view::npos;
 }
 
+void note_unlisted(FileSystem& files, const std::string& directory,
+                   std::vector<std::string>* unlisted) {
+  const std::string reason = files.listing_failure(directory);
+  if (reason.empty()) return;
+  unlisted->push_back((directory.empty() ? std::string("./") : directory) + ": " + reason);
+}
+
 std::vector<std::string> reached_directories(FileSystem& files, const std::string& base,
-                                             std::string_view below) {
+                                             std::string_view below,
+                                             std::vector<std::string>* unlisted) {
   const std::vector<std::string> components = components_of(below);
   // A state is a directory reached and the index of the component still to
   // match there. Two "**" can reach one state by different ways: it is
@@ -63,7 +71,10 @@ std::vector<std::string> reached_directories(FileSystem& files, const std::strin
       continue;
     }
     visit(directory, index + 1);  // no directory for the "**"
-    if (!files.list_subdirectories(base + directory, &names)) continue;
+    if (!files.list_subdirectories(base + directory, &names)) {
+      note_unlisted(files, base + directory, unlisted);
+      continue;
+    }
     for (const std::string& name : names) {
       if (name.empty() || name[0] == '.') continue;
       visit(directory + name + "/", index);  // one more, the "**" still open

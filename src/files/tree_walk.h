@@ -22,9 +22,17 @@ std::size_t first_tree_component(std::string_view directory);
 // every one once, in no fixed order. A "**" enters the subdirectories the
 // file system lists, but none whose name begins with a period; the other
 // components are taken as written, as a directory part always is. Links to
-// directories are never listed, so the walk ends in every tree.
+// directories are never listed, so the walk ends in every tree. A
+// directory the walk could not list, for a reason the file system tells, is
+// added to *unlisted as "PATH: reason", PATH with `base` in front.
 std::vector<std::string> reached_directories(FileSystem& files, const std::string& base,
-                                             std::string_view below);
+                                             std::string_view below,
+                                             std::vector<std::string>* unlisted);
+
+// "DIRECTORY: reason" added to *unlisted when `directory`, whose listing just
+// failed, cannot be listed for a reason the file system tells.
+void note_unlisted(FileSystem& files, const std::string& directory,
+                   std::vector<std::string>* unlisted);
 
 }  // namespace mbrgrid
 

@@ -28,8 +28,8 @@ void pairs_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& 
 }
 
 void make_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
-                 std::vector<Diagnostic>&) {
-  write_make_rules(answer, out, facts.make_target);
+                 std::vector<Diagnostic>& once_written) {
+  write_make_rules(answer, out, facts.make_target, &once_written);
 }
 
 void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix/csv_field.h"
 #include "matrix/matrix_row_builder.h"
 #include "matrix/row_lines.h"
 
@@ -20,7 +21,8 @@ std::string count_text(std::size_t value, bool in_full) {
 std::string title_line(const Tables& tables, std::uint32_t column_count,
                        std::string_view title_name, std::string_view run_date,
                        const CsvLayout& layout) {
-  std::string line(title_name);
+  std::string line;
+  append_csv_field(line, title_name);
   line += ',';
   line += run_date;
   line += ',';
@@ -41,7 +43,8 @@ struct HeadingCut {
 // width when it has one.
 void append_heading_piece(std::string& heading, const std::string& name, std::size_t column,
                           const CsvLayout& layout, HeadingCut& cut) {
-  const std::string shown = shown_name(name);
+  std::string shown;
+  append_csv_field(shown, shown_name(name));
   if (layout.without_limits) {
     heading.push_back(',');
     heading.append(shown);
@@ -51,6 +54,9 @@ void append_heading_piece(std::string& heading, const std::string& name, std::si
   if (heading.size() < kHeadingWidth) {
     heading.push_back(',');
     kept = std::min(shown.size(), kHeadingWidth - heading.size());
+    // A quoted name is whole or not there: a quotation mark without its
+    // partner would join the rest of the line to the field.
+    if (kept < shown.size() && shown.front() == '"') kept = 0;
     heading.append(shown, 0, kept);
   }
   if (kept < shown.size() && cut.column == 0) cut = HeadingCut{column, kept};
@@ -72,9 +78,20 @@ std::string heading_line(const Tables& tables, const MatrixColumns& columns,
   return heading;
 }
 
-// The row with the kept columns only.
-void keep_columns(const MatrixRow& row, const MatrixColumns& columns, std::string& kept) {
-  kept.assign(row.text, 0, row.name_length);
+// The row's name field, quoted when it holds what would split it.
+bool name_needs_quotes(const MatrixRow& row) {
+  return std::string_view(row.text).substr(0, row.name_length).find_first_of(",\"\r\n") !=
+         std::string_view::npos;
+}
+
+// The row with its name quoted and the kept columns only.
+void quote_and_keep_columns(const MatrixRow& row, const MatrixColumns& columns, std::string& kept) {
+  kept.clear();
+  append_csv_field(kept, std::string_view(row.text).substr(0, row.name_length));
+  if (columns.all_kept()) {
+    kept.append(row.text, row.name_length);
+    return;
+  }
   for (std::uint32_t column : columns.kept) {
     kept.push_back(',');
     kept.push_back(row.mark(column));
@@ -115,14 +132,16 @@ std::string write_matrix(const Answer& answer, std::string_view title_name,
       [&](RowWorker& worker, std::size_t file_index, std::string& lines) {
         // No column kept: the row is the name alone, and no mark is worked out.
         if (columns.kept.empty()) {
-          OutputWriter::append_record(lines, tables.files.at(file_index).base_name);
+          worker.scratch.clear();
+          append_csv_field(worker.scratch, tables.files.at(file_index).base_name);
+          OutputWriter::append_record(lines, worker.scratch);
           return;
         }
         worker.builder.build(file_index, worker.row);
-        if (columns.all_kept()) {
+        if (columns.all_kept() && !name_needs_quotes(worker.row)) {
           OutputWriter::append_record(lines, worker.row.view());
         } else {
-          keep_columns(worker.row, columns, worker.scratch);
+          quote_and_keep_columns(worker.row, columns, worker.scratch);
           OutputWriter::append_record(lines, worker.scratch);
         }
       },

@@ -1,5 +1,8 @@
 // The matrix file: a title line, a heading line naming the member columns,
-// and one line per program file, each field separated by ",".
+// and one line per program file, each field separated by ",". A field that
+// holds a comma, a quotation mark, CR or LF (a name can) is quoted as
+// append_csv_field writes it, padding included; every other field is
+// written as it is.
 #ifndef MBRGRID_MATRIX_CSV_WRITER_H_
 #define MBRGRID_MATRIX_CSV_WRITER_H_
 

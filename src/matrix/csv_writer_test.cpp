@@ -215,5 +215,26 @@ TEST_F(WriteMatrixTest, AFileThatCannotBeCreatedIsReported) {
   EXPECT_EQ(console.err, "mbrgrid: cannot write C:/SRC/AA.MUG: No such file or directory\n");
 }
 
+// A field holding a comma, a quotation mark, CR or LF is quoted, each
+// quotation mark in it doubled, so that a reader finds every cell under its
+// member; every other field stays as it was, padding included.
+TEST_F(WriteMatrixTest, NamesThatWouldSplitAFieldAreQuoted) {
+  scan("COM,MA.CBL: CO,X Q\"T; PLAIN.CBL: CO,X", "CO,X.CPY:; Q\"T.CPY:");
+  for (bool without_limits : {false, true}) {
+    SCOPED_TRACE(without_limits);
+    OutputWriter out(files, "out/A,B.MUG");
+    AnswerFacts facts;
+    facts.title_name = "out\\A,B.MUG";
+    facts.run_date = "240305";
+    facts.without_limits = without_limits;
+    ASSERT_TRUE(write_answer_for_test("csv", answer, facts, out, console));
+    EXPECT_EQ(files.file("out/A,B.MUG"),
+              "\"out\\A,B.MUG\",240305,004,002\r\n"
+              ",\"CO,X    \",\"Q\"\"T     \"\r\n"
+              "\"COM,MA  \",D,D\r\n"
+              "PLAIN   ,D,\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace mbrgrid

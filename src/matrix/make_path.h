@@ -1,5 +1,4 @@
-// Paths in make rules: a space written "\ ", "#" as "\#" and "$" as "$$",
-// so that make reads the path back whole.
+// Paths in make rules, written so that GNU make reads them back whole.
 #ifndef MBRGRID_MATRIX_MAKE_PATH_H_
 #define MBRGRID_MATRIX_MAKE_PATH_H_
 
@@ -8,7 +7,18 @@
 
 namespace mbrgrid {
 
-void append_make_path(std::string& line, std::string_view path);
+// Where a path stands in a rule: make reads a target and a prerequisite by
+// different rules.
+enum class MakeRole { kTarget, kPrerequisite };
+
+// Appends `path` as make reads it back in `role`: a space, "#" and ":" after
+// a backslash, "$" doubled, "=" as "$(or =,)"; "%" after a backslash in a
+// target and as it is in a prerequisite; "*", "?" and "[" after a backslash
+// in a prerequisite. Returns false, appending nothing, for a path that make
+// cannot read back there: one holding a tab, a line end or ";", a backslash
+// at its end or before a character written after one, or "*", "?" or "[" in
+// a target.
+bool append_make_path(std::string& line, std::string_view path, MakeRole role);
 
 // The object file of a program file: the part of its file name from the
 // last "." replaced by ".o", or ".o" added when the name has none; the

@@ -49,33 +49,58 @@ bool check_make_target(std::string_view target, std::string* error) {
   return true;
 }
 
-void append_make_target(std::string& line, std::string_view target, const FileEntry& file) {
+namespace {
+
+// The template with each placeholder's name handed to `put`; false as soon
+// as `put` refuses one.
+template <typename Put>
+bool fill_template(std::string& line, std::string_view target, const FileEntry& file, Put put) {
   std::size_t at = 0;
   while (at < target.size()) {
     const std::size_t open = target.find('{', at);
     if (open == std::string_view::npos) {
       line.append(target.substr(at));
-      return;
+      return true;
     }
     line.append(target.substr(at, open - at));
     std::size_t length = 0;
+    bool put_in = true;
     switch (placeholder(target.substr(open), &length)) {
       case Field::kPath:
-        append_make_path(line, path_without_extension(file.path));
+        put_in = put(line, path_without_extension(file.path));
         break;
       case Field::kName:
-        append_make_path(line, file_name_without_extension(file.path));
+        put_in = put(line, file_name_without_extension(file.path));
         break;
       case Field::kShownName:
-        append_make_path(line, file.base_name);
+        put_in = put(line, file.base_name);
         break;
       case Field::kNone:  // not a placeholder after all: kept as it stands
         length = 1;
         line.push_back('{');
         break;
     }
+    if (!put_in) return false;
     at = open + length;
   }
+  return true;
+}
+
+}  // namespace
+
+bool append_make_target(std::string& line, std::string_view target, const FileEntry& file) {
+  return fill_template(line, target, file, [](std::string& out, std::string_view name) {
+    return append_make_path(out, name, MakeRole::kTarget);
+  });
+}
+
+std::string make_target_name(std::string_view target, const FileEntry& file) {
+  std::string name;
+  fill_template(name, target, file, [](std::string& out, std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
+  return name;
 }
 
 }  // namespace mbrgrid

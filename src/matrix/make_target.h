@@ -22,7 +22,13 @@ inline constexpr std::string_view kDefaultMakeTarget = "{path}.o";
 bool check_make_target(std::string_view target, std::string* error);
 
 // Appends the target of `file`'s rule. `target` must pass check_make_target.
-void append_make_target(std::string& line, std::string_view target, const FileEntry& file);
+// False, with the line cut where it was, when a name put in is a path make
+// cannot read back as a target (see append_make_path).
+bool append_make_target(std::string& line, std::string_view target, const FileEntry& file);
+
+// The target of `file`'s rule as make names it once read: the names put in
+// as they are, not escaped.
+std::string make_target_name(std::string_view target, const FileEntry& file);
 
 }  // namespace mbrgrid
 

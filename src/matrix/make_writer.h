@@ -3,11 +3,14 @@
 #ifndef MBRGRID_MATRIX_MAKE_WRITER_H_
 #define MBRGRID_MATRIX_MAKE_WRITER_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "matrix/answer.h"
 #include "matrix/make_target.h"
 #include "matrix/output_writer.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -18,8 +21,13 @@ namespace mbrgrid {
 // then "MEMBER_FILE:" for each member file named, in order of first
 // appearance, so that make goes on when the file is deleted. Paths as
 // append_make_path writes them, LF line ends.
+//
+// A program whose rule make could not read back (a path it cannot express,
+// a target that is the program or one of its members) gets no rule, and a
+// note in *notes names it. Two programs with one target are named in a note.
 void write_make_rules(const Answer& answer, OutputWriter& out,
-                      std::string_view target = kDefaultMakeTarget);
+                      std::string_view target = kDefaultMakeTarget,
+                      std::vector<Diagnostic>* notes = nullptr);
 
 }  // namespace mbrgrid
 

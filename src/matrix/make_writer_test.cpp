@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
@@ -21,8 +22,15 @@ class WriteMakeRulesTest : public testing::Test {
   }
   std::string rules(std::string_view target = kDefaultMakeTarget) {
     OutputWriter out(files, "deps.mk");
+    std::vector<Diagnostic> notes;
     EXPECT_TRUE(write_output_for_test(
-        out, [&](OutputWriter& written) { write_make_rules(answer, written, target); }));
+        out, [&](OutputWriter& written) { write_make_rules(answer, written, target, &notes); }));
+    said.clear();
+    incomplete = false;
+    for (const Diagnostic& note : notes) {
+      said += note.text + "\n";
+      if (implied_status(note.kind) == RunStatus::kIncomplete) incomplete = true;
+    }
     return files.file("deps.mk");
   }
 
@@ -30,6 +38,8 @@ class WriteMakeRulesTest : public testing::Test {
   Answer answer;
   CapturingConsole console;
   MemoryFileSystem files;
+  bool incomplete = false;
+  std::string said;  // the notes, one line each
 };
 
 TEST_F(WriteMakeRulesTest, EachProgramDependsOnTheFilesOfItsMarkedColumns) {
@@ -84,6 +94,46 @@ TEST_F(WriteMakeRulesTest, AFileOfBothPassesIsListedAsAMemberOfItself) {
             "A.o: A.CBL A.CBL\n"
             "X.o: X.CBL A.CBL\n"
             "A.CBL:\n");
+}
+
+TEST_F(WriteMakeRulesTest, ARuleMakeCouldNotReadIsLeftOutWithANote) {
+  // P;1 cannot be written; Q's member A;X neither; R is its own target;
+  // S.o's member is its target; the files of T and U, and V's member
+  // W*, can.
+  prepare("P~1.CBL: A; Q.CBL: A~X; R.o: A; S.CBL: S; T.CBL: A; U.CBL: W*",
+          "A.CPY:; A~X.CPY:; S.o:; W*.CPY:");
+  // The description parts files at ";": the paths get theirs afterwards.
+  auto with_semicolons = [](std::string& path) {
+    for (char& c : path) c = c == '~' ? ';' : c;
+  };
+  for (FileEntry& file : tables->files.entries()) with_semicolons(file.path);
+  for (std::string& path : answer.columns.member_file) with_semicolons(path);
+  EXPECT_EQ(rules(),
+            "T.o: T.CBL A.CPY\n"
+            "U.o: U.CBL W\\*.CPY\n"
+            "A.CPY:\n");
+  EXPECT_TRUE(incomplete);
+  EXPECT_EQ(said,
+            "the make rule of P;1.CBL is left out: make cannot read the path P;1.CBL back\n"
+            "the make rule of Q.CBL is left out: make cannot read the path A;X.CPY back\n"
+            "the make rule of R.o is left out: its target would be the program "
+            "itself\n"
+            "the make rule of S.CBL is left out: its target would be its member file "
+            "S.o\n");
+}
+
+TEST_F(WriteMakeRulesTest, ProgramsThatShareAnObjectFileAreNamed) {
+  prepare("P1.cbl: A; P1.cob: B; P2.cbl:", "A.CPY:; B.CPY:", "src/");
+  EXPECT_EQ(rules(),
+            "src/P1.o: src/P1.cbl A.CPY\n"
+            "src/P1.o: src/P1.cob B.CPY\n"
+            "src/P2.o: src/P2.cbl\n"
+            "A.CPY:\n"
+            "B.CPY:\n");
+  EXPECT_FALSE(incomplete);
+  EXPECT_EQ(said,
+            "src/P1.cbl and src/P1.cob share the target src/P1.o; make joins their "
+            "rules\n");
 }
 
 }  // namespace

@@ -31,8 +31,29 @@ enum class OpenResult {
   kOk,
   kNotFound,          // the file does not exist (any more)
   kPermissionDenied,  // the file may not be read
+  kTooManyOpen,       // the process or the system has no descriptor left
+  kNotRegular,        // not a regular file (any more)
   kOtherError,
 };
+
+// The reason of a failed open as the system words it.
+inline const char* open_result_reason(OpenResult result) {
+  switch (result) {
+    case OpenResult::kOk:
+      return "";
+    case OpenResult::kNotFound:
+      return "No such file or directory";
+    case OpenResult::kPermissionDenied:
+      return "Permission denied";
+    case OpenResult::kTooManyOpen:
+      return "Too many open files";
+    case OpenResult::kNotRegular:
+      return "not a regular file";
+    case OpenResult::kOtherError:
+      break;
+  }
+  return "the system refused it";
+}
 
 // An input file of its own, read no further than the size it had when
 // opened; closed when destroyed.
@@ -88,6 +109,11 @@ class FileSystem {
   // platform's rules. False when `directory` cannot be listed.
   virtual bool list_subdirectories(const std::string& directory,
                                    std::vector<std::string>* names) = 0;
+
+  // Why `directory`, whose listing just failed, cannot be listed: the
+  // system's reason, or empty when there is nothing to tell (it does not
+  // exist, or it vanished).
+  virtual std::string listing_failure(const std::string& /*directory*/) { return {}; }
 
   // The identity of the file at `path`, links followed; false when there is
   // no such file.

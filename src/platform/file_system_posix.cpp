@@ -9,7 +9,9 @@
 
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
+#include "platform/long_path_posix.h"
 #include "platform/size_limited_input.h"
+#include "platform/standard_streams.h"
 
 namespace mbrgrid {
 
@@ -62,16 +64,17 @@ OpenResult open_for_reading(const std::string& path, int* descriptor, std::uint6
   // O_NONBLOCK: a FIFO put in place of a file since the search must not
   // hang the run. A regular file reads as it would without it, so it stays
   // set: two system calls a file fewer (the read clears it if need be).
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open_long_path(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return OpenResult::kNotFound;
     if (errno == EACCES || errno == EPERM) return OpenResult::kPermissionDenied;
+    if (errno == EMFILE || errno == ENFILE) return OpenResult::kTooManyOpen;
     return OpenResult::kOtherError;
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return OpenResult::kOtherError;
+    return OpenResult::kNotRegular;
   }
   *descriptor = fd;
   *size = static_cast<std::uint64_t>(info.st_size);
@@ -101,7 +104,7 @@ class PosixFileSystem : public FileSystem {
 
   bool list_entries(const std::string& directory, std::vector<std::string>* names,
                     std::vector<EntryKind>* kinds) override {
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    DIR* dir = open_listing(directory);
     if (dir == nullptr) return false;
     names->clear();
     kinds->clear();
@@ -116,7 +119,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   bool list_subdirectories(const std::string& directory, std::vector<std::string>* names) override {
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    DIR* dir = open_listing(directory);
     if (dir == nullptr) return false;
     names->clear();
     errno = 0;
@@ -134,7 +137,7 @@ class PosixFileSystem : public FileSystem {
 #endif
       struct stat info;
       int saved = errno;
-      if (::lstat(path_in_directory(directory, std::string(name)).c_str(), &info) == 0 &&
+      if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
           S_ISDIR(info.st_mode)) {
         names->emplace_back(name);
       }
@@ -145,17 +148,28 @@ class PosixFileSystem : public FileSystem {
     return ok;
   }
 
+  std::string listing_failure(const std::string& directory) override {
+    DIR* dir = open_listing(directory);
+    if (dir != nullptr) {
+      ::closedir(dir);
+      return {};
+    }
+    // Gone while the search went on, or never there: nothing to tell.
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return std::strerror(errno);
+  }
+
   bool is_ordinary_file(const std::string& directory, const std::string& name) override {
     // A name that begins with a period is this platform's hidden file.
     if (name.empty() || name[0] == '.') return false;
     struct stat info;
-    if (::stat(path_in_directory(directory, name).c_str(), &info) != 0) return false;
+    if (stat_long_path(path_in_directory(directory, name), &info, true) != 0) return false;
     return S_ISREG(info.st_mode);
   }
 
   bool file_id(const std::string& path, FileId* id) override {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return false;
+    if (stat_long_path(path, &info, true) != 0) return false;
     *id = FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return true;
   }
@@ -177,6 +191,10 @@ class PosixFileSystem : public FileSystem {
     return output;
   }
   std::unique_ptr<WritableFile> standard_output(std::string* error) override {
+    if (standard_output_was_closed()) {
+      *error = std::strerror(EBADF);
+      return nullptr;
+    }
     if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) {
       *error = std::strerror(errno);
       return nullptr;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/c_getfname.h"
@@ -733,6 +735,79 @@ TEST_F(InputSizeTest, AProcFileThatReadsWithoutEndEndsAtOnce) {
   std::uint64_t size = 1;
   EXPECT_TRUE(input->held_more(&size));
   EXPECT_EQ(size, 0u);
+}
+
+// An output that is not a regular file: a device, a FIFO, a descriptor's
+// name under /proc. It is opened and written where it is, never replaced by
+// a regular file, and no temporary is made beside it.
+class InPlaceOutputTest : public PosixOutputTest {
+ protected:
+  // A character device of this machine's memory driver, made in the tree.
+  bool make_device(const std::string& name, unsigned minor) {
+    return ::mknod(tree.path(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+  }
+  mode_t type_of(const std::string& name) {
+    struct stat info {};
+    if (::lstat(tree.path(name).c_str(), &info) != 0) return 0;
+    return info.st_mode & S_IFMT;
+  }
+};
+
+TEST_F(InPlaceOutputTest, ADeviceIsWrittenInPlaceAlsoThroughALink) {
+  if (!make_device("null", 3)) GTEST_SKIP() << "no device nodes can be made here";
+  fs::create_symlink("null", tree.path("LINK.MUG"));
+  for (const char* name : {"null", "LINK.MUG"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(write_file(tree.path(name), "new\r\n")) << error;
+    EXPECT_EQ(type_of("null"), S_IFCHR);
+    EXPECT_EQ(type_of("LINK.MUG"), S_IFLNK);
+    EXPECT_EQ(temporaries_in(tree.root()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(InPlaceOutputTest, AFullDeviceFailsWithTheReasonAndStays) {
+  if (!make_device("full", 7)) GTEST_SKIP() << "no device nodes can be made here";
+  EXPECT_FALSE(write_file(tree.path("full"), "new\r\n"));
+  EXPECT_EQ(error, "No space left on device");
+  EXPECT_EQ(type_of("full"), S_IFCHR);
+  EXPECT_EQ(temporaries_in(tree.root()), std::vector<std::string>{});
+}
+
+TEST_F(InPlaceOutputTest, AReaderOfAFifoGetsTheOutput) {
+  ASSERT_EQ(::mkfifo(tree.path("fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(tree.path("fifo"), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    received = content.str();
+  });
+  EXPECT_TRUE(write_file(tree.path("fifo"), "new\r\n")) << error;
+  reader.join();
+  EXPECT_EQ(received, "new\r\n");
+  EXPECT_EQ(type_of("fifo"), S_IFIFO);
+  EXPECT_EQ(temporaries_in(tree.root()), std::vector<std::string>{});
+}
+
+TEST_F(InPlaceOutputTest, ADescriptorNamedUnderProcIsWritten) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const bool written = write_file("/proc/self/fd/" + std::to_string(ends[1]), "new\r\n");
+  ::close(ends[1]);
+  char buffer[16] = {};
+  const ssize_t count = ::read(ends[0], buffer, sizeof buffer);
+  ::close(ends[0]);
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(std::string(buffer, count > 0 ? static_cast<std::size_t>(count) : 0), "new\r\n");
+}
+
+TEST_F(InPlaceOutputTest, ADirectoryIsNamedAsOne) {
+  fs::create_directory(tree.path("dir"));
+  for (const std::string name : {"dir", "dir/"}) {
+    EXPECT_FALSE(write_file(tree.path(name), "new\r\n")) << name;
+    EXPECT_EQ(error, "Is a directory") << name;
+  }
+  EXPECT_EQ(tree.entries(), std::vector<std::string>{"dir"});
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ OpenResult open_for_reading(const std::string& path, HANDLE* opened, std::uint64
         code == ERROR_LOCK_VIOLATION) {
       return OpenResult::kPermissionDenied;
     }
+    if (code == ERROR_TOO_MANY_OPEN_FILES) return OpenResult::kTooManyOpen;
     return OpenResult::kOtherError;
   }
   // A device (CON, a pipe) put in place of a file is not read.
@@ -204,6 +205,12 @@ class Win32Output : public WritableFile {
     // A read-only matrix is not replaced; the move would refuse it only once
     // the whole matrix had been written.
     DWORD existing = ::GetFileAttributesA(path.c_str());
+    // Said as the other platforms say it.
+    if ((existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) ||
+        (!path.empty() && (path.back() == '/' || path.back() == '\\'))) {
+      *error = "Is a directory";
+      return false;
+    }
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0 &&
         (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       *error = error_text(ERROR_ACCESS_DENIED);

@@ -274,11 +274,11 @@ TEST_F(Win32FileSystemTest, ReadOnlyOutputIsNotReplaced) {
 TEST_F(Win32FileSystemTest, OutputOverADirectoryFailsAndLeavesNothingBehind) {
   ASSERT_TRUE(::CreateDirectoryA(path("AA.MUG").c_str(), nullptr));
   std::string error;
-  std::unique_ptr<WritableFile> output = files_.create_output(path("AA.MUG"), &error);
-  ASSERT_TRUE(output) << error;
-  ASSERT_TRUE(output->write("x", &error)) << error;
-  EXPECT_FALSE(output->commit(&error));
-  EXPECT_FALSE(error.empty());
+  // Told at the open, before anything is written.
+  EXPECT_EQ(files_.create_output(path("AA.MUG"), &error), nullptr);
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(files_.create_output(path("AA.MUG") + "\\", &error), nullptr);
+  EXPECT_EQ(error, "Is a directory");
   EXPECT_EQ(entries(), std::vector<std::string>{"AA.MUG"});
   EXPECT_NE(::GetFileAttributesA(path("AA.MUG").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }

@@ -116,6 +116,15 @@ OutputCalls system_output_calls() {
 
 bool OutputFile::open(const std::string& path, std::string* error) {
   abandon();
+  // The kernel follows every link, /proc's names of descriptors included.
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    return open_in_place(path, existing, error);
+  }
+  if (!path.empty() && path.back() == '/') {
+    *error = std::strerror(EISDIR);
+    return false;
+  }
   std::string target = path;
   if (!follow_links(&target, error)) return false;
   directory_ = directory_part(target);
@@ -139,6 +148,24 @@ bool OutputFile::open(const std::string& path, std::string* error) {
   *error = "cannot create a file in " + shown_directory(directory_) + ": " + std::strerror(errno);
   close_all();
   return false;
+}
+
+// A device, a FIFO, a socket: what writes to it is its reader's or its
+// driver's business, so it is written where it stands; a temporary renamed
+// over it would put a regular file in its place.
+bool OutputFile::open_in_place(const std::string& path, const struct stat& existing,
+                               std::string* error) {
+  if (S_ISDIR(existing.st_mode)) {
+    *error = std::strerror(EISDIR);
+    return false;
+  }
+  fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  in_place_ = true;
+  return true;
 }
 
 bool OutputFile::create_named(std::string* error) {
@@ -224,6 +251,14 @@ bool OutputFile::give_name(std::string* error) {
 }
 
 bool OutputFile::commit(std::string* error) {
+  if (in_place_) {
+    in_place_ = false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) == 0) return true;
+    *error = std::strerror(errno);
+    return false;
+  }
   keep_attributes_of_replaced();
   if (calls_.sync(fd_) != 0 && errno != EINVAL) {
     *error = std::strerror(errno);
@@ -265,6 +300,7 @@ bool OutputFile::commit(std::string* error) {
 void OutputFile::abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  in_place_ = false;
   if (!temp_name_.empty()) {
     InterruptsHeld held;
     ::unlinkat(directory_fd_, temp_name_.c_str(), 0);

@@ -3,9 +3,12 @@
 // where the file system allows, so that not even SIGKILL leaves it behind),
 // with the replaced file's mode, group and extended attributes, renamed over
 // it only when complete, and the directory synced before success is told.
+// A target that exists and is not a regular file (a device, a FIFO, a
+// descriptor's name under /proc) is written in place instead.
 #ifndef MBRGRID_PLATFORM_OUTPUT_FILE_POSIX_H_
 #define MBRGRID_PLATFORM_OUTPUT_FILE_POSIX_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -45,6 +48,7 @@ class OutputFile : public WritableFile {
   void abandon();
 
  private:
+  bool open_in_place(const std::string& path, const struct stat& existing, std::string* error);
   bool create_named(std::string* error);
   bool give_name(std::string* error);
   void keep_attributes_of_replaced();
@@ -52,6 +56,7 @@ class OutputFile : public WritableFile {
 
   OutputCalls calls_;
   int fd_ = -1;
+  bool in_place_ = false;  // a file that is not regular, written where it stands
   int directory_fd_ = -1;
   std::string directory_;  // as the user would name it: "src/", or "" for here
   std::string name_;       // the final name in that directory

@@ -14,6 +14,10 @@ bool stream_is_terminal(std::FILE* stream) {
   return handle != -1 && ::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) != 0;
 }
 
+bool standard_output_was_closed() {
+  return false;
+}
+
 void open_closed_standard_streams() {
   // Files are opened as handles of their own, never as the C runtime's
   // descriptors 0 to 2: a closed standard stream cannot be taken over.

@@ -19,6 +19,8 @@ std::string open_failure(OpenResult result) {
     case OpenResult::kPermissionDenied:
       return "permission denied";
     case OpenResult::kOk:
+    case OpenResult::kTooManyOpen:
+    case OpenResult::kNotRegular:
     case OpenResult::kOtherError:
       break;
   }

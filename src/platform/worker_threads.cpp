@@ -1,10 +1,14 @@
 #include "platform/worker_threads.h"
 
+#include <algorithm>
+
 namespace mbrgrid {
 
-WorkerThreads::WorkerThreads(unsigned count, const std::function<void()>& body) {
+WorkerThreads::WorkerThreads(unsigned count, const std::function<void()>& body, StartWorker start) {
+  count = std::min(count, kMostWorkers);
   threads_.reserve(count);
-  for (unsigned i = 0; i < count; ++i) threads_.emplace_back(body);
+  while (threads_.size() < count && start(threads_, body)) {
+  }
 }
 
 WorkerThreads::~WorkerThreads() {

@@ -1,10 +1,12 @@
 #include "run/run_driver.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
+#include "matrix/own_output.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/change_source.h"
@@ -29,6 +31,23 @@ static_assert(kCopyrightLine.size() == 79);
 static_assert(kContactText.size() == 32 && kSecondContactText.size() == 46);
 
 constexpr std::string_view kClosingLabel = ">>>>> Output File Name :";
+
+// True when the file at `path` begins as one of this tool's answers.
+bool begins_as_own_output(FileSystem& files, const std::string& path) {
+  OpenResult opened = OpenResult::kOtherError;
+  std::unique_ptr<InputFile> input = files.open_reader(path, &opened);
+  if (input == nullptr) return false;
+  std::string start(kOwnOutputProbe, '\0');
+  std::size_t size = 0;
+  std::string error;
+  while (size < start.size()) {
+    const long count = input->read(start.data() + size, start.size() - size, &error);
+    if (count <= 0) break;
+    size += static_cast<std::size_t>(count);
+  }
+  start.resize(size);
+  return starts_as_own_output(start);
+}
 
 }  // namespace
 
@@ -102,6 +121,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   FileId output_id;
   if (!target.to_standard_output && platform.files.file_id(target.path, &output_id)) {
     request.output_id = output_id;
+    request.output_is_own = begins_as_own_output(platform.files, target.path);
   }
   ProcessReport report;
   // What the run says, and the status it ends with.
@@ -118,14 +138,23 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     }
     for (Diagnostic& note : changes.notes) diagnostics.report(std::move(note));
   }
-  if (process_files(request, *tables, platform.files, console, diagnostics, &report) ==
-      ProcessOutcome::kCompleted) {
-    if (progress != nullptr) progress->erase();
-    if (write_answer(*tables, options, target, platform, report, diagnostics,
-                     options.asks_about_changes() ? &changes.paths : nullptr) &&
-        !options.quiet) {
-      show_output_file_name(target.shown_name, console);
-    }
+  switch (process_files(request, *tables, platform.files, console, diagnostics, &report)) {
+    case ProcessOutcome::kCompleted:
+      if (progress != nullptr) progress->erase();
+      if (write_answer(*tables, options, target, platform, report, diagnostics,
+                       options.asks_about_changes() ? &changes.paths : nullptr) &&
+          !options.quiet) {
+        show_output_file_name(target.shown_name, console);
+      }
+      break;
+    case ProcessOutcome::kOutputIsInput:
+      diagnostics.report(Diagnostic(NoteKind::kOutputIsInput,
+                                    "the output " + target.shown_name + " is the input file " +
+                                        report.output_input + "; nothing was read or written",
+                                    report.output_input));
+      break;
+    case ProcessOutcome::kNotFound:
+      break;
   }
   return exit_status(diagnostics.status());
 }
@@ -153,7 +182,26 @@ int run_quietly(Platform& platform, const Options& options) {
 
 }  // namespace
 
+namespace {
+
+int run_command_line(Platform& platform, const std::vector<std::string>& arguments);
+
+}  // namespace
+
+// A failure no stage can go on from (memory, a thread): the run ends with
+// what it was, the output file left as it was, never by std::terminate.
 int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
+  try {
+    return run_command_line(platform, arguments);
+  } catch (const std::exception& failure) {
+    platform.console.note(std::string("the run stopped: ") + failure.what());
+  }
+  return kExitNoOutput;
+}
+
+namespace {
+
+int run_command_line(Platform& platform, const std::vector<std::string>& arguments) {
   Console& console = platform.console;
   Options options;
   std::string error;
@@ -171,5 +219,7 @@ int run_driver(Platform& platform, const std::vector<std::string>& arguments) {
   if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options);
   return run_with_options(platform, options, nullptr);
 }
+
+}  // namespace
 
 }  // namespace mbrgrid

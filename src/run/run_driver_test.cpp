@@ -222,5 +222,43 @@ TEST(QuietRunTest, OnlyAQuietRunOnATerminalDrawsProgressAndErasesItAtTheEnd) {
   }
 }
 
+// A file system that runs out of memory where a test says: in the readers of
+// the workers, or in the writing of the answer.
+class FailingFileSystem : public MemoryFileSystem {
+ public:
+  bool fail_readers = false;
+  bool fail_writes = false;
+  std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) override {
+    if (fail_readers) throw std::bad_alloc();
+    return MemoryFileSystem::open_reader(path, result);
+  }
+  std::unique_ptr<WritableFile> create_output(const std::string& path,
+                                              std::string* error) override {
+    if (!fail_writes) return MemoryFileSystem::create_output(path, error);
+    struct ThrowingOutput : WritableFile {
+      bool write(std::string_view, std::string*) override { throw std::bad_alloc(); }
+      bool commit(std::string*) override { return true; }
+    };
+    return std::make_unique<ThrowingOutput>();
+  }
+};
+
+TEST_F(RunDriverTest, AFailureThrownOnAnyThreadEndsTheRunWithAMessage) {
+  for (bool in_readers : {true, false}) {
+    SCOPED_TRACE(in_readers ? "on the workers of the scan" : "while the answer is written");
+    console = CapturingConsole();
+    auto failing = std::make_unique<FailingFileSystem>();
+    failing->add_file("S/P.CBL", "       DATA DIVISION.\n       COPY A.\n");
+    failing->add_file("S/Q.CBL", "");
+    failing->add_file("C/A.CPY", "");
+    failing->fail_readers = in_readers;
+    failing->fail_writes = !in_readers;
+    files_held = std::move(failing);
+    EXPECT_EQ(run({"-q", "--jobs", "4", "S/*.CBL", "C/*.CPY"}), kExitNoOutput);
+    EXPECT_EQ(console.err, "mbrgrid: the run stopped: std::bad_alloc\n");
+    EXPECT_EQ(files().files().size(), 3u);
+  }
+}
+
 }  // namespace
 }  // namespace mbrgrid

@@ -21,6 +21,7 @@ RunStatus implied_status(NoteKind kind) {
     case NoteKind::kNotFound:
     case NoteKind::kWordFoundNothing:
     case NoteKind::kCannotWrite:
+    case NoteKind::kOutputIsInput:
     case NoteKind::kCannotReadChanges:
       return RunStatus::kNoOutput;
     case NoteKind::kOptionFoundNothing:
@@ -29,6 +30,9 @@ RunStatus implied_status(NoteKind kind) {
     case NoteKind::kHeldMore:
     case NoteKind::kFileTableFull:
     case NoteKind::kMemberTableFull:
+    case NoteKind::kCannotOpen:
+    case NoteKind::kCannotList:
+    case NoteKind::kMakeRuleLeftOut:
       return RunStatus::kIncomplete;
     default:
       return RunStatus::kComplete;

@@ -39,6 +39,13 @@ enum class NoteKind : std::uint8_t {
   kUnusedCopyFiles,      // copy-member files no program reaches
   kHeadingCut,           // the heading line of the matrix cut short
   kHeadingGuard,         // a column without a member (its line)
+  kSharedTarget,         // two programs whose make rules make one target
+  // Something found was not read or held (continued).
+  kCannotOpen,       // why a file did not open (the note after its line)
+  kCannotList,       // a directory the search could not list
+  kMakeRuleLeftOut,  // a make rule make could not read back, not written
+  // The run ends without output (continued).
+  kOutputIsInput,  // the output is one of the files found: nothing is read
   // Said of the changed files a run is asked about.
   kChangeLineWithoutPath,  // a line of a change list without its paths (file, line)
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)

@@ -10,6 +10,12 @@
 // once an index. At most `window` results wait to be taken (at least two
 // batches a worker), so memory stays flat however many indexes there are.
 //
+// No more threads start than there are indexes or than kMostWorkers, and a
+// thread the system cannot start means one worker fewer; with none, the
+// calling thread does the work. An exception of the work or of the taking
+// stops the rest and is thrown again on the calling thread once every
+// worker has ended.
+//
 // The handing out in order is no operating-system matter; only the threads
 // themselves are (platform/worker_threads.h).
 #ifndef MBRGRID_SCAN_ORDERED_WORK_H_
@@ -18,6 +24,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -35,15 +42,16 @@ class OrderedSlots {
   }
 
   // The next indexes for a worker, [*begin, *end), once a slot is free;
-  // false when none is left.
+  // false when none is left or the work has failed.
   bool claim(std::size_t* begin, std::size_t* end) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (next_ < count_ && next_ >= taken_ + slots_.size()) {
+    if (!failure_ && next_ < count_ && next_ >= taken_ + slots_.size()) {
       ++workers_waiting_;
-      slot_free_.wait(lock, [&] { return next_ >= count_ || next_ < taken_ + slots_.size(); });
+      slot_free_.wait(
+          lock, [&] { return failure_ || next_ >= count_ || next_ < taken_ + slots_.size(); });
       --workers_waiting_;
     }
-    if (next_ >= count_) return false;
+    if (failure_ || next_ >= count_) return false;
     *begin = next_;
     *end = std::min({next_ + batch_, count_, taken_ + slots_.size()});
     next_ = *end;
@@ -69,15 +77,16 @@ class OrderedSlots {
   }
 
   // Waits for the result of `index`, the next in order, and returns how many
-  // results from it on are ready to be taken.
+  // results from it on are ready to be taken; 0 once the work has failed.
   std::size_t wait_for(std::size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!slots_[index % slots_.size()].ready) {
+    if (!failure_ && !slots_[index % slots_.size()].ready) {
       taker_waiting_ = true;
       waited_for_ = index;
-      result_ready_.wait(lock, [&] { return slots_[index % slots_.size()].ready; });
+      result_ready_.wait(lock, [&] { return failure_ || slots_[index % slots_.size()].ready; });
       taker_waiting_ = false;
     }
+    if (failure_) return 0;
     std::size_t ready = 1;
     while (index + ready < count_ && ready < slots_.size() &&
            slots_[(index + ready) % slots_.size()].ready) {
@@ -99,6 +108,21 @@ class OrderedSlots {
     if (wake) slot_free_.notify_all();
   }
 
+  // Keeps the first failure and stops everyone.
+  void fail(std::exception_ptr failure) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_) failure_ = std::move(failure);
+    }
+    slot_free_.notify_all();
+    result_ready_.notify_all();
+  }
+  // Thrown again on the calling thread, once the workers have ended.
+  void rethrow_failure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
  private:
   struct Slot {
     std::unique_ptr<Result> result;
@@ -115,41 +139,66 @@ class OrderedSlots {
   std::size_t workers_waiting_ = 0;
   bool taker_waiting_ = false;
   std::size_t waited_for_ = 0;
+  std::exception_ptr failure_;
 };
 
 template <typename Result, typename MakeState, typename Work, typename Take>
 void run_in_order(std::size_t count, unsigned workers, std::size_t window, std::size_t batch,
-                  MakeState make_state, Work work, Take take) {
+                  MakeState make_state, Work work, Take take, StartWorker start = start_worker) {
   if (count == 0) return;
-  if (workers <= 1) {
+  auto run_here = [&] {
     auto state = make_state();
     auto result = std::make_unique<Result>();
     for (std::size_t index = 0; index < count; ++index) {
       work(index, *state, *result);
       take(index, *result);
     }
+  };
+  const auto wanted = static_cast<unsigned>(std::min<std::size_t>({workers, count, kMostWorkers}));
+  if (wanted <= 1) {
+    run_here();
     return;
   }
   batch = std::max<std::size_t>(batch, 1);
-  window = std::max(window, 2 * batch * workers);
+  window = std::min(std::max(window, 2 * batch * wanted), count);
   OrderedSlots<Result> slots(count, window, batch);
-  WorkerThreads threads(workers, [&] {
-    auto state = make_state();
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    while (slots.claim(&begin, &end)) {
-      for (std::size_t index = begin; index < end; ++index) {
-        work(index, *state, slots.result_of(index));
-      }
-      slots.finish(begin, end);
+  {
+    WorkerThreads threads(
+        wanted,
+        [&] {
+          try {
+            auto state = make_state();
+            std::size_t begin = 0;
+            std::size_t end = 0;
+            while (slots.claim(&begin, &end)) {
+              for (std::size_t index = begin; index < end; ++index) {
+                work(index, *state, slots.result_of(index));
+              }
+              slots.finish(begin, end);
+            }
+          } catch (...) {
+            slots.fail(std::current_exception());
+          }
+        },
+        start);
+    if (threads.started() == 0) {
+      run_here();
+      return;
     }
-  });
-  for (std::size_t index = 0; index < count;) {
-    const std::size_t end = index + slots.wait_for(index);
-    for (std::size_t k = index; k < end; ++k) take(k, slots.result_of(k));
-    slots.release(index, end);
-    index = end;
+    try {
+      for (std::size_t index = 0; index < count;) {
+        const std::size_t ready = slots.wait_for(index);
+        if (ready == 0) break;
+        const std::size_t end = index + ready;
+        for (std::size_t k = index; k < end; ++k) take(k, slots.result_of(k));
+        slots.release(index, end);
+        index = end;
+      }
+    } catch (...) {
+      slots.fail(std::current_exception());
+    }
   }
+  slots.rethrow_failure();
 }
 
 // Indexes a worker claims at once: enough for each worker to come back

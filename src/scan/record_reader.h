@@ -42,6 +42,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/byte_source.h"
 #include "scan/fixed_form.h"
 #include "scan/source_format.h"
@@ -86,11 +90,30 @@ class RecordReader {
   // then tell it, the bytes after its length up to column 256 spaces.
   ReadOutcome next_line();
 
-  // As take_plain_lines, for lines of up to 256 columns ended by LF or CR LF
-  // that hold no other byte below 0x20. Only the `length` bytes from `line`
-  // on are the line's.
+  // Hands the lines that follow, ended by LF or CR LF, to `visit(const char*
+  // line, std::size_t length)`, one at a time and in order, as they stand in
+  // the buffer: any line, long or holding control bytes, up to the first
+  // 0x1A. `visit` answers kTaken to go on, kStop to stop after the line
+  // (take_plain_long_lines then returns false), or kNotPlain to leave the
+  // line to next_line(): a line that needs the rules (see
+  // is_plain_long_line) must not be taken as it stands. Only the `length`
+  // bytes from `line` on are the line's, though the 8 from `line` on can be
+  // read whatever its length.
+  enum class LineStep { kTaken, kStop, kNotPlain };
   template <typename Visit>
   bool take_plain_long_lines(Visit&& visit);
+
+  // True when the line handed over is the line next_line() would give: at
+  // most 256 columns and no byte below 0x20.
+  static bool is_plain_long_line(const char* line, std::size_t length) {
+    if (length > kLongLineWidth) return false;
+    unsigned char least = 0xFF;
+    for (std::size_t i = 0; i < length; ++i) {
+      auto c = static_cast<unsigned char>(line[i]);
+      least = c < least ? c : least;
+    }
+    return least >= 0x20;
+  }
 
   // The first bytes still to be read, `size` of them or all there are when
   // fewer; reads ahead as needed and takes nothing.
@@ -109,10 +132,8 @@ class RecordReader {
   // Bytes kept ahead of position_ when the source has more: enough to tell a
   // whole line of 80 columns ended by CR LF.
   static constexpr std::size_t kLookahead = kRecordWidth + 2;
-  // The same for a long line: its 256 columns, a CR LF, and the bytes the
-  // search for its end may read past them, a word at a time.
-  static constexpr std::size_t kLongLineSearch = kLongLineWidth + 8;
-  static constexpr std::size_t kLongLookahead = kLongLineSearch + 8;
+  // The same for a long line: its 256 columns and a CR LF.
+  static constexpr std::size_t kLongLookahead = kLongLineWidth + 2;
   static constexpr std::uint64_t kSpaceBytes = 0x2020202020202020;
   static constexpr std::uint64_t kTopBits = 0x8080808080808080;
 
@@ -155,19 +176,20 @@ class RecordReader {
     return kRecordWidth;
   }
 
-  // The offset of the first byte below 0x20 from `bytes` on, looked for a
-  // word at a time over at most kLongLineSearch bytes; that many or more
-  // when there is none.
-  static std::size_t first_control_byte_of_long_line(const char* bytes) {
-    for (std::size_t i = 0; i < kLongLineSearch; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, sizeof word);
-      if constexpr (std::endian::native == std::endian::big) word = byte_swapped(word);
-      std::uint64_t flagged = (word - kSpaceBytes) & ~word & kTopBits;
-      if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+#if defined(__SSE2__)
+  // The line feeds among the 64 bytes at `bytes`: bit i for byte i.
+  static std::uint64_t line_feeds_of_block(const char* bytes) {
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+      const auto found =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(part, line_feed)));
+      mask |= std::uint64_t{found} << (16 * i);
     }
-    return kLongLineSearch;
+    return mask;
   }
+#endif
 
   static std::uint64_t byte_swapped(std::uint64_t word) {
     std::uint64_t swapped = 0;
@@ -198,7 +220,10 @@ class RecordReader {
   ReadOutcome finish_record(std::size_t column);
 
   ByteSource* source_ = nullptr;
-  std::array<char, kBufferSize> buffer_{};
+  // Past the kBufferSize bytes read into it, a word of slack: a line that
+  // take_plain_long_lines() hands over can be read a word at a time from its
+  // start, whatever its length.
+  std::array<char, kBufferSize + 8> buffer_{};
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool source_done_ = false;  // no more bytes: the end, a 0x1A or a failed read
@@ -217,36 +242,65 @@ class RecordReader {
   std::string error_;
 };
 
+// The line ends are found 64 bytes at a time, as a mask of their places
+// where the target has vector instructions for it, by memchr otherwise and
+// in the last bytes before `limit`: either costs about as much per line
+// wherever the line ends.
 template <typename Visit>
 bool RecordReader::take_plain_long_lines(Visit&& visit) {
   if (source_ == nullptr || in_line_) return true;
   for (;;) {
-    if (end_ - position_ < kLongLookahead) {
-      if (source_done_) return true;
-      top_up(kLongLookahead);
-      if (end_ - position_ < kLongLookahead) return true;
-    }
+    if (end_ - position_ < kLongLookahead && !source_done_) top_up(kLongLookahead);
     const char* const start = buffer_.data();
-    const char* const last = start + (end_ - kLongLookahead);
+    const char* const stop = start + end_;
     const char* line = start + position_;
-    while (line <= last) {
-      std::size_t length = first_control_byte_of_long_line(line);
-      std::size_t step;
-      if (length <= kLongLineWidth && line[length] == '\n') {
-        step = length + 1;
-      } else if (length <= kLongLineWidth && line[length] == '\r' && line[length + 1] == '\n') {
-        step = length + 2;
-      } else {
+    // A 0x1A ends the file: the lines before it only.
+    const void* end_of_file = std::memchr(line, 0x1A, static_cast<std::size_t>(stop - line));
+    const char* const limit = end_of_file != nullptr ? static_cast<const char*>(end_of_file) : stop;
+    // Hands over the line that `line_feed` ends; false when the run ends
+    // here, position_ then set.
+    auto take = [&](const char* line_feed, bool* stopped) {
+      std::size_t length = static_cast<std::size_t>(line_feed - line);
+      if (length > 0 && line_feed[-1] == '\r') --length;
+      const LineStep step = visit(line, length);
+      if (step == LineStep::kNotPlain) {
         position_ = static_cast<std::size_t>(line - start);
-        return true;  // a tab, a lone CR, 0x1A, another control byte or a longer line
-      }
-      if (!visit(line, length)) {
-        position_ = static_cast<std::size_t>(line - start) + step;
         return false;
       }
-      line += step;
+      line = line_feed + 1;
+      if (step == LineStep::kStop) {
+        position_ = static_cast<std::size_t>(line - start);
+        *stopped = true;
+        return false;
+      }
+      return true;
+    };
+    bool stopped = false;
+#if defined(__SSE2__)
+    const char* searched = line;  // line feeds before it are in `mask` or taken
+    const char* base = line;
+    std::uint64_t mask = 0;
+    for (;;) {
+      while (mask == 0 && limit - searched >= 64) {
+        base = searched;
+        mask = line_feeds_of_block(searched);
+        searched += 64;
+      }
+      if (mask == 0) break;
+      const char* line_feed = base + std::countr_zero(mask);
+      mask &= mask - 1;
+      if (!take(line_feed, &stopped)) return !stopped;
+    }
+#endif
+    for (;;) {
+      const void* found = std::memchr(line, '\n', static_cast<std::size_t>(limit - line));
+      if (found == nullptr) break;
+      if (!take(static_cast<const char*>(found), &stopped)) return !stopped;
     }
     position_ = static_cast<std::size_t>(line - start);
+    // A 0x1A, the end of the data, or a line longer than what is left in
+    // the buffer: next_line() reads on.
+    if (limit != stop || source_done_ || end_ - position_ >= kLongLookahead) return true;
   }
 }
 

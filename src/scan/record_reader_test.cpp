@@ -397,8 +397,9 @@ std::vector<std::string> read_long_lines(std::string_view bytes, std::size_t chu
   std::vector<std::string> lines;
   for (;;) {
     reader->take_plain_long_lines([&](const char* line, std::size_t length) {
+      if (!RecordReader::is_plain_long_line(line, length)) return RecordReader::LineStep::kNotPlain;
       lines.emplace_back(line, length);
-      return true;
+      return RecordReader::LineStep::kTaken;
     });
     ReadOutcome outcome = reader->next_line();
     if (outcome != ReadOutcome::kRecord) {

@@ -119,11 +119,17 @@ SourceFormat detect_format(std::string_view head) {
     for (char c : line) {
       if (column >= 7) break;
       if (c == '\t') break;
-      if (column < 6 ? !(c == ' ' || (c >= '0' && c <= '9')) : !is_fixed_form_indicator(c)) {
+      // Only program text tells: control bytes and those past ASCII, as in
+      // a damaged or binary file, do not.
+      const bool text = c > ' ' && c < 0x7F;
+      if (text && (column < 6 ? !(c >= '0' && c <= '9') : !is_fixed_form_indicator(c))) {
         return SourceFormat::kFree;
       }
       ++column;
     }
+    // A directive sets the form of the lines after it: they tell nothing.
+    const std::size_t text = line.find_first_not_of(" \t", line.size() < 6 ? line.size() : 6);
+    if (text != std::string_view::npos && format_directive(line.substr(text))) break;
   }
   return SourceFormat::kFixed;
 }

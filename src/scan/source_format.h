@@ -34,8 +34,10 @@ std::optional<SourceFormat> format_directive(std::string_view text);
 // The format of a file whose first bytes are `head` (all of them, or a few
 // kilobytes): fixed when each of its first lines that hold anything but
 // spaces has the shape of a fixed-form record (digits or spaces in columns 1
-// to 6, a space or an indicator in column 7), free otherwise; a file without
-// such lines is fixed.
+// to 6, a space or an indicator in column 7; control bytes and bytes past
+// ASCII count for neither), free otherwise; a file without such lines is
+// fixed. The lines after a format directive are not looked at:
+// the directive sets their form.
 SourceFormat detect_format(std::string_view head);
 
 // How many bytes of a file detect_format looks at, at most.

@@ -136,6 +136,14 @@ TEST(DetectFormatTest, AFileOfFixedShapeIsFixed) {
        SourceFormat::kFree},
       {"a letter in column 7", "000100X COPY ABC.\n", SourceFormat::kFree},
       {"a short free line", "END.\n", SourceFormat::kFree},
+      {"NUL bytes in the sequence area",
+       std::string(6, '\0') + " COPY A.\n" + std::string(7, '\0') + "COPY B.\n",
+       SourceFormat::kFixed},
+      {"bytes past ASCII", "\xC3\xA9\xC3\xA9\xC3\xA9 COPY A.\n", SourceFormat::kFixed},
+      {"free lines after a directive",
+       fixed("DATA DIVISION.") + fixed(">>SOURCE FREE") + "COPY A.\n", SourceFormat::kFixed},
+      {"free lines after $SET", "      $SET SOURCEFORMAT\"FREE\"\nCOPY A.\n", SourceFormat::kFixed},
+      {"a free directive line first", ">>SOURCE FORMAT FREE\nCOPY A.\n", SourceFormat::kFree},
   };
   for (const Case& c : cases) EXPECT_EQ(detect_format(c.head), c.format) << c.what;
 }

@@ -361,14 +361,17 @@ class LineTaker {
     std::string_view base = without_directories(trim || rules_.whole_names ? name : trimmed(slot));
     if (rules_.whole_names || trim) return base;
     WordSlot padded = blank_text<kWordSlotWidth>();
-    std::memcpy(padded.data(), base.data(), base.size());
+    if (!base.empty()) std::memcpy(padded.data(), base.data(), base.size());
     slot = padded;
     return view(slot);
   }
 
   static WordSlot slot_of(std::string_view word) {
     WordSlot slot = blank_text<kWordSlotWidth>();
-    std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    // An empty word may have no data at all, which memcpy must not be given.
+    if (!word.empty()) {
+      std::memcpy(slot.data(), word.data(), word.size() < slot.size() ? word.size() : slot.size());
+    }
     return slot;
   }
 
@@ -608,28 +611,54 @@ ScanOutcome scan_fixed_form(RecordReader& reader, ByteSource& input, const ScanR
   return outcome;
 }
 
-// May the plain line of variable or free form at `line` start a statement
-// or a directive? False only when it surely does not: a comment line, a
-// blank one, or one whose first word does not begin with a keyword.
+// May the line of variable or free form at `line`, as it stands in the
+// reader's buffer, start a statement or a directive? False only when it
+// surely does not: a comment line, a blank one, or one whose first word does
+// not begin with a keyword. A control byte where it could change that (in
+// the sequence area and indicator column, before the first word or in its
+// first four bytes) asks for the exact test.
 inline bool may_be_long_statement(const char* line, std::size_t length, SourceFormat format) {
   std::size_t first = 0;
   if (format == SourceFormat::kVariable) {
-    if (length <= kProgramTextStart) return false;
+    if (length <= kProgramTextStart) {
+      for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(line[i]) < 0x20) return true;
+      }
+      return false;
+    }
+    unsigned char least = 0xFF;
+    for (std::size_t i = 0; i < kProgramTextStart; ++i) {
+      auto c = static_cast<unsigned char>(line[i]);
+      least = c < least ? c : least;
+    }
+    if (least < 0x20) return true;
     const char indicator = line[kIndicatorColumn];
     if (indicator == kCommentIndicator) return false;
     if (indicator != ' ') return true;
     first = kProgramTextStart;
   }
-  while (first + 8 <= length) {
+  // The usual indentation is told by one word of 8 bytes.
+  for (;;) {
     const std::size_t spaces = detail::leading_spaces(line + first);
     first += spaces;
-    if (spaces < 8) break;
+    if (spaces < 8 || first >= length) break;
   }
-  while (first < length && line[first] == ' ') ++first;
-  if (length - first < 4) return false;
-  if (format == SourceFormat::kFree && line[first] == '*' && line[first + 1] == '>') return false;
-  return detail::may_be_wide_keyword(line + first) ||
-         (format == SourceFormat::kFree && line[first] == '$');
+  if (first >= length) return false;
+  if (static_cast<unsigned char>(line[first]) < 0x20) return true;
+  if (length - first < 4) {
+    for (std::size_t i = first; i < length; ++i) {
+      if (static_cast<unsigned char>(line[i]) < 0x20) return true;
+    }
+    return false;
+  }
+  // Without jumps, as in may_be_statement: a *> comment is no keyword, and
+  // lines of each kind come at random.
+  std::uint32_t word;
+  std::memcpy(&word, line + first, sizeof word);
+  const unsigned control = ((word - 0x20202020u) & ~word & 0x80808080u) != 0;
+  const unsigned named = static_cast<unsigned>(detail::may_be_wide_keyword(line + first));
+  const unsigned dollar = format == SourceFormat::kFree && line[first] == '$';
+  return (control | named | dollar) != 0;
 }
 
 // The lines of fixed form up to the end, a stop or a switch of form.
@@ -667,14 +696,18 @@ bool take_long_lines(RecordReader& reader, FileScan& scan, LineTaker& taker) {
   bool looking_back = scan.exec_sql_before != 0;
   bool open = taker.statement_open();
   const SourceFormat format = scan.format;
+  using Step = RecordReader::LineStep;
   bool go_on = reader.take_plain_long_lines([&](const char* line, std::size_t length) {
-    ++line_no;
-    if (!open && !looking_back && !may_be_long_statement(line, length, format)) return true;
-    scan.line_no = line_no;
+    if (!open && !looking_back && !may_be_long_statement(line, length, format)) {
+      ++line_no;
+      return Step::kTaken;
+    }
+    if (!RecordReader::is_plain_long_line(line, length)) return Step::kNotPlain;
+    scan.line_no = ++line_no;
     const bool taken = taker.take_long_line(line, length);
     looking_back = scan.exec_sql_before != 0;
     open = taker.statement_open();
-    return taken && scan.format == format;
+    return taken && scan.format == format ? Step::kTaken : Step::kStop;
   });
   scan.line_no = line_no;
   if (!go_on) return false;

@@ -14,6 +14,7 @@ void clear_tables(Tables& tables, bool no_limits) {
   tables.whole_names = no_limits;
   tables.files.reset(no_limits ? 0 : kFileTableSize);
   tables.members.reset(no_limits ? 0 : kMemberTableSize);
+  tables.run_index.clear();
 }
 
 bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
@@ -37,7 +38,15 @@ bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no)
   // blank entry or past the table. The name is stripped once here, not at
   // every entry walked.
   std::string_view bare = without_trailing_spaces(name);
-  if (file.first_member != 0 && (tables.whole_names || bare.size() <= kNameWidth)) {
+  // Kept whole, the names of a run may be many: the index finds a repeat at
+  // once. An empty name ends the walk below, so a run holding one is walked.
+  const bool indexed = tables.whole_names && tables.run_index.usable(file.first_member);
+  if (indexed && file.first_member != 0) {
+    if (std::uint32_t index = tables.run_index.find(tables.members, file.first_member, bare)) {
+      ++tables.members.at(index).use_count;
+      return false;
+    }
+  } else if (file.first_member != 0 && (tables.whole_names || bare.size() <= kNameWidth)) {
     const std::size_t count = tables.member_count();
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
@@ -53,7 +62,9 @@ bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no)
   entry.member_name = kept_name(bare, tables.whole_names);
   entry.use_count = 1;
   entry.first_line = line_no % 100000;
-  if (file.first_member == 0) file.first_member = static_cast<std::uint32_t>(tables.member_count());
+  const auto index = static_cast<std::uint32_t>(tables.member_count());
+  if (file.first_member == 0) file.first_member = index;
+  if (tables.whole_names) tables.run_index.add(tables.members, file.first_member, index);
   return false;
 }
 

@@ -134,5 +134,37 @@ TEST_F(TableOpsTest, FullTableTakesNoNewNameButStillCountsRepeats) {
   EXPECT_EQ(file(2).first_member, 0);
 }
 
+// Without limits a file's run may be long: its repeats are found however
+// many names came before, in that file only, and after the tables are
+// cleared nothing of an earlier run is found.
+TEST_F(TableOpsTest, WithoutLimitsRepeatsAreFoundInLongRunsOfTheirFileOnly) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    clear_tables(*tables_, true);
+    ASSERT_TRUE(add_file_entry(*tables_, "A.CBL", "A.CBL", FileKind::kProgram));
+    for (int i = 0; i < 5000; ++i) {
+      record_member(*tables_, "MEMBER-" + std::to_string(i), 1);
+    }
+    for (int i : {0, 4999, 2500, 0}) {
+      record_member(*tables_, "MEMBER-" + std::to_string(i), 2);
+    }
+    close_member_run(*tables_);
+    ASSERT_EQ(tables_->member_count(), 5000u);
+    EXPECT_EQ(member(1).use_count, 3u);
+    EXPECT_EQ(member(5000).use_count, 2u);
+    EXPECT_EQ(member(2501).use_count, 2u);
+    EXPECT_EQ(member(2).use_count, 1u);
+    // Another file's names are its own entries, repeats within it counted.
+    scan("B.CBL", {"MEMBER-0", "MEMBER-1", "MEMBER-0", "NEW"});
+    close_member_run(*tables_);
+    ASSERT_EQ(tables_->member_count(), 5003u);
+    EXPECT_EQ(member(5001).member_name, "MEMBER-0");
+    EXPECT_EQ(member(5001).use_count, 2u);
+    EXPECT_EQ(member(5003).member_name, "NEW");
+    EXPECT_EQ(member(1).use_count, 3u);
+  }
+  EXPECT_EQ(console_.out, "");
+}
+
 }  // namespace
 }  // namespace mbrgrid

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/member_run_index.h"
 #include "scan/name.h"
 
 namespace mbrgrid {
@@ -74,6 +75,8 @@ struct Tables {
   MemberTable members;
   // Names are kept whole instead of cut to 8 characters.
   bool whole_names = false;
+  // The current file's names, when they are kept whole.
+  MemberRunIndex run_index;
 
   std::size_t file_count() const { return files.count(); }
   std::size_t member_count() const { return members.count(); }

@@ -165,11 +165,16 @@ std::vector<std::string> quoted_csv_fields(std::string_view line) {
   return out;
 }
 
-bool Tree::run_unprivileged(const std::vector<std::string>& arguments, RunResult* result) const {
+bool Tree::run_unprivileged(const std::vector<std::string>& arguments, RunResult* result,
+                            const std::vector<std::pair<std::string, unsigned>>& locked) const {
   // Another binary under test (wine) cannot be run as another user.
   const char* command = std::getenv("MBRGRID_COMMAND");
   if (command != nullptr && *command != '\0') return false;
   if (::geteuid() != 0) {
+    std::error_code ignored;
+    for (const auto& [directory, mode] : locked) {
+      fs::permissions(path(directory), static_cast<fs::perms>(mode), ignored);
+    }
     *result = run(arguments);
     return true;
   }
@@ -181,6 +186,9 @@ bool Tree::run_unprivileged(const std::vector<std::string>& arguments, RunResult
     if (entry.is_directory(ignored)) {
       fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add, ignored);
     }
+  }
+  for (const auto& [directory, mode] : locked) {
+    fs::permissions(path(directory), static_cast<fs::perms>(mode), ignored);
   }
   *result = run_command("setpriv --reuid=65534 --regid=65534 --clear-groups ", arguments);
   return true;

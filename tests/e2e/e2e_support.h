@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mbrgrid::e2e {
@@ -44,7 +45,10 @@ class Tree {
                            const std::vector<std::string>& arguments) const;
   // The same as an unprivileged user, so that permission bits hold even when
   // the tests run as root. Returns false when no such user can be had.
-  bool run_unprivileged(const std::vector<std::string>& arguments, RunResult* result) const;
+  // Each of `locked` (a directory and its mode bits) gets that mode once the
+  // rest of the tree is opened up for that user.
+  bool run_unprivileged(const std::vector<std::string>& arguments, RunResult* result,
+                        const std::vector<std::pair<std::string, unsigned>>& locked = {}) const;
   // Runs `command_line`, a shell command of another tool, in the tree.
   RunResult run_tool(const std::string& command_line) const;
 

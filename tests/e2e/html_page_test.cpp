@@ -40,39 +40,7 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, ',')) out.push_back(field);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
-}
-
-// The names must hold no comma: the matrix does not quote.
-Matrix csv_matrix(const std::string& csv) {
-  Matrix matrix;
-  std::stringstream in(csv);
-  std::string line;
-  std::getline(in, line);  // the title line
-  std::getline(in, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::vector<std::string> heading = fields(line);
-  for (std::size_t i = 1; i < heading.size(); ++i) matrix.members.push_back(trimmed(heading[i]));
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> row = fields(line);
-    matrix.programs.push_back(trimmed(row[0]));
-    std::string marks;
-    for (std::size_t i = 1; i <= matrix.members.size(); ++i) {
-      marks += i < row.size() && !row[i].empty() ? row[i][0] : ' ';
-    }
-    matrix.marks.push_back(marks);
-  }
-  return matrix;
-}
-
-// One RFC 4180 line of the pairs answer.
+// A line of the csv answers read back: quoted fields unquoted.
 std::vector<std::string> quoted_fields(std::string_view line) {
   std::vector<std::string> out(1);
   bool quoted = false;
@@ -91,6 +59,30 @@ std::vector<std::string> quoted_fields(std::string_view line) {
   }
   return out;
 }
+
+Matrix csv_matrix(const std::string& csv) {
+  Matrix matrix;
+  std::stringstream in(csv);
+  std::string line;
+  std::getline(in, line);  // the title line
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::vector<std::string> heading = quoted_fields(line);
+  for (std::size_t i = 1; i < heading.size(); ++i) matrix.members.push_back(trimmed(heading[i]));
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> row = quoted_fields(line);
+    matrix.programs.push_back(trimmed(row[0]));
+    std::string marks;
+    for (std::size_t i = 1; i <= matrix.members.size(); ++i) {
+      marks += i < row.size() && !row[i].empty() ? row[i][0] : ' ';
+    }
+    matrix.marks.push_back(marks);
+  }
+  return matrix;
+}
+
+// One RFC 4180 line of the pairs answer.
 
 // program and member -> via, from the pairs answer.
 std::map<std::pair<std::string, std::string>, std::string> vias(const std::string& pairs) {
