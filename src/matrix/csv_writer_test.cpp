@@ -168,6 +168,7 @@ TEST_F(WriteMatrixTest, TheFirstEntryOfEachColumnNamesIt) {
   answer.numbers.column.assign(4001, kNoColumn);
   answer.numbers.column[1] = answer.numbers.column[2] = 1;
   answer.numbers.column[4000] = 3;
+  answer.member_files.file.assign(4001, 0);  // resolved for the entries added too
   answer.columns = matrix_columns(*tables, answer.numbers, answer.member_files);
   ASSERT_TRUE(write("AA.MUG"));
   EXPECT_EQ(files.file("AA.MUG"), "AA.MUG,240305,001,003\r\n,FIRST   ,LAST\r\n");

@@ -346,6 +346,9 @@ TEST(Unattended, AFileThatDoesNotOpenIsNamedWithTheReason) {
 
 TEST(Unattended, TooManyOpenFilesIsSaidAndTheFileTriedAgain) {
   if (!testing_own_binary()) GTEST_SKIP() << "a POSIX limit of descriptors";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
   Tree tree;
   tree.write("C/M.CPY", "");
   // Programs long enough that the workers hold their files open together.
