@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "matrix/answer_formats.h"
+#include "platform/text_line_end.h"
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/memory_file_system.h"
@@ -31,7 +33,15 @@ TEST(WriteProgramListTest, TheProgramFilesOfTheRowsInRowOrder) {
     MemoryFileSystem files;
     OutputWriter out(files, OutputTo::kStandardOutput, "");
     ASSERT_TRUE(write_output_for_test(out, [&](OutputWriter& w) { write_program_list(shown, w); }));
-    EXPECT_EQ(files.standard_output(), c.list) << c.what;
+    std::string expected;
+    for (char ch : c.list) {
+      if (ch == '\n') {
+        expected += kTextLineEnd;
+      } else {
+        expected += ch;
+      }
+    }
+    EXPECT_EQ(files.standard_output(), expected) << c.what;
   }
   EXPECT_NE(find_answer_format("list"), nullptr);
   EXPECT_TRUE(find_answer_format("list")->to_standard_output);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_line_end.h"
 #include "support/capturing_console.h"
 #include "support/fake_status_terminal.h"
 #include "support/fixed_clock.h"
@@ -14,6 +15,9 @@
 
 namespace mbrgrid {
 namespace {
+
+// The list of the one program, as the platform ends its lines.
+const std::string kListOfP = "S/P.CBL" + std::string(kTextLineEnd);
 
 class RunDriverTest : public testing::Test {
  protected:
@@ -74,8 +78,8 @@ TEST_F(RunDriverTest, AnAnswerOnStandardOutputMovesTheConsoleLinesToStandardErro
        "program,member,mark,via,program_file,member_file\r\nP,B,I,A,S/P.CBL,C/B.CPY\r\n"},
       {{"--format=make", "S/*.CBL", "C/*.CPY"},
        "S/P.o: S/P.CBL C/A.CPY C/B.CPY\nC/A.CPY:\nC/B.CPY:\n"},
-      {{"--format=list", "S/*.CBL", "C/*.CPY"}, "S/P.CBL\n"},
-      {{"--changed", "C\\B.CPY", "S/*.CBL", "C/*.CPY"}, "S/P.CBL\n"},
+      {{"--format=list", "S/*.CBL", "C/*.CPY"}, kListOfP},
+      {{"--changed", "C\\B.CPY", "S/*.CBL", "C/*.CPY"}, kListOfP},
   };
   for (const auto& c : cases) {
     const std::string what = c.arguments[0] + " " + c.arguments[1];
@@ -163,7 +167,7 @@ TEST_F(RunDriverTest, ChangesFromStandardInputAnswerWithTheProgramsToRebuild) {
   files().add_file("S/R.CBL", "       DATA DIVISION.\n");
   files().set_standard_input("M\tC/A.CPY\nD\tS/GONE.CBL\nA\t\nM\tjcl/x.jcl\n");
   EXPECT_EQ(run({"--changed-from", "-", "S/*.CBL", "C/*.CPY"}), kExitComplete);
-  EXPECT_EQ(files().standard_output(), "S/P.CBL\n");
+  EXPECT_EQ(files().standard_output(), kListOfP);
   EXPECT_EQ(console.out, "");
   std::string notes;
   for (std::size_t at = console.err.find("mbrgrid: "); at != std::string::npos;

@@ -257,18 +257,6 @@ bool run_git(const Tree& tree, std::string_view arguments, std::string_view outp
   return std::system(command.c_str()) == 0;
 }
 
-// The fields of a line of the pairs, none of them quoted.
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> parts;
-  std::stringstream in(line);
-  std::string part;
-  while (std::getline(in, part, ',')) parts.push_back(part);
-  if (!parts.empty() && !parts.back().empty() && parts.back().back() == '\r') {
-    parts.back().pop_back();
-  }
-  return parts;
-}
-
 // The member name a path gives: its file name up to the first period, in
 // capitals.
 std::string member_of(const std::string& path) {
@@ -335,7 +323,8 @@ TEST(Changed, TheDiffOfTwoCommitsOfARealRepository) {
   std::stringstream pair_lines(pairs.out);
   std::getline(pair_lines, line);  // the heading
   while (std::getline(pair_lines, line)) {
-    const std::vector<std::string> field = fields(line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> field = quoted_csv_fields(line);
     ASSERT_EQ(field.size(), 6u) << line;
     if (changed_files.count(field[5]) != 0 || gone_or_new_names.count(field[1]) != 0) {
       to_rebuild.insert(field[4]);
