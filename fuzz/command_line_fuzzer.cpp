@@ -68,7 +68,8 @@ constexpr ModelOption kModelOptions[] = {
     {"output", 'o', true},     {"format", 0, true},      {"member", 0, true},
     {"jobs", 'j', true},       {"programs", 0, true},    {"copy", 0, true},
     {"quiet", 'q', false},     {"make-target", 0, true}, {"source-format", 0, true},
-    {"library", 0, true},      {"system", 0, true},
+    {"library", 0, true},      {"system", 0, true},      {"changed", 0, true},
+    {"changed-from", 0, true},
 };
 
 enum class ModelError { kNone, kUnknown, kAmbiguous, kMissingValue, kBadValue };
@@ -93,6 +94,8 @@ struct ModelCommandLine {
   std::vector<std::string> more_patterns;  // of --programs, --copy and --library
   std::optional<std::string> make_target;
   std::vector<std::string> system_members;
+  std::vector<std::string> changed;
+  std::vector<std::string> changed_from;
 };
 
 // A template whose every "{" begins {path}, {name} or {NAME}.
@@ -130,9 +133,11 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
   if (name == "no-limits" || name == "modern") line.no_limits = true;
   if (name == "output") line.output = value;
   if (name == "member") line.members.push_back(value);
+  if (name == "changed") line.changed.push_back(value);
+  if (name == "changed-from") line.changed_from.push_back(value);
   if (name == "format") {
     if (value != "csv" && value != "pairs" && value != "make" && value != "html" &&
-        value != "json" && value != "dot") {
+        value != "json" && value != "dot" && value != "list") {
       return false;
     }
     line.format = value;
@@ -336,6 +341,8 @@ ModelCommandLine check_options(const std::vector<std::string>& arguments, Option
         "every --programs, --copy and --library value");
   check(options.system_members == model.system_members, "every --system value, in order");
   check(options.make_target == model.make_target, "the last --make-target");
+  check(options.changed == model.changed && options.changed_from == model.changed_from,
+        "every --changed and --changed-from value, in order");
   check(options.asks_for_help() == model_asks_for_help(model), "the help decision");
   check(options.asks_for_usage() == (model_asks_for_help(model) || model.words.empty()),
         "the usage decision: help, or no word");
@@ -484,7 +491,8 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   // only end as a run ends.
   const bool matrix_file = !(model.output && *model.output == "-") &&
                            (!model.format || *model.format == "csv") && model.members.empty() &&
-                           model.more_patterns.empty() && model.system_members.empty();
+                           model.more_patterns.empty() && model.system_members.empty() &&
+                           model.changed.empty() && model.changed_from.empty();
   if (!matrix_file) {
     check(status == kExitComplete || status == kExitNoOutput || status == kExitIncomplete,
           "the run ends with one of its statuses");

@@ -21,6 +21,7 @@
 
 #include "matrix/answer.h"
 #include "matrix/change_match.h"
+#include "scan/diagnostics.h"
 
 namespace mbrgrid {
 
@@ -43,7 +44,9 @@ struct AffectedPrograms {
   // The columns of the members the changes name, ascending: those an answer
   // restricted to the changes keeps.
   std::vector<std::uint32_t> columns;
-  std::vector<std::string> notes;  // without the tool's prefix
+  // Of the hidden files, the deleted programs and the paths that lead to
+  // no program, in the order of the changes, the last at the end.
+  std::vector<Diagnostic> notes;
 };
 
 // How many paths the note of the paths that lead to no program names.
@@ -51,6 +54,10 @@ inline constexpr std::size_t kNamedUnaffected = 3;
 
 // Reads the marks of the answer's rows; `changes` matched against its tables.
 AffectedPrograms affected_programs(const Answer& answer, std::span<const MatchedChange> changes);
+
+// The answer restricted to the changes: the rows of the affected programs,
+// and of the columns it keeps those of the changed members.
+Answer answer_for_changes(const Answer& answer, const AffectedPrograms& affected);
 
 }  // namespace mbrgrid
 

@@ -97,8 +97,18 @@ class AffectedProgramsTest : public testing::Test {
       input.id = id_of(path);
       inputs.push_back(input);
     }
-    const std::vector<MatchedChange> matched = match_changes(*tables, ids, inputs);
+    const std::vector<MatchedChange> matched =
+        match_changes(*tables, answer.member_files, ids, inputs);
     const AffectedPrograms result = affected_programs(answer, matched);
+    // The answer for the changes holds their rows and columns alone.
+    const Answer restricted = answer_for_changes(answer, result);
+    std::vector<std::uint32_t> rows;
+    for (const AffectedProgram& program : result.programs) {
+      rows.push_back(static_cast<std::uint32_t>(program.file_index));
+    }
+    EXPECT_EQ(restricted.rows, rows);
+    EXPECT_EQ(restricted.columns.kept, result.columns);
+    EXPECT_EQ(restricted.columns.count, answer.columns.count);
     std::string text;
     for (const AffectedProgram& program : result.programs) {
       EXPECT_EQ(tables->files.at(program.file_index).path, program.path);
@@ -117,7 +127,7 @@ class AffectedProgramsTest : public testing::Test {
       text += ")";
     }
     text += " /";
-    for (const std::string& note : result.notes) text += " " + note + ";";
+    for (const Diagnostic& note : result.notes) text += " " + note.text + ";";
     text += " columns";
     for (std::uint32_t column : result.columns)
       text += " " + std::string(answer.columns.name(*tables, column));
@@ -177,6 +187,55 @@ TEST_F(AffectedProgramsTest, EachKindOfChangeLeadsToItsPrograms) {
     EXPECT_EQ(affected(c.changes), c.expected) << c.what;
     tables = std::make_unique<Tables>();
     ids.clear();
+  }
+}
+
+TEST_F(AffectedProgramsTest, TheColumnsKeptAreTheChangedOnesThatMemberKeeps) {
+  // Only ADDR and LOOPB are kept; CUST and ADDR changed.
+  AnswerRequest request;
+  request.members = {"addr", "LOOPB"};
+  tables = std::make_unique<Tables>();
+  clear_tables(*tables, false);
+  add_pass(*tables, kPrograms, FileKind::kProgram);
+  add_pass(*tables, kCopies, FileKind::kCopyMember);
+  answer = answer_for_test(*tables, console, request);
+  std::vector<ChangeInput> inputs(2);
+  inputs[0].path = "lib1/CUST.cpy";
+  inputs[1].path = "lib3/ADDR.cpy";
+  std::vector<std::optional<FileId>> no_ids;
+  const AffectedPrograms result =
+      affected_programs(answer, match_changes(*tables, answer.member_files, no_ids, inputs));
+  const Answer restricted = answer_for_changes(answer, result);
+  std::string kept;
+  for (std::uint32_t column : restricted.columns.kept) {
+    kept += std::string(answer.columns.name(*tables, column)) + " ";
+  }
+  EXPECT_EQ(kept, "ADDR ");
+  EXPECT_EQ(restricted.rows.size(), 2u);  // BILL and PAY, by CUST and by ADDR
+}
+
+TEST_F(AffectedProgramsTest, TheNotesCarryWhatTheyAreAbout) {
+  std::vector<ChangeInput> inputs(4);
+  inputs[0].path = "lib3/CUST.cpy";
+  inputs[1].path = "src/GONE.cbl";
+  inputs[1].side = ChangeSide::kDeleted;
+  inputs[1].program_pattern = true;
+  inputs[2].path = "jcl/RUN.jcl";
+  inputs[2].id = FileId{2, 1};
+  inputs[3].path = "README";
+  inputs[3].id = FileId{2, 2};
+  const AffectedPrograms result =
+      affected_programs(answer, match_changes(*tables, answer.member_files, ids, inputs));
+  ASSERT_EQ(result.notes.size(), 3u);
+  EXPECT_EQ(result.notes[0].kind, NoteKind::kChangedFileHidden);
+  EXPECT_EQ(result.notes[0].file, "lib3/CUST.cpy");
+  EXPECT_EQ(result.notes[0].names, (std::vector<std::string>{"CUST", "lib1/CUST.cpy"}));
+  EXPECT_EQ(result.notes[1].kind, NoteKind::kChangedProgramDeleted);
+  EXPECT_EQ(result.notes[1].file, "src/GONE.cbl");
+  EXPECT_EQ(result.notes[2].kind, NoteKind::kChangesLeadNowhere);
+  EXPECT_EQ(result.notes[2].names, (std::vector<std::string>{"jcl/RUN.jcl", "README"}));
+  for (const Diagnostic& note : result.notes) {
+    EXPECT_EQ(implied_status(note.kind), RunStatus::kComplete) << note.text;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "matrix/csv_writer.h"
 #include "matrix/dot_writer.h"
 #include "matrix/html_writer.h"
+#include "matrix/list_writer.h"
 #include "matrix/make_writer.h"
 #include "matrix/pairs_writer.h"
 
@@ -48,18 +49,24 @@ void json_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& o
   write_json(answer, facts.run != nullptr ? *facts.run : no_run, out);
 }
 
+void list_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Diagnostics&,
+                 std::vector<Diagnostic>&) {
+  write_program_list(answer, out);
+}
+
 void dot_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Diagnostics&,
                 std::vector<Diagnostic>&) {
   write_dot(answer, out);
 }
 
-constexpr std::array<AnswerFormat, 6> kFormats = {{
+constexpr std::array<AnswerFormat, 7> kFormats = {{
     {"csv", false, false, csv_answer},
     {"pairs", true, false, pairs_answer},
-    {"make", true, false, make_answer},
+    {"make", true, false, make_answer, false},
     {"html", true, true, html_answer},
     {"json", true, true, json_answer},
-    {"dot", true, false, dot_answer},
+    {"dot", true, false, dot_answer, false},
+    {"list", true, false, list_answer},
 }};
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "matrix/affected_programs.h"
 #include "matrix/answer.h"
 #include "matrix/html_writer.h"
 #include "matrix/json_writer.h"
@@ -32,6 +33,10 @@ struct AnswerFacts {
   // Everything the run knows beside the answer, for the answers that tell
   // it all; null: none.
   const JsonRun* run = nullptr;
+  // Asked about changes: the programs they lead to, each with the changed
+  // paths, members, marks and vias that lead there (the answer holds those
+  // rows and the changed members' columns alone); null otherwise.
+  const AffectedPrograms* changes = nullptr;
 };
 
 struct AnswerFormat {
@@ -45,13 +50,17 @@ struct AnswerFormat {
   // once the output is in place.
   void (*write)(const Answer& answer, const AnswerFacts& facts, OutputWriter& out,
                 Diagnostics& diagnostics, std::vector<Diagnostic>& once_written);
+  // Asked about changes, the writer is given only the programs to rebuild
+  // and the changed members' columns; otherwise the whole answer (make
+  // rules of every program, the whole graph).
+  bool narrows_to_changes = true;
 };
 
 // Every format, the default (csv) first.
 std::span<const AnswerFormat> answer_formats();
 // The format of that name, or null.
 const AnswerFormat* find_answer_format(std::string_view name);
-// "csv, pairs, make, html, json or dot".
+// "csv, pairs, make, html, json, dot or list".
 std::string answer_format_names();
 
 // The one place an answer is written: opens `out`, has the format's writer

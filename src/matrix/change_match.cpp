@@ -1,6 +1,9 @@
 #include "matrix/change_match.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 #include "scan/name.h"
 
@@ -8,35 +11,7 @@ namespace mbrgrid {
 
 namespace {
 
-// The first copy-member file of each base name, in scan order: the file a
-// COPY of that name brings in, which hides every later one.
-class MemberFileIndex {
- public:
-  explicit MemberFileIndex(const Tables& tables) : tables_(tables) {
-    for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-      if (tables.files.at(i).kind == FileKind::kCopyMember) files_.push_back(i);
-    }
-    std::stable_sort(files_.begin(), files_.end(), [&](std::size_t a, std::size_t b) {
-      return name_less(tables.files.at(a).base_name, tables.files.at(b).base_name);
-    });
-  }
-
-  // The index of the file that `name` resolves to, 0 when none.
-  std::size_t winner(std::string_view name) const {
-    auto found = std::lower_bound(files_.begin(), files_.end(), name,
-                                  [&](std::size_t file, std::string_view wanted) {
-                                    return name_less(tables_.files.at(file).base_name, wanted);
-                                  });
-    if (found == files_.end() || !same_name(tables_.files.at(*found).base_name, name)) return 0;
-    return *found;
-  }
-
- private:
-  const Tables& tables_;
-  std::vector<std::size_t> files_;
-};
-
-void add_file_match(const Tables& tables, const MemberFileIndex& index, std::size_t file_index,
+void add_file_match(const Tables& tables, const MemberFiles& member_files, std::size_t file_index,
                     std::vector<ChangeMatch>& matches) {
   const FileEntry& file = tables.files.at(file_index);
   ChangeMatch match;
@@ -45,7 +20,8 @@ void add_file_match(const Tables& tables, const MemberFileIndex& index, std::siz
     match.kind = MatchKind::kProgram;
   } else {
     match.name = file.base_name;
-    const std::size_t winner = index.winner(file.base_name);
+    const std::size_t winner =
+        file_index < member_files.file_of_name.size() ? member_files.file_of_name[file_index] : 0;
     if (winner == file_index || winner == 0) {
       match.kind = MatchKind::kMemberFile;
     } else {
@@ -82,28 +58,46 @@ std::string base_name_of(std::string_view path, bool whole_names) {
   return kept_name(in_ascii_capitals(name), whole_names);
 }
 
-std::vector<MatchedChange> match_changes(const Tables& tables,
+std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
                                          std::span<const std::optional<FileId>> file_ids,
                                          std::span<const ChangeInput> changes) {
-  const MemberFileIndex index(tables);
-  // The run's paths in their normal form, for paths that do not exist.
-  std::vector<std::string> normal_paths;
-  normal_paths.reserve(tables.file_count());
-  for (const FileEntry& file : tables.files.entries())
-    normal_paths.push_back(normal_path(file.path));
+  // The run's files by identity and by the normal form of their paths: a
+  // path that exists is compared by identity with the files that have one,
+  // and by path with the others; one that does not, by path with all.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::size_t>> by_id;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_path;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_path_without_id;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    std::string normal = normal_path(tables.files.at(i).path);
+    const std::optional<FileId>& id = i <= file_ids.size() ? file_ids[i - 1] : std::nullopt;
+    if (id) {
+      by_id[{id->device, id->number}].push_back(i);
+    } else {
+      by_path_without_id[normal].push_back(i);
+    }
+    by_path[std::move(normal)].push_back(i);
+  }
+  auto add_files = [](const auto& map, const auto& key, std::vector<std::size_t>& files) {
+    auto found = map.find(key);
+    if (found != map.end()) files.insert(files.end(), found->second.begin(), found->second.end());
+  };
 
   std::vector<MatchedChange> matched;
   matched.reserve(changes.size());
+  std::vector<std::size_t> same;
   for (const ChangeInput& change : changes) {
     MatchedChange& result = matched.emplace_back();
     result.path = std::string(change.path);
     const std::string normal = normal_path(change.path);
-    for (std::size_t i = 1; i <= tables.file_count(); ++i) {
-      const bool has_id = i <= file_ids.size() && file_ids[i - 1];
-      const bool same =
-          change.id && has_id ? file_ids[i - 1] == change.id : normal_paths[i - 1] == normal;
-      if (same) add_file_match(tables, index, i, result.matches);
+    same.clear();
+    if (change.id) {
+      add_files(by_id, std::pair{change.id->device, change.id->number}, same);
+      add_files(by_path_without_id, normal, same);
+      std::sort(same.begin(), same.end());
+    } else {
+      add_files(by_path, normal, same);
     }
+    for (std::size_t i : same) add_file_match(tables, member_files, i, result.matches);
     if (!result.matches.empty()) continue;
     // A file that is there and that no pattern found is none of the run's,
     // unless the change took it away.

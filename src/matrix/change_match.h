@@ -2,7 +2,6 @@
 // copy-member files it names, told by identity when the path exists and by
 // its path otherwise, and what each is to the matrix (a program, the file a
 // member name resolves to, a file hidden by an earlier one of its name).
-// Works on the file table in scan order, before the rows are sorted.
 #ifndef MBRGRID_MATRIX_CHANGE_MATCH_H_
 #define MBRGRID_MATRIX_CHANGE_MATCH_H_
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "scan/member_files.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -67,14 +67,15 @@ std::string normal_path(std::string_view path);
 // in capitals, cut to 8 characters unless names are kept whole.
 std::string base_name_of(std::string_view path, bool whole_names);
 
-// Matches each change to the files of `tables`, whose file table is in scan
-// order; file_ids[i - 1] is the identity of file i, when it has one. A path
+// Matches each change to the files of `tables`, the copy-member files told
+// apart by `member_files` (the winner of each name); file_ids[i - 1] is the
+// identity of file i, when it has one. A path
 // that exists is one of the run's files when a file of the run has its
 // identity; one that does not is one when a file of the run has its path.
 // A path that is none of them and does not exist, or was deleted or added,
 // stands for its base name, the member name it gave or may now give; a
 // deleted one that a program pattern would find was a program as well.
-std::vector<MatchedChange> match_changes(const Tables& tables,
+std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
                                          std::span<const std::optional<FileId>> file_ids,
                                          std::span<const ChangeInput> changes);
 

@@ -133,7 +133,16 @@ class FileSystem {
   // byte for byte (no line end is changed, on any platform), and what was
   // written stays written. Fails when the process has no standard output.
   virtual std::unique_ptr<WritableFile> standard_output(std::string* error) = 0;
+
+  // Reads standard input to its end into *text; false with *error set when
+  // a read fails.
+  virtual bool read_standard_input(std::string* text, std::string* error);
 };
+
+// Reads the whole of the file at `path` into *text, which it replaces; false
+// with *error saying why when the file does not open or a read fails.
+bool read_whole_file(FileSystem& files, const std::string& path, std::string* text,
+                     std::string* error);
 
 // The operating system's files.
 FileSystem& system_file_system();

@@ -8,6 +8,8 @@ AnswerTarget answer_target(const Options& options, Clock& clock) {
   AnswerTarget target;
   if (options.format != nullptr) {
     target.format = options.format;
+  } else if (options.asks_about_changes()) {
+    target.format = find_answer_format("list");
   } else if (!options.members.empty()) {
     target.format = find_answer_format("pairs");
   } else {

@@ -12,7 +12,8 @@
 namespace mbrgrid {
 
 struct AnswerTarget {
-  // --format, or pairs when only --member is given, or csv.
+  // --format, or list when changes are asked about, or pairs when --member
+  // is given, or csv.
   const AnswerFormat* format = nullptr;
   bool to_standard_output = false;
   // The file created, with every "\" read as "/"; empty for standard output.

@@ -1,42 +1,10 @@
 #include "run/argument_files.h"
 
-#include <array>
+#include "run/text_lines.h"
 
 namespace mbrgrid {
 
 namespace {
-
-std::string open_failure(OpenResult result) {
-  switch (result) {
-    case OpenResult::kNotFound:
-      return "no such file";
-    case OpenResult::kPermissionDenied:
-      return "permission denied";
-    case OpenResult::kOk:
-    case OpenResult::kTooManyOpen:
-    case OpenResult::kNotRegular:
-    case OpenResult::kOtherError:
-      break;
-  }
-  return "it is not a regular file, or it cannot be opened";
-}
-
-bool read_whole_file(FileSystem& files, const std::string& path, std::string* text,
-                     std::string* error) {
-  OpenResult opened = OpenResult::kOk;
-  std::unique_ptr<InputFile> input = files.open_reader(path, &opened);
-  if (input == nullptr) {
-    *error = open_failure(opened);
-    return false;
-  }
-  std::array<char, 4096> block;
-  for (;;) {
-    const long got = input->read(block.data(), block.size(), error);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    text->append(block.data(), static_cast<std::size_t>(got));
-  }
-}
 
 class Expander {
  public:
@@ -61,15 +29,11 @@ class Expander {
       *error_ = "cannot read argument file " + path + ": " + reason;
       return false;
     }
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    TextLines lines(text);
+    std::string_view line;
+    while (lines.next(&line)) {
       if (!line.empty() && line[0] == '#') continue;
-      if (!add(line, depth + 1)) return false;
+      if (!add(std::string(line), depth + 1)) return false;
     }
     return true;
   }

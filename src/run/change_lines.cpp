@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "run/text_lines.h"
+
 namespace mbrgrid {
 
 namespace {
@@ -77,15 +79,10 @@ std::string unquoted(std::string_view path) {
 }  // namespace
 
 void read_change_lines(std::string_view text, ChangeLines* lines) {
-  std::size_t number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  TextLines all(text);
+  std::string_view line;
+  while (all.next(&line)) {
+    const std::size_t number = all.number();
     if (is_blank(line)) continue;
 
     const std::size_t tab = line.find('\t');

@@ -101,6 +101,14 @@ bool add_system_member(Options& options, std::string_view value, std::string*) {
   options.system_members.emplace_back(value);
   return true;
 }
+bool add_changed(Options& options, std::string_view value, std::string*) {
+  options.changed.emplace_back(value);
+  return true;
+}
+bool add_changed_from(Options& options, std::string_view value, std::string*) {
+  options.changed_from.emplace_back(value);
+  return true;
+}
 bool set_quiet(Options& options, std::string_view, std::string*) {
   options.quiet = true;
   return true;
@@ -125,8 +133,11 @@ constexpr OptionSpec kOptions[] = {
     {"modern", 0, "", "the three above, --source-format auto, COPY over lines", set_modern},
     {"source-format", 0, "FORM", "fixed (default), variable, free or auto", set_source_format},
     {"output", 'o', "FILE", "write the output to FILE; - for standard output", set_output},
-    {"format", 0, "FMT", "csv (the matrix, default), pairs, make, html, json or dot", set_format},
-    {"member", 0, "NAME", "keep only the column of member NAME (repeatable)", add_member},
+    {"format", 0, "FMT", "csv (default), pairs, make, html, json, dot or list", set_format},
+    {"member", 0, "NAME", "keep only member NAME's column, any case (repeatable)", add_member},
+    {"changed", 0, "PATH", "PATH changed: list programs to rebuild (repeatable)", add_changed},
+    {"changed-from", 0, "FILE", "the changed files in FILE, - for stdin (repeatable)",
+     add_changed_from},
     {"jobs", 'j', "N", "read and scan with N threads (default: the cores)", set_jobs},
     {"programs", 0, "PATTERN", "more programs, searched after the first pattern (repeatable)",
      add_program_pattern},

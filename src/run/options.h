@@ -52,6 +52,11 @@ struct Options {
   bool quiet = false;  // nothing shown when the run is complete
   // --make-target: the target of each rule of the make answer.
   std::optional<std::string> make_target;
+  // --changed and --changed-from: the changed files to answer for.
+  std::vector<std::string> changed;
+  std::vector<std::string> changed_from;
+
+  bool asks_about_changes() const { return !changed.empty() || !changed_from.empty(); }
 
   // The first two words, or empty.
   std::string_view source_pattern() const { return word(0); }

@@ -43,6 +43,8 @@ std::string summary(const Options& options) {
     const char* names[] = {"fixed", "variable", "free", "auto"};
     text += std::string(" source-format=") + names[static_cast<int>(*options.source_format)];
   }
+  for (const std::string& path : options.changed) text += " changed=" + path;
+  for (const std::string& list : options.changed_from) text += " changed-from=" + list;
   return text;
 }
 
@@ -139,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--library=Lib 1=l1/*.cpy", "--library", "L2==*"},
                   "[] library=LIB 1=l1/*.cpy library=L2==*"},
         ParseCase{{"--system", "DFH*", "--system=sqlca", "A"}, "[A] system=DFH* system=sqlca"},
-        ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"}),
+        ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"},
+        // --changed and --changed-from gather theirs; "-" is a value.
+        ParseCase{{"--changed", "cpy/a b.cpy", "A", "--changed=-x", "--changed-from", "-",
+                   "--changed-from=l.txt", "--format", "list"},
+                  "[A] format=list changed=cpy/a b.cpy changed=-x changed-from=- "
+                  "changed-from=l.txt"}),
     parse_case_name);
 
 // getopt's habits: letters bundled, the last of them perhaps taking a value
@@ -195,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-o", "", "A"},
                   "error: option -o needs a value (FILE); mbrgrid --help lists the options"},
         ParseCase{{"--format", "CSV"},
-                  "error: --format takes csv, pairs, make, html, json or dot, not 'CSV'; mbrgrid "
-                  "--help lists the options"},
+                  "error: --format takes csv, pairs, make, html, json, dot or list, not 'CSV'; "
+                  "mbrgrid --help lists the options"},
         ParseCase{{"--source-format", "FREE"},
                   "error: --source-format takes fixed, variable, free or auto, not 'FREE'; "
                   "mbrgrid --help lists the options"},

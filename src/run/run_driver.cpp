@@ -10,6 +10,7 @@
 #include "matrix/own_output.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
+#include "run/change_source.h"
 #include "run/held_notes_console.h"
 #include "run/options.h"
 #include "run/usage.h"
@@ -142,10 +143,24 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   ProcessReport report;
   // What the run says, and the status it ends with.
   Diagnostics diagnostics(console);
+  // The changed files are read before any source: a list that cannot be
+  // read leaves the run no question to answer.
+  GatheredChanges changes;
+  if (options.asks_about_changes()) {
+    std::string error;
+    if (!gather_changes({options.changed, options.changed_from}, platform.files, &changes,
+                        &error)) {
+      diagnostics.report(Diagnostic(NoteKind::kCannotReadChanges, error));
+      return exit_status(diagnostics.status());
+    }
+    for (Diagnostic& note : changes.notes) diagnostics.report(std::move(note));
+  }
   switch (process_files(request, *tables, platform.files, console, diagnostics, &report)) {
     case ProcessOutcome::kCompleted:
       if (progress != nullptr) progress->erase();
-      if (write_answer(*tables, options, target, platform, report, diagnostics) && !options.quiet) {
+      if (write_answer(*tables, options, target, platform, report, diagnostics,
+                       options.asks_about_changes() ? &changes.paths : nullptr) &&
+          !options.quiet) {
         show_output_file_name(target.shown_name, console);
       }
       break;

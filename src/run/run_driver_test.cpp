@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_line_end.h"
 #include "support/capturing_console.h"
 #include "support/fake_status_terminal.h"
 #include "support/fixed_clock.h"
@@ -14,6 +15,9 @@
 
 namespace mbrgrid {
 namespace {
+
+// The list of the one program, as the platform ends its lines.
+const std::string kListOfP = "S/P.CBL" + std::string(kTextLineEnd);
 
 class RunDriverTest : public testing::Test {
  protected:
@@ -74,6 +78,8 @@ TEST_F(RunDriverTest, AnAnswerOnStandardOutputMovesTheConsoleLinesToStandardErro
        "program,member,mark,via,program_file,member_file\r\nP,B,I,A,S/P.CBL,C/B.CPY\r\n"},
       {{"--format=make", "S/*.CBL", "C/*.CPY"},
        "S/P.o: S/P.CBL C/A.CPY C/B.CPY\nC/A.CPY:\nC/B.CPY:\n"},
+      {{"--format=list", "S/*.CBL", "C/*.CPY"}, kListOfP},
+      {{"--changed", "C\\B.CPY", "S/*.CBL", "C/*.CPY"}, kListOfP},
   };
   for (const auto& c : cases) {
     const std::string what = c.arguments[0] + " " + c.arguments[1];
@@ -154,6 +160,35 @@ TEST_F(RunDriverTest, AnAnswerThatCannotBeWrittenEndsWithoutClosingLine) {
   EXPECT_EQ(console.err.find(">>>>> Output File Name"), std::string::npos);
   EXPECT_NE(console.err.find("mbrgrid: cannot write standard output: Broken pipe\n"),
             std::string::npos);
+}
+
+TEST_F(RunDriverTest, ChangesFromStandardInputAnswerWithTheProgramsToRebuild) {
+  files().add_file("S/Q.CBL", "       DATA DIVISION.\n       COPY B.\n");
+  files().add_file("S/R.CBL", "       DATA DIVISION.\n");
+  files().set_standard_input("M\tC/A.CPY\nD\tS/GONE.CBL\nA\t\nM\tjcl/x.jcl\n");
+  EXPECT_EQ(run({"--changed-from", "-", "S/*.CBL", "C/*.CPY"}), kExitComplete);
+  EXPECT_EQ(files().standard_output(), kListOfP);
+  EXPECT_EQ(console.out, "");
+  std::string notes;
+  for (std::size_t at = console.err.find("mbrgrid: "); at != std::string::npos;
+       at = console.err.find("mbrgrid: ", at + 1)) {
+    notes += console.err.substr(at, console.err.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(notes,
+            "mbrgrid: --changed-from standard input, line 3: a change without its paths, "
+            "passed over\n"
+            "mbrgrid: S/GONE.CBL: a deleted program; nothing to rebuild\n"
+            "mbrgrid: 1 changed path leads to no program: jcl/x.jcl\n");
+
+  // A list that cannot be read: no answer, and no source is read.
+  start();
+  files().set_standard_input("", true);
+  EXPECT_EQ(run({"-q", "--changed-from", "-", "S/*.CBL", "C/*.CPY"}), kExitNoOutput);
+  EXPECT_EQ(console.err,
+            "mbrgrid: --changed-from standard input: cannot read it: "
+            "Input/output error\n");
+  EXPECT_EQ(files().input_opens(), 0u);
+  EXPECT_TRUE(wrote_no_file());
 }
 
 TEST(QuietRunTest, OnlyAQuietRunOnATerminalDrawsProgressAndErasesItAtTheEnd) {

@@ -1,9 +1,11 @@
 #include "run/write_answer.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "matrix/affected_programs.h"
 #include "matrix/answer.h"
 #include "matrix/answer_formats.h"
 #include "matrix/json_writer.h"
@@ -11,21 +13,35 @@
 #include "matrix/output_writer.h"
 #include "matrix/usage_notes.h"
 #include "run/page_facts.h"
+#include "run/run_changes.h"
 #include "run/run_driver.h"
 
 namespace mbrgrid {
 
 bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform, const ProcessReport& report, Diagnostics& diagnostics) {
+                  Platform& platform, const ProcessReport& report, Diagnostics& diagnostics,
+                  const std::vector<ChangedPath>* changes) {
   AnswerRequest request;
   request.members = options.members;
   request.stable_rows = options.no_limits;
-  const Answer answer = build_answer(tables, request, diagnostics);
-  for (const std::string& name : answer.unknown_members) {
+  const Answer whole = build_answer(tables, request, diagnostics);
+  for (const std::string& name : whole.unknown_members) {
     diagnostics.report(Diagnostic(NoteKind::kUnknownMember,
                                   "--member " + name + ": no program uses a member of that name",
                                   {}, 0, {name}));
   }
+  // Asked about changes, the answer is the programs they lead to.
+  std::optional<AffectedPrograms> affected;
+  Answer for_changes;
+  if (changes != nullptr) {
+    const std::vector<MatchedChange> matched =
+        match_run_changes(tables, whole.member_files, options, *changes, platform.files);
+    affected = affected_programs(whole, matched);
+    for (const Diagnostic& note : affected->notes) diagnostics.report(note);
+    for_changes = answer_for_changes(whole, *affected);
+  }
+  const AnswerFormat& format = *target.format;
+  const Answer& answer = affected && format.narrows_to_changes ? for_changes : whole;
 
   // The usage notes, the library misses and the name clashes follow the
   // answer on the console; the answers that list what the run said have
@@ -35,7 +51,6 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
     usage.push_back(std::move(note));
   for (Diagnostic& note : name_clash_notes(answer.name_clashes)) usage.push_back(std::move(note));
   const std::string date = platform.clock.date_yymmdd();
-  const AnswerFormat& format = *target.format;
   std::vector<Diagnostic> said;
   std::vector<std::string> said_lines;
   std::vector<std::vector<std::string>> cycles;
@@ -110,6 +125,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   facts.make_target = options.make_target ? *options.make_target : kDefaultMakeTarget;
   facts.page = &page;
   facts.run = &run;
+  facts.changes = affected ? &*affected : nullptr;
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);

@@ -5,8 +5,10 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "files/process_files.h"
+#include "matrix/change_match.h"
 #include "platform/platform.h"
 #include "run/answer_target.h"
 #include "run/options.h"
@@ -19,8 +21,13 @@ namespace mbrgrid {
 // which get the notes made here. A --member name that names no column gets a
 // note and changes nothing else. False when the answer could not be
 // written; a note has said why.
+//
+// With `changes` (null when the run is not asked about changes) the answer
+// is the programs those changes lead to: the list, or the other formats
+// restricted to them; the notes on the changes are reported.
 bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
-                  Platform& platform, const ProcessReport& report, Diagnostics& diagnostics);
+                  Platform& platform, const ProcessReport& report, Diagnostics& diagnostics,
+                  const std::vector<ChangedPath>* changes = nullptr);
 
 }  // namespace mbrgrid
 

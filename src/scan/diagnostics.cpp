@@ -22,6 +22,7 @@ RunStatus implied_status(NoteKind kind) {
     case NoteKind::kWordFoundNothing:
     case NoteKind::kCannotWrite:
     case NoteKind::kOutputIsInput:
+    case NoteKind::kCannotReadChanges:
       return RunStatus::kNoOutput;
     case NoteKind::kOptionFoundNothing:
     case NoteKind::kOpenFailed:

@@ -18,9 +18,10 @@ namespace mbrgrid {
 
 enum class NoteKind : std::uint8_t {
   // The run ends without output.
-  kNotFound,          // the line of a word's pattern that found no file
-  kWordFoundNothing,  // the note that names that pattern
-  kCannotWrite,       // the output could not be written
+  kNotFound,           // the line of a word's pattern that found no file
+  kWordFoundNothing,   // the note that names that pattern
+  kCannotWrite,        // the output could not be written
+  kCannotReadChanges,  // a --changed-from list could not be read
   // Something found was not read or held.
   kOptionFoundNothing,  // a --programs or --copy pattern found no file
   kOpenFailed,          // a file did not open (its line)
@@ -50,6 +51,11 @@ enum class NoteKind : std::uint8_t {
   kLibraryMisses,       // members a COPY ... OF did not find in the library named
   kHiddenCopyFiles,     // copy-member files an earlier file of their name hides
   kSharedProgramNames,  // program names several files share
+  // Said of the changed files a run is asked about.
+  kChangeLineWithoutPath,  // a line of a change list without its paths (file, line)
+  kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
+  kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
+  kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
 };
 
 // What a run ends with, from the worst of its notes.

@@ -43,11 +43,11 @@ TEST(Completion, OffersOptionsFormatsAndFileNames) {
       {{"--fo"}, "--format\n"},
       {{"--mo"}, "--modern\n"},
       {{"-q", "--ma"}, "--make-target\n"},
-      {{"--format", ""}, "csv\ndot\nhtml\njson\nmake\npairs\n"},
+      {{"--format", ""}, "csv\ndot\nhtml\njson\nlist\nmake\npairs\n"},
       {{"--format", "p"}, "pairs\n"},
       // bash splits --format=m into --format, = and m.
       {{"--format", "=", "m"}, "make\n"},
-      {{"--format", "="}, "csv\ndot\nhtml\njson\nmake\npairs\n"},
+      {{"--format", "="}, "csv\ndot\nhtml\njson\nlist\nmake\npairs\n"},
       // Patterns and the files of options: file names.
       {{"src/p"}, "src/pay.cbl\nsrc/post.cbl\n"},
       {{"src/*.cbl", "t"}, "team.args\n"},

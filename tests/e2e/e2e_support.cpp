@@ -98,13 +98,16 @@ std::vector<std::string> Tree::list(std::string_view relative) const {
   return names;
 }
 
-RunResult Tree::run_command(const std::string& prefix,
-                            const std::vector<std::string>& arguments) const {
+RunResult Tree::run_command(const std::string& prefix, const std::vector<std::string>& arguments,
+                            std::string_view input_command) const {
   std::string out_file = root_ + "/../" + fs::path(root_).filename().string() + ".out";
   std::string err_file = out_file + ".err";
-  std::string command = "cd " + shell_quoted(root_) + " && " + prefix + command_under_test();
+  std::string command = "cd " + shell_quoted(root_) + " && ";
+  if (!input_command.empty()) command += std::string(input_command) + " | ";
+  command += prefix + command_under_test();
   for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
-  command += " >" + shell_quoted(out_file) + " 2>" + shell_quoted(err_file) + " </dev/null";
+  command += " >" + shell_quoted(out_file) + " 2>" + shell_quoted(err_file);
+  if (input_command.empty()) command += " </dev/null";
   RunResult result;
   int status = std::system(command.c_str());
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -119,6 +122,11 @@ RunResult Tree::run_command(const std::string& prefix,
 
 RunResult Tree::run(const std::vector<std::string>& arguments) const {
   return run_command("", arguments);
+}
+
+RunResult Tree::run_with_input(std::string_view input_command,
+                               const std::vector<std::string>& arguments) const {
+  return run_command("", arguments, input_command);
 }
 
 RunResult Tree::run_tool(const std::string& command_line) const {

@@ -39,6 +39,10 @@ class Tree {
 
   // Runs the binary with `arguments` (each passed as one word) in the tree.
   RunResult run(const std::vector<std::string>& arguments) const;
+  // The same with standard input the output of `input_command`, a shell
+  // command run in the tree.
+  RunResult run_with_input(std::string_view input_command,
+                           const std::vector<std::string>& arguments) const;
   // The same as an unprivileged user, so that permission bits hold even when
   // the tests run as root. Returns false when no such user can be had.
   // Each of `locked` (a directory and its mode bits) gets that mode once the
@@ -49,7 +53,8 @@ class Tree {
   RunResult run_tool(const std::string& command_line) const;
 
  private:
-  RunResult run_command(const std::string& prefix, const std::vector<std::string>& arguments) const;
+  RunResult run_command(const std::string& prefix, const std::vector<std::string>& arguments,
+                        std::string_view input_command = {}) const;
   std::string root_;
 };
 

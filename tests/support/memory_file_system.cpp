@@ -183,4 +183,13 @@ void MemoryFileSystem::abandon_output() {
   output_.clear();
 }
 
+bool MemoryFileSystem::read_standard_input(std::string* text, std::string* error) {
+  if (standard_input_fails_) {
+    *error = "Input/output error";
+    return false;
+  }
+  *text = standard_input_;
+  return true;
+}
+
 }  // namespace mbrgrid

@@ -42,6 +42,11 @@ class MemoryFileSystem : public FileSystem {
   std::size_t input_opens() const { return inputs_->opens; }
   bool input_is_open() const { return inputs_->open != 0; }
   bool output_is_open() const { return output_open_; }
+  // What standard input holds; reading it fails when `fails`.
+  void set_standard_input(std::string text, bool fails = false) {
+    standard_input_ = std::move(text);
+    standard_input_fails_ = fails;
+  }
   // What was written to standard output, as it was written.
   const std::string& standard_output() const { return standard_output_; }
 
@@ -60,6 +65,7 @@ class MemoryFileSystem : public FileSystem {
   // One output at a time.
   std::unique_ptr<WritableFile> create_output(const std::string& path, std::string* error) override;
   std::unique_ptr<WritableFile> standard_output(std::string* error) override;
+  bool read_standard_input(std::string* text, std::string* error) override;
 
  private:
   std::map<std::string, std::string> files_;
@@ -86,6 +92,8 @@ class MemoryFileSystem : public FileSystem {
   std::string output_path_;
   std::string output_;
   std::string standard_output_;
+  std::string standard_input_;
+  bool standard_input_fails_ = false;
 };
 
 }  // namespace mbrgrid

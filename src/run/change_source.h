@@ -1,0 +1,35 @@
+// The changed files a run is asked about, gathered from the command line:
+// each --changed PATH, then the lines of each --changed-from FILE (- for
+// standard input), read before the passes.
+#ifndef MBRGRID_RUN_CHANGE_SOURCE_H_
+#define MBRGRID_RUN_CHANGE_SOURCE_H_
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "run/change_lines.h"
+#include "scan/diagnostics.h"
+
+namespace mbrgrid {
+
+struct ChangeSources {
+  std::span<const std::string> paths;       // --changed: a path each, taken whole
+  std::span<const std::string> list_files;  // --changed-from
+};
+
+struct GatheredChanges {
+  std::vector<ChangedPath> paths;
+  // One for each line of a list that is a status without its paths.
+  std::vector<Diagnostic> notes;
+};
+
+// False with *error naming the list and the reason when a list cannot be
+// read: the run then has no question to answer.
+bool gather_changes(const ChangeSources& sources, FileSystem& files, GatheredChanges* changes,
+                    std::string* error);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_RUN_CHANGE_SOURCE_H_
