@@ -539,7 +539,7 @@ Stages stages_of(const FuzzTree& tree, std::string_view copy_pattern) {
   const MemberFiles member_files = resolve_member_files(*tables);
   stages.marks =
       std::make_unique<ReachMarks>(mark_reached_members(*tables, member_files, diagnostics));
-  stages.numbers = number_member_columns(*tables, *stages.marks);
+  stages.numbers = number_member_columns(*tables, *stages.marks, member_files);
   stages.order = file_order(*tables, false);
   stages.tables = std::move(tables);
   return stages;

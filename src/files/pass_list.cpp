@@ -49,9 +49,10 @@ class PassLister {
   PassLister(const ProcessRequest& request, FileSystem& files) : request_(request), files_(files) {}
 
   void list(std::string_view pattern, FileKind kind, bool from_option, FoundIds& found,
-            PassList& list) {
+            PassList& list, std::string_view library = {}) {
     Pass& pass = list.passes.emplace_back();
     pass.pattern = pattern;
+    pass.library = library;
     pass.kind = kind;
     pass.from_option = from_option;
     // A pass whose pattern is the copy pattern's text reads its files as
@@ -110,8 +111,8 @@ PassList list_passes(const ProcessRequest& request, FileSystem& files) {
     lister.list(pattern, FileKind::kProgram, true, programs, list);
   }
   lister.list(request.copy_pattern, FileKind::kCopyMember, false, copies, list);
-  for (const std::string& pattern : request.more_copy_patterns) {
-    lister.list(pattern, FileKind::kCopyMember, true, copies, list);
+  for (const CopyPattern& pattern : request.more_copy_patterns) {
+    lister.list(pattern.pattern, FileKind::kCopyMember, true, copies, list, pattern.library);
   }
   return list;
 }

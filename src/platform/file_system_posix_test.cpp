@@ -252,6 +252,28 @@ TEST_F(PosixOutputTest, ReplacesAnExistingFileWithOrdinaryPermissions) {
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
+TEST_F(PosixOutputTest, ALargeReplacedFileGoesWithNothingLeftBehind) {
+  // Large enough to be freed apart from the run; sparse, so cheap to make.
+  {
+    std::ofstream old(tree.path("AA.MUG"), std::ios::binary);
+    old.seekp((std::streamoff{64} << 20) - 1);
+    old.put('x');
+  }
+  // A descriptor of the test's own sees the replaced file unlinked.
+  const int old_fd = ::open(tree.path("AA.MUG").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(old_fd, 0);
+  ASSERT_TRUE(write_file(tree.path("AA.MUG"), "new\r\n")) << error;
+  EXPECT_EQ(tree.read("AA.MUG"), "new\r\n");
+  EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
+  struct stat info;
+  ASSERT_EQ(::fstat(old_fd, &info), 0);
+  EXPECT_EQ(info.st_nlink, 0u);
+  ::close(old_fd);
+  // No child of this process is left to wait for.
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
 TEST_F(PosixOutputTest, ANameNearTheLengthLimitCanBeWritten) {
   std::string name = std::string(250, 'N') + ".MUG";
   ASSERT_TRUE(write_file(tree.path(name), "new\r\n")) << error;

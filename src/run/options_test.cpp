@@ -31,7 +31,11 @@ std::string summary(const Options& options) {
   for (const std::string& member : options.members) text += " member=" + member;
   if (options.jobs != 0) text += " jobs=" + std::to_string(options.jobs);
   for (const std::string& pattern : options.more_program_patterns) text += " programs=" + pattern;
-  for (const std::string& pattern : options.more_copy_patterns) text += " copy=" + pattern;
+  for (const CopyPattern& pattern : options.more_copy_patterns) {
+    text += pattern.library.empty() ? " copy=" + pattern.pattern
+                                    : " library=" + pattern.library + "=" + pattern.pattern;
+  }
+  for (const std::string& pattern : options.system_members) text += " system=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;
   if (options.modern) text += " modern";
@@ -128,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
         ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
                   "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
+        // --library passes stand among the --copy ones in the order
+        // given; the first "=" ends the name, which goes to capitals.
+        ParseCase{{"--copy", "a/*", "--library", "lib2=b/*=x", "A", "--copy=c/*"},
+                  "[A] copy=a/* library=LIB2=b/*=x copy=c/*"},
+        ParseCase{{"--library=Lib 1=l1/*.cpy", "--library", "L2==*"},
+                  "[] library=LIB 1=l1/*.cpy library=L2==*"},
+        ParseCase{{"--system", "DFH*", "--system=sqlca", "A"}, "[A] system=DFH* system=sqlca"},
         ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"}),
     parse_case_name);
 
@@ -206,6 +217,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--jobs", "99999999999"},
                   "error: --jobs takes a whole number of at least 1, not '99999999999'; mbrgrid "
                   "--help lists the options"},
+        ParseCase{{"--library", "lib2"},
+                  "error: --library takes NAME=PATTERN, not 'lib2'; mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--library", "=lib2/*"},
+                  "error: --library takes NAME=PATTERN, not '=lib2/*'; mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--library=LIB2="},
+                  "error: --library takes NAME=PATTERN, not 'LIB2='; mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--library", "  =x"},
+                  "error: --library takes NAME=PATTERN, not '  =x'; mbrgrid --help lists the "
+                  "options"},
         // A wrong command line wins over help and version.
         ParseCase{{"--help", "--version", "--nope"},
                   "error: unknown option --nope; mbrgrid --help lists the options"}),
@@ -330,6 +353,7 @@ TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {
       if (!spec.value_name.empty())
         arguments.push_back(spec.long_name == "format"          ? "csv"
                             : spec.long_name == "source-format" ? "free"
+                            : spec.long_name == "library"       ? "L=1"
                                                                 : "1");
       Options options;
       std::string error;
