@@ -567,7 +567,8 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   }
   // The files in memory open under their paths as listed; a pattern such as
   // "S//*" finds them under another spelling, and the opens fail.
-  const bool incomplete = console.out.find(") is not OPEN (") != std::string::npos;
+  // Only the lines before the closing one: the output's name may hold any text.
+  const bool incomplete = after.substr(0, closing).find(" >>> Terget File(") != std::string::npos;
   check(status == (incomplete ? kExitIncomplete : kExitComplete),
         "status 2 exactly when a file found could not be opened, else 0", console.out);
   FixedClock name_clock{std::string(kDate)};
