@@ -116,13 +116,25 @@ SourceFormat detect_format(std::string_view head) {
     ++looked_at;
     // A tab in the first columns carries the text to column 9 at least.
     std::size_t column = 0;
+    // The sequence area holds digits and spaces, or a tag of letters and
+    // digits (a change mark): then one word, with spaces only around it.
+    bool letters = false;
+    int words = 0;
+    bool in_word = false;
     for (char c : line) {
       if (column >= 7) break;
       if (c == '\t') break;
       // Only program text tells: control bytes and those past ASCII, as in
       // a damaged or binary file, do not.
       const bool text = c > ' ' && c < 0x7F;
-      if (text && (column < 6 ? !(c >= '0' && c <= '9') : !is_fixed_form_indicator(c))) {
+      if (column < 6) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (text && !letter && !(c >= '0' && c <= '9')) return SourceFormat::kFree;
+        if (letter) letters = true;
+        if (text && !in_word) ++words;
+        in_word = text;
+        if (letters && words > 1) return SourceFormat::kFree;
+      } else if (text && !is_fixed_form_indicator(c)) {
         return SourceFormat::kFree;
       }
       ++column;

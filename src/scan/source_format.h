@@ -33,8 +33,9 @@ std::optional<SourceFormat> format_directive(std::string_view text);
 
 // The format of a file whose first bytes are `head` (all of them, or a few
 // kilobytes): fixed when each of its first lines that hold anything but
-// spaces has the shape of a fixed-form record (digits or spaces in columns 1
-// to 6, a space or an indicator in column 7; control bytes and bytes past
+// spaces has the shape of a fixed-form record (spaces and one word of
+// digits or letters, such as a sequence number or a change mark, in columns
+// 1 to 6; a space or an indicator in column 7; control bytes and bytes past
 // ASCII count for neither), free otherwise; a file without such lines is
 // fixed. The lines after a format directive are not looked at:
 // the directive sets their form.
