@@ -84,15 +84,13 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   # fortify (read, readlink) either has a length the compiler proves safe or
   # a buffer of unknown size: there is nothing left to check at run time, so
   # no checked function is called, which lintian takes for missing flags.
-  set(override_lines
-      "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Occure Occur [usr/bin/mbrgrid]\n"
-      "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Serach Search [usr/bin/mbrgrid]\n"
-      "${CPACK_PACKAGE_NAME}: hardening-no-fortify-functions [usr/bin/mbrgrid]\n")
+  set(override_lines "${CPACK_PACKAGE_NAME}: hardening-no-fortify-functions [usr/bin/mbrgrid]\n")
   # Machine code may hold pieces of words that lintian reads as misspelt
   # ("mor" of " more", "optio" of "option"), depending on how the compiler
-  # lays it out: an override for each piece the program holds, so that none
-  # is left unused.
-  set(pieces mor more optio option)
+  # lays it out, and the established lines hold the words only while the
+  # program shows them: an override for each word the program holds, so that
+  # none is left unused.
+  set(pieces Occure Occur Serach Search mor more optio option)
   while(pieces)
     list(POP_FRONT pieces piece word)
     # A word as lintian reads it: between spaces, trailing punctuation
