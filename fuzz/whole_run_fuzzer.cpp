@@ -243,7 +243,7 @@ class Model {
   // only when it has member entries.
   std::optional<std::size_t> file_of(const std::string& member) const {
     for (const std::string& name : copy_names_) {
-      if (!same_name(make_name(name.substr(0, name.find('.'))), member)) continue;
+      if (!same_name(kept_name(name.substr(0, name.find('.')), false), member)) continue;
       std::size_t entry = copy_entry(name);
       if (tables_.files.at(entry).first_member == 0) return std::nullopt;
       return entry;

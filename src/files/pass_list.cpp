@@ -4,8 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "files/c_getfname.h"
-#include "files/search_record.h"
+#include "files/file_search.h"
 
 namespace mbrgrid {
 
@@ -61,15 +60,10 @@ class PassLister {
     // given that very text can be.
     pass.from_first_line = kind == FileKind::kCopyMember || pattern == request_.copy_pattern;
     std::vector<IdKey> keys;
-    SearchMode mode = SearchMode::kFirst;
-    for (;;) {
-      SearchStatus status = SearchStatus::kNotFound;
-      c_GETFNAME(files_, search_, pattern, mode, found_name_, status);
-      if (mode == SearchMode::kFirst) pass.unlisted = search_.unlisted;
-      if (status != SearchStatus::kFound) break;
-      mode = SearchMode::kNext;
-      PassFile file{found_name_, search_.found_shown_name(), search_.found_path()};
-      if (has_matrix_name(search_.matches[search_.last].disk_name)) {
+    for (FoundFile& found_file : find_files(files_, pattern, &pass.unlisted)) {
+      PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
+                    std::move(found_file.path)};
+      if (has_matrix_name(found_file.disk_name)) {
         ++list.passed_over;
         continue;
       }
@@ -97,8 +91,6 @@ class PassLister {
 
   const ProcessRequest& request_;
   FileSystem& files_;
-  SearchRecord search_;
-  std::string found_name_;
 };
 
 }  // namespace

@@ -112,6 +112,23 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   }
   json.end_array();
   add_string_list(json, "unknown_members", run.unknown_members);
+  json.key("files_not_read");
+  json.begin_array();
+  for (const JsonNotRead& file : run.not_read) {
+    if (file.kind == "not_listed") continue;
+    json.begin_object();
+    json.field("kind", file.kind);
+    json.field("file", file.file);
+    json.field("message", file.message);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("folders_not_listed");
+  json.begin_array();
+  for (const JsonNotRead& folder : run.not_read) {
+    if (folder.kind == "not_listed") json.string(folder.message);
+  }
+  json.end_array();
   json.key("library_misses");
   json.begin_array();
   for (const LibraryMiss& miss : answer.library_misses) {

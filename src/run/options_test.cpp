@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "support/case_names.h"
 
 namespace mbrgrid {
 namespace {
@@ -48,6 +51,30 @@ struct ParseCase {
   std::string expected;  // the summary, or "error: " and the message
 };
 
+// A case as the test list and a failure show it: its arguments.
+std::string arguments_text(const ParseCase& c) {
+  std::string text;
+  for (const std::string& argument : c.arguments) text += (text.empty() ? "" : " ") + argument;
+  return text;
+}
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  if (c.arguments.empty()) {
+    *out << "no arguments";
+    return;
+  }
+  *out << "arguments:";
+  for (char ch : " " + arguments_text(c)) {
+    if (static_cast<unsigned char>(ch) < 0x20) {
+      *out << "\\x" << std::hex << static_cast<int>(ch) << std::dec;
+    } else {
+      *out << ch;
+    }
+  }
+}
+std::string parse_case_name(const testing::TestParamInfo<ParseCase>& info) {
+  return case_name(info.index, arguments_text(info.param));
+}
+
 class ReadArgumentsTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ReadArgumentsTest, ReadsTheCommandLine) {
@@ -70,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"A", "B", "C", "D"}, "[A|B|C|D]"},
         // A lone "-" is a word, and so is everything after "--".
         ParseCase{{"-", "B"}, "[-|B]"}, ParseCase{{"--", "-o", "--help", "B"}, "[-o|--help|B]"},
-        ParseCase{{"A", "--", "--"}, "[A|--]"}, ParseCase{{"/?", "X"}, "[/?|X]"}));
+        ParseCase{{"A", "--", "--"}, "[A|--]"}, ParseCase{{"/?", "X"}, "[/?|X]"}),
+    parse_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ReadArgumentsTest,
@@ -111,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--library=Lib 1=l1/*.cpy", "--library", "L2==*"},
                   "[] library=LIB 1=l1/*.cpy library=L2==*"},
         ParseCase{{"--system", "DFH*", "--system=sqlca", "A"}, "[A] system=DFH* system=sqlca"},
-        ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"}));
+        ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"}),
+    parse_case_name);
 
 // getopt's habits: letters bundled, the last of them perhaps taking a value
 // (the rest of the argument or the next one); a long name shortened to a
@@ -127,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--out=x", "--fo", "make", "A"}, "[A] o=x format=make"},
                     ParseCase{{"--q", "--j=2", "--me", "M"}, "[] member=M jobs=2 quiet"},
                     ParseCase{{"--he", "--vers"}, "[] help version"},
-                    ParseCase{{"--", "--mod"}, "[--mod]"}));
+                    ParseCase{{"--", "--mod"}, "[--mod]"}),
+    parse_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReadArgumentsTest,
@@ -201,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "options"},
         // A wrong command line wins over help and version.
         ParseCase{{"--help", "--version", "--nope"},
-                  "error: unknown option --nope; mbrgrid --help lists the options"}));
+                  "error: unknown option --nope; mbrgrid --help lists the options"}),
+    parse_case_name);
 
 TEST(OptionsTest, UsageIsDueWithoutWordsOrForAHelpWord) {
   struct Case {

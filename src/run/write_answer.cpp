@@ -66,6 +66,16 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
     uncounted.push_back(
         JsonUncounted{statement.sql_include, statement.name, statement.file, statement.line});
   }
+  // The files not read, each with the note that tells why.
+  std::vector<JsonNotRead> not_read;
+  for (const Diagnostic& note : said) {
+    const std::string_view kind = note.kind == NoteKind::kCannotOpen   ? "not_open"
+                                  : note.kind == NoteKind::kReadFailed ? "read_error"
+                                  : note.kind == NoteKind::kHeldMore   ? "grew"
+                                  : note.kind == NoteKind::kCannotList ? "not_listed"
+                                                                       : "";
+    if (!kind.empty()) not_read.push_back(JsonNotRead{kind, note.file, note.text});
+  }
   JsonRun run;
   run.version = MBRGRID_VERSION;
   run.run_date = date;
@@ -84,6 +94,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   run.members_asked = options.members;
   run.cycles = cycles;
   run.uncounted = uncounted;
+  run.not_read = not_read;
   run.unknown_members = answer.unknown_members;
   run.uncounted_names = report.uncounted_names;
   run.system_names = report.system_names;

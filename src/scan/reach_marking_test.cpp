@@ -199,9 +199,9 @@ TEST_F(ReachMarkingTest, LayeredMembersAreMarkedWithoutWalkingEveryPath) {
   // other level is copied from the level above.
   for (std::size_t f = 1; f <= tables_->file_count(); ++f) {
     const FileEntry& file = tables_->files.at(f);
-    const bool reached = trimmed(file.base_name) != "L1B" && trimmed(file.base_name) != "UNUSED";
+    const bool reached = file.base_name != "L1B" && file.base_name != "UNUSED";
     for (std::size_t i = file.first_member; file.first_member != 0 && i <= file.last_member; ++i) {
-      EXPECT_EQ(marks.reached(i), reached) << trimmed(file.file_name) << " entry " << i;
+      EXPECT_EQ(marks.reached(i), reached) << file.file_name << " entry " << i;
     }
   }
   EXPECT_EQ(console_.err, "");
