@@ -224,8 +224,11 @@ void check_reader(std::string_view bytes, std::size_t block, bool fail, std::siz
 class TableSink : public StatementSink {
  public:
   TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
+  // A full table is told by its line, as the processing loop tells it.
   bool member(const Statement& statement) override {
-    return !record_member(tables_, statement.member, statement.line_no);
+    if (!record_member(tables_, statement.member, statement.line_no)) return true;
+    console_.show_line(kTableOverflowLine);
+    return false;
   }
   void uncounted(Uncounted, const Statement&) override {}
 
