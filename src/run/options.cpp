@@ -115,7 +115,7 @@ constexpr OptionSpec kOptions[] = {
      add_program_pattern},
     {"copy", 0, "PATTERN", "a copy library searched after the second pattern (repeatable)",
      add_copy_pattern},
-    {"quiet", 'q', "", "print nothing when complete; a progress line on a terminal", set_quiet},
+    {"quiet", 'q', "", "nothing shown when complete; progress on a terminal", set_quiet},
     {"make-target", 0, "TEMPLATE", "the target of each make rule (default {path}.o)",
      set_make_target},
 };
