@@ -77,21 +77,19 @@ if(CPACK_GENERATOR STREQUAL "DEB")
        " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${CPACK_MBRGRID_CHANGELOG_DATE}\n")
   compress(${docdir}/changelog)
 
-  # "Occure" and "Serach" are spelt so in lines of the tool's established
-  # output, which scripts may look for. The program is built with
+  # The program is built with
   # -D_FORTIFY_SOURCE (scripts/package checks that every flag of
   # dpkg-buildflags reached it), but each call of a function glibc could
   # fortify (read, readlink) either has a length the compiler proves safe or
   # a buffer of unknown size: there is nothing left to check at run time, so
   # no checked function is called, which lintian takes for missing flags.
-  set(override_lines
-      "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Occure Occur [usr/bin/mbrgrid]\n"
-      "${CPACK_PACKAGE_NAME}: spelling-error-in-binary Serach Search [usr/bin/mbrgrid]\n"
-      "${CPACK_PACKAGE_NAME}: hardening-no-fortify-functions [usr/bin/mbrgrid]\n")
+  set(override_lines "${CPACK_PACKAGE_NAME}: hardening-no-fortify-functions [usr/bin/mbrgrid]\n")
   # Machine code may hold pieces of words that lintian reads as misspelt
   # ("mor" of " more", "optio" of "option"), depending on how the compiler
   # lays it out: an override for each piece the program holds, so that none
-  # is left unused.
+  # is left unused. "Occure", spelt so in a line of the tool's established
+  # output, is not among the words lintian finds in the program as it is laid
+  # out now ("Serach" is in no line any more).
   set(pieces mor more optio option)
   while(pieces)
     list(POP_FRONT pieces piece word)
