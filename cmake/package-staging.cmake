@@ -77,8 +77,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
        " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${CPACK_MBRGRID_CHANGELOG_DATE}\n")
   compress(${docdir}/changelog)
 
-  # "Occure" and "Serach" are spelt so in lines of the tool's established
-  # output, which scripts may look for. The program is built with
+  # The program is built with
   # -D_FORTIFY_SOURCE (scripts/package checks that every flag of
   # dpkg-buildflags reached it), but each call of a function glibc could
   # fortify (read, readlink) either has a length the compiler proves safe or
