@@ -19,6 +19,7 @@
 #include "support/capturing_console.h"
 #include "support/memory_byte_source.h"
 #include "support/split_words.h"
+#include "support/table_sink.h"
 
 namespace mbrgrid {
 namespace {
@@ -79,27 +80,13 @@ void BM_SplitEveryRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitEveryRecord);
 
-// The member table as the processing loop fills it from a scan.
-class TableSink : public StatementSink {
- public:
-  TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
-  bool member(const Statement& statement) override {
-    return !record_member(tables_, statement.member, statement.line_no);
-  }
-  void uncounted(Uncounted, const Statement&) override {}
-
- private:
-  Tables& tables_;
-  Console& console_;
-};
-
 // The whole scan of a file held in memory: reading, recognition and the
 // member table.
 void BM_ScanFile(benchmark::State& state) {
   auto tables = std::make_unique<Tables>();
   auto reader = std::make_unique<RecordReader>();
   CapturingConsole console;
-  TableSink sink(*tables, console);
+  TableSinkForTest sink(*tables, console);
   const ScanRules rules;  // a program, the patterns apart
   for (auto _ : state) {
     clear_tables(*tables, false);

@@ -60,6 +60,13 @@ TARGETS = [
     ("shop, --jobs 1 / cat", "shop.jobs1_cat", 1.5, "<=", "", "issue 15"),
     ("growth, s/byte shop / slice", "shop.growth", 1.3, "<=", "", "issue 15"),
     ("shop, peak RSS", "shop.rss", 131072, "<=", " KiB", "issue 15"),
+    ("shop, --member NONE -o - / cat xN", "shop.none_catn", 2.0, "<=", "", "issue 27"),
+    ("shop, pairs -o - / cat xN", "shop.stdout_catn", 3.0, "<=", "", "issue 27"),
+    ("shop, (-o FILE - -o -) / dd", "shop.save_dd", 1.2, "<=", "", "issue 27"),
+    ("shop, --jobs 1 pairs / cat", "shop.jobs1_cat", 1.3, "<=", "", "issue 27"),
+    ("shop, peak RSS, default jobs", "shop.rss_default", 98304, "<=", " KiB", "issue 27"),
+    ("large, default run / cat", "large.default_cat", 0.25, "<=", "", "issue 27"),
+    ("large, --jobs 1 / cat", "large.jobs1_cat", 1.25, "<=", "", "issue 27"),
     ("deep, wall time", "deep.ms", 50.0, "<", " ms", "bench"),
     ("wide, wall time", "wide.ms", 100.0, "<", " ms", "bench"),
     ("large, peak RSS", "large.rss", 8192, "<", " KiB", "bench"),
@@ -94,7 +101,9 @@ class Runner:
                              % GNU_TIME)
 
     def run(self, label, argv, cwd, out_name, check=True):
-        """Runs argv once; returns (seconds, peak RSS in KiB or None, status)."""
+        """Runs argv once; returns (seconds, peak RSS in KiB or None, status).
+        An out_name ending in ".null" sends standard output to /dev/null, as
+        `> /dev/null` would; standard error still goes to a file."""
         out_path = os.path.join(self.out_dir, out_name)
         rss_file = None
         command = argv
@@ -102,7 +111,8 @@ class Runner:
             fd, rss_file = tempfile.mkstemp(dir=self.out_dir, suffix=".rss")
             os.close(fd)
             command = [GNU_TIME, "-f", "%M", "-o", rss_file] + argv
-        with open(out_path, "wb") as out, open(out_path + ".err", "wb") as err:
+        out_target = os.devnull if out_name.endswith(".null") else out_path
+        with open(out_target, "wb") as out, open(out_path + ".err", "wb") as err:
             start = time.perf_counter()
             status = subprocess.call(command, cwd=cwd, stdout=out, stderr=err)
             seconds = time.perf_counter() - start
@@ -215,9 +225,12 @@ class Group:
         self.commands = []  # (label, argv, cwd)
         self.times = {}
         self.rss = {}
+        self.to_null = set()  # labels whose standard output goes to /dev/null
 
-    def add(self, label, argv, tree=None):
+    def add(self, label, argv, tree=None, to_null=False):
         self.commands.append((label, argv, tree or self.tree))
+        if to_null:
+            self.to_null.add(label)
 
     def add_cat(self, tree=None):
         """cat of the tree's files, one process and one per core."""
@@ -249,7 +262,8 @@ class Group:
                     self.rss[label] = max(self.rss[label] or 0, peak)
 
     def out(self, i):
-        return "%s-%d.out" % (self.name, i)
+        null = self.commands[i][0] in self.to_null
+        return "%s-%d.out%s" % (self.name, i, ".null" if null else "")
 
     def median(self, label):
         return statistics.median(self.times[label])
@@ -259,6 +273,13 @@ class Group:
         if a not in self.times or b not in self.times:
             return None
         return statistics.median(x / y for x, y in zip(self.times[a], self.times[b]))
+
+    def difference_ratio(self, a, b, c):
+        """The median of the per-round ratios (a - b) / c."""
+        if any(label not in self.times for label in (a, b, c)):
+            return None
+        return statistics.median((x - y) / z for x, y, z in
+                                 zip(self.times[a], self.times[b], self.times[c]))
 
     def show(self, rounds):
         files = tree_files(self.tree)
@@ -377,6 +398,17 @@ def time_shop(runner, mbrgrid, data, rounds, figures, options):
                   run + ["--jobs", "1", "-o", slice_out] + patterns, slice_tree)
     else:
         group.add("mbrgrid (slice)", run + ["-o", slice_out] + patterns, slice_tree)
+    if options["pairs"]:
+        group.add("mbrgrid -o - >/dev/null", run + ["-o", "-"] + patterns, to_null=True)
+        # dd writes as many bytes as the pairs, made durable, in the same
+        # folder: the floor of a careful save.
+        runner.run("mbrgrid", run + ["-o", shop_out] + patterns, group.tree, "shop-size.out")
+        megabytes = max(1, math.ceil(os.path.getsize(shop_out) / (1 << 20)))
+        group.add("dd conv=fsync", ["dd", "if=/dev/zero", "of=" + os.path.join(
+            runner.out_dir, "dd.out"), "bs=1M", "count=%d" % megabytes, "conv=fsync"])
+    if options["member"]:
+        group.add("mbrgrid --member NONE -o -",
+                  [mbrgrid, "--modern", "--member", "NONE", "-o", "-"] + patterns, to_null=True)
     group.add_cat()
     group.add("cat (slice)", ["sh", "-c", "{ find src -maxdepth 1 -type f -name '*.cbl' -print0;"
                               " find cpy -maxdepth 1 -type f -name '*.cpy' -print0; }"
@@ -404,6 +436,54 @@ def time_shop(runner, mbrgrid, data, rounds, figures, options):
     peaks = [group.rss[label] for label in ("mbrgrid", "mbrgrid --jobs 1")
              if group.rss.get(label) is not None]
     figures["shop.rss"] = max(peaks) if peaks else None
+    figures["shop.rss_default"] = group.rss.get("mbrgrid")
+    figures["shop.none_catn"] = group.show_ratio("mbrgrid --member NONE -o - / %s" % cat_n,
+                                                 "mbrgrid --member NONE -o -", cat_n)
+    figures["shop.stdout_catn"] = group.show_ratio("mbrgrid -o - / %s" % cat_n,
+                                                   "mbrgrid -o - >/dev/null", cat_n)
+    save = group.difference_ratio("mbrgrid", "mbrgrid -o - >/dev/null", "dd conv=fsync")
+    if save is not None:
+        print("  %-44s %.2f" % ("(mbrgrid -o FILE - mbrgrid -o -) / dd", save))
+    figures["shop.save_dd"] = save
+    group.show_ratio("mbrgrid --jobs 1 / %s" % cat_n, "mbrgrid --jobs 1", cat_n)
+    time_cold(runner, group, [label for label in ("mbrgrid", "mbrgrid --member NONE -o -")
+                              if label in group.times], cat_n)
+
+
+def can_drop_caches():
+    return os.environ.get("COLD", "1") != "0" and os.access("/proc/sys/vm/drop_caches", os.W_OK)
+
+
+def drop_caches():
+    os.sync()
+    with open("/proc/sys/vm/drop_caches", "w") as f:
+        f.write("3\n")
+
+
+def time_cold(runner, group, labels, cat_n):
+    """The same commands each after dropping the page cache, against cat xN
+    cold, without targets. Dropping the cache slows everything else on the
+    machine for a moment: COLD=0 leaves it out; COLD_ROUNDS=N sets the rounds
+    (default 3)."""
+    if not can_drop_caches():
+        print("  cold page cache: not measured (cannot drop the caches here)")
+        return
+    rounds = int(os.environ.get("COLD_ROUNDS", "3"))
+    chosen = labels + [cat_n]
+    times = {label: [] for label in chosen}
+    for _ in range(rounds):
+        for label, argv, cwd in group.commands:
+            if label not in times:
+                continue
+            drop_caches()
+            i = [c[0] for c in group.commands].index(label)
+            times[label].append(runner.run(label, argv, cwd, group.out(i))[0])
+    print("  cold page cache, %d rounds (medians):" % rounds)
+    for label in chosen:
+        print("    %-42s %11s" % (label, ms(statistics.median(times[label]))))
+    for label in labels:
+        value = statistics.median(x / y for x, y in zip(times[label], times[cat_n]))
+        print("    %-42s %.2f" % ("%s / %s, cold" % (label, cat_n), value))
 
 
 def time_alone(runner, mbrgrid, data, name, rounds, figures):
@@ -480,6 +560,7 @@ def main(argv):
     options = {
         "jobs": not refuses(runner, mbrgrid, data, ["--jobs", "1"]),
         "modern": not refuses(runner, mbrgrid, data, ["--modern"]),
+        "member": not refuses(runner, mbrgrid, data, ["--member", "NONE"]),
         "source_format": not refuses(runner, mbrgrid, data, ["--source-format", "free"]),
     }
     options["pairs"], options["pairs_why"] = pairs_output(runner, mbrgrid, data)

@@ -63,12 +63,13 @@ struct ModelOption {
 };
 
 constexpr ModelOption kModelOptions[] = {
-    {"help", 'h', false},      {"version", 0, false},     {"any-case", 0, false},
-    {"sql-include", 0, false}, {"no-limits", 0, false},   {"modern", 0, false},
-    {"output", 'o', true},     {"format", 0, true},       {"member", 0, true},
-    {"jobs", 'j', true},       {"programs", 0, true},     {"copy", 0, true},
-    {"quiet", 'q', false},     {"make-target", 0, true},  {"source-format", 0, true},
-    {"changed", 0, true},      {"changed-from", 0, true},
+    {"help", 'h', false},      {"version", 0, false},    {"any-case", 0, false},
+    {"sql-include", 0, false}, {"no-limits", 0, false},  {"modern", 0, false},
+    {"output", 'o', true},     {"format", 0, true},      {"member", 0, true},
+    {"jobs", 'j', true},       {"programs", 0, true},    {"copy", 0, true},
+    {"quiet", 'q', false},     {"make-target", 0, true}, {"source-format", 0, true},
+    {"library", 0, true},      {"system", 0, true},      {"changed", 0, true},
+    {"changed-from", 0, true},
 };
 
 enum class ModelError { kNone, kUnknown, kAmbiguous, kMissingValue, kBadValue };
@@ -90,8 +91,9 @@ struct ModelCommandLine {
   std::vector<std::string> members;
   unsigned jobs = 0;
   bool quiet = false;
-  std::vector<std::string> more_patterns;  // of --programs and --copy
+  std::vector<std::string> more_patterns;  // of --programs, --copy and --library
   std::optional<std::string> make_target;
+  std::vector<std::string> system_members;
   std::vector<std::string> changed;
   std::vector<std::string> changed_from;
 };
@@ -151,6 +153,17 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
   }
   if (name == "quiet") line.quiet = true;
   if (name == "programs" || name == "copy") line.more_patterns.push_back(value);
+  if (name == "library") {
+    // NAME=PATTERN: a name of more than spaces before the first "=", a
+    // pattern after it.
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos || equals + 1 == value.size() ||
+        value.substr(0, equals).find_first_not_of(' ') == std::string::npos) {
+      return false;
+    }
+    line.more_patterns.push_back(value.substr(equals + 1));
+  }
+  if (name == "system") line.system_members.push_back(value);
   if (name == "make-target") {
     if (!model_make_target(value)) return false;
     line.make_target = value;
@@ -323,9 +336,10 @@ ModelCommandLine check_options(const std::vector<std::string>& arguments, Option
   check(options.members == model.members, "every --member value, in order");
   check(options.jobs == model.jobs, "the last --jobs value");
   check(options.quiet == model.quiet, "-q as given");
-  std::vector<std::string> more = options.more_program_patterns;
-  more.insert(more.end(), options.more_copy_patterns.begin(), options.more_copy_patterns.end());
-  check(more.size() == model.more_patterns.size(), "every --programs and --copy value");
+  check(options.more_program_patterns.size() + options.more_copy_patterns.size() ==
+            model.more_patterns.size(),
+        "every --programs, --copy and --library value");
+  check(options.system_members == model.system_members, "every --system value, in order");
   check(options.make_target == model.make_target, "the last --make-target");
   check(options.changed == model.changed && options.changed_from == model.changed_from,
         "every --changed and --changed-from value, in order");
@@ -477,8 +491,8 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   // only end as a run ends.
   const bool matrix_file = !(model.output && *model.output == "-") &&
                            (!model.format || *model.format == "csv") && model.members.empty() &&
-                           model.more_patterns.empty() && model.changed.empty() &&
-                           model.changed_from.empty();
+                           model.more_patterns.empty() && model.system_members.empty() &&
+                           model.changed.empty() && model.changed_from.empty();
   if (!matrix_file) {
     check(status == kExitComplete || status == kExitNoOutput || status == kExitIncomplete,
           "the run ends with one of its statuses");

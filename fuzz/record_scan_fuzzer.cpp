@@ -31,6 +31,7 @@
 #include "support/capturing_console.h"
 #include "support/memory_byte_source.h"
 #include "support/split_words.h"
+#include "support/table_sink.h"
 
 namespace mbrgrid::fuzz {
 namespace {
@@ -220,20 +221,6 @@ void check_reader(std::string_view bytes, std::size_t block, bool fail, std::siz
   check(!what.fails || !reader->error().empty(), "a failed read says why");
 }
 
-// The member table as the processing loop fills it.
-class TableSink : public StatementSink {
- public:
-  TableSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
-  bool member(const Statement& statement) override {
-    return !record_member(tables_, statement.member, statement.line_no);
-  }
-  void uncounted(Uncounted, const Statement&) override {}
-
- private:
-  Tables& tables_;
-  Console& console_;
-};
-
 void check_scan(std::string_view bytes, std::size_t block, bool fail, std::size_t fail_after,
                 bool same_patterns, bool no_limits, std::uint16_t before, const Delivered& what,
                 const std::vector<std::string>& records) {
@@ -243,7 +230,7 @@ void check_scan(std::string_view bytes, std::size_t block, bool fail, std::size_
   for (std::size_t i = 1; i <= before; ++i) tables->members.add().member_name = "EARLIER";
   add_file_entry(*tables, "CURRENT.CBL", "S/CURRENT.CBL", FileKind::kProgram);
   CapturingConsole console;
-  TableSink sink(*tables, console);
+  TableSinkForTest sink(*tables, console);
   ScanRules rules;
   rules.from_first_line = same_patterns;
   rules.whole_names = no_limits;

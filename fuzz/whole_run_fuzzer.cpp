@@ -243,7 +243,7 @@ class Model {
   // only when it has member entries.
   std::optional<std::size_t> file_of(const std::string& member) const {
     for (const std::string& name : copy_names_) {
-      if (!same_name(make_name(name.substr(0, name.find('.'))), member)) continue;
+      if (!same_name(kept_name(name.substr(0, name.find('.')), false), member)) continue;
       std::size_t entry = copy_entry(name);
       if (tables_.files.at(entry).first_member == 0) return std::nullopt;
       return entry;
@@ -539,7 +539,7 @@ Stages stages_of(const FuzzTree& tree, std::string_view copy_pattern) {
   const MemberFiles member_files = resolve_member_files(*tables);
   stages.marks =
       std::make_unique<ReachMarks>(mark_reached_members(*tables, member_files, diagnostics));
-  stages.numbers = number_member_columns(*tables, *stages.marks);
+  stages.numbers = number_member_columns(*tables, *stages.marks, member_files);
   stages.order = file_order(*tables, false);
   stages.tables = std::move(tables);
   return stages;

@@ -4,8 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "files/c_getfname.h"
-#include "files/search_record.h"
+#include "files/file_search.h"
 
 namespace mbrgrid {
 
@@ -50,9 +49,10 @@ class PassLister {
   PassLister(const ProcessRequest& request, FileSystem& files) : request_(request), files_(files) {}
 
   void list(std::string_view pattern, FileKind kind, bool from_option, FoundIds& found,
-            PassList& list) {
+            PassList& list, std::string_view library = {}) {
     Pass& pass = list.passes.emplace_back();
     pass.pattern = pattern;
+    pass.library = library;
     pass.kind = kind;
     pass.from_option = from_option;
     // A pass whose pattern is the copy pattern's text reads its files as
@@ -60,15 +60,10 @@ class PassLister {
     // given that very text can be.
     pass.from_first_line = kind == FileKind::kCopyMember || pattern == request_.copy_pattern;
     std::vector<IdKey> keys;
-    SearchMode mode = SearchMode::kFirst;
-    for (;;) {
-      SearchStatus status = SearchStatus::kNotFound;
-      c_GETFNAME(files_, search_, pattern, mode, found_name_, status);
-      if (mode == SearchMode::kFirst) pass.unlisted = search_.unlisted;
-      if (status != SearchStatus::kFound) break;
-      mode = SearchMode::kNext;
-      PassFile file{found_name_, search_.found_shown_name(), search_.found_path()};
-      if (has_matrix_name(search_.matches[search_.last].disk_name)) {
+    for (FoundFile& found_file : find_files(files_, pattern, &pass.unlisted)) {
+      PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
+                    std::move(found_file.path)};
+      if (has_matrix_name(found_file.disk_name)) {
         ++list.passed_over;
         continue;
       }
@@ -96,8 +91,6 @@ class PassLister {
 
   const ProcessRequest& request_;
   FileSystem& files_;
-  SearchRecord search_;
-  std::string found_name_;
 };
 
 }  // namespace
@@ -118,8 +111,8 @@ PassList list_passes(const ProcessRequest& request, FileSystem& files) {
     lister.list(pattern, FileKind::kProgram, true, programs, list);
   }
   lister.list(request.copy_pattern, FileKind::kCopyMember, false, copies, list);
-  for (const std::string& pattern : request.more_copy_patterns) {
-    lister.list(pattern, FileKind::kCopyMember, true, copies, list);
+  for (const CopyPattern& pattern : request.more_copy_patterns) {
+    lister.list(pattern.pattern, FileKind::kCopyMember, true, copies, list, pattern.library);
   }
   return list;
 }

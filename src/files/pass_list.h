@@ -2,7 +2,7 @@
 // pattern and rules and its files in scan order, each with the path it is
 // opened by and the name the console shows. The passes are the first word's
 // program pass, one for each --programs pattern, the second word's copy pass
-// and one for each --copy pattern, in that order.
+// and one for each --copy or --library pattern, in that order.
 #ifndef MBRGRID_FILES_PASS_LIST_H_
 #define MBRGRID_FILES_PASS_LIST_H_
 
@@ -25,6 +25,7 @@ struct PassFile {
 
 struct Pass {
   std::string_view pattern;
+  std::string_view library;  // a --library pass's library name, in capitals
   FileKind kind = FileKind::kProgram;
   bool from_option = false;           // --programs or --copy: finding nothing does not end the run
   bool from_first_line = false;       // COPY statements are looked for from the first line

@@ -7,6 +7,7 @@
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
+#include "files/system_members.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
 
@@ -54,7 +55,8 @@ class TableSink : public StatementSink {
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (!record_member(tables_, statement.member, statement.line_no)) return true;
+    if (!record_member(tables_, statement.member, statement.line_no, statement.library))
+      return true;
     diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
                                    std::string(file_name_), statement.line_no,
                                    {std::string(statement.member)}));
@@ -157,9 +159,9 @@ class ProcessingLoop {
     std::string what = pass.kind == FileKind::kProgram ? "no program file" : "no copy-member file";
     if (pass.from_option) {
       // An added pattern: the run goes on without it.
-      say(NoteKind::kOptionFoundNothing,
-          what + " matches " + (pass.kind == FileKind::kProgram ? "--programs " : "--copy ") +
-              std::string(pass.pattern),
+      std::string option = pass.kind == FileKind::kProgram ? "--programs " : "--copy ";
+      if (!pass.library.empty()) option = "--library " + std::string(pass.library) + "=";
+      say(NoteKind::kOptionFoundNothing, what + " matches " + option + std::string(pass.pattern),
           std::string(pass.pattern));
       return true;
     }
@@ -186,7 +188,7 @@ class ProcessingLoop {
 
   // The open of a file told: its failure line, or the start of its line and
   // its entry in the file table. False when it did not open.
-  bool start_file(const PassFile& file, FileKind kind, OpenResult opened) {
+  bool start_file(const PassFile& file, const Pass& pass, OpenResult opened) {
     input_file_name_ = console_name_field(file.shown_name);
     if (opened != OpenResult::kOk) {
       say(NoteKind::kOpenFailed,
@@ -204,7 +206,7 @@ class ProcessingLoop {
       console_.show(" is processing.");
       diagnostics_.line_opened(">> " + input_file_name_ + " is processing.");
     }
-    add_file_entry(tables_, file.name, file.path, kind);
+    add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
     // The files after the last one the table holds are not even opened.
     if (tables_.files.full()) files_full_.store(true, std::memory_order_relaxed);
     sink_.start_file(file.shown_name);
@@ -257,8 +259,7 @@ class ProcessingLoop {
         [&](std::size_t index, const ScannedFile& opened) {
           // A full table takes no more files; those not yet begun are not
           // even opened.
-          started =
-              has_room_for(pass.kind) && start_file(pass.files[index], pass.kind, opened.opened);
+          started = has_room_for(pass.kind) && start_file(pass.files[index], pass, opened.opened);
         },
         [&](std::size_t index, const ScannedFile& result) {
           if (started) finish_scanned_file(pass.files[index], result);
@@ -322,6 +323,7 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
   loop->report_passes(list.passed_over);
+  report->system_names = system_member_names(tables, request.system_patterns);
   return ProcessOutcome::kCompleted;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/copy_pattern.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "scan/diagnostics.h"
@@ -30,7 +31,10 @@ struct ProcessRequest {
   // Searched after the source and the copy pattern, in order; finding
   // nothing there is noted and the run goes on.
   std::span<const std::string> more_program_patterns;
-  std::span<const std::string> more_copy_patterns;
+  // The --copy and --library patterns, in the order given.
+  std::span<const CopyPattern> more_copy_patterns;
+  // --system: wildcards of the names of the members the system provides.
+  std::span<const std::string> system_patterns;
   bool any_case = false;                       // the words of statements in any case
   bool sql_include = false;                    // SQL INCLUDE counts as COPY
   SourceFormat format = SourceFormat::kFixed;  // the form each file starts in
@@ -76,6 +80,8 @@ struct ProcessReport {
   // The passes in order, those not made (after one of a word found nothing)
   // left out.
   std::vector<PassSummary> passes;
+  // The member names copied that a system pattern matches.
+  std::vector<std::string> system_names;
 };
 
 enum class ProcessOutcome {

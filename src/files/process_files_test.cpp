@@ -21,7 +21,10 @@ class ProcessFilesTest : public ::testing::Test {
     request_.source_pattern = source_pattern;
     request_.copy_pattern = copy_pattern;
     request_.more_program_patterns = more_programs_;
-    request_.more_copy_patterns = more_copies_;
+    copy_patterns_.clear();
+    for (const std::string& pattern : more_copies_) copy_patterns_.push_back({pattern, ""});
+    copy_patterns_.insert(copy_patterns_.end(), libraries_.begin(), libraries_.end());
+    request_.more_copy_patterns = copy_patterns_;
     report_ = ProcessReport{};
     diagnostics_ = std::make_unique<Diagnostics>(console_);
     return process_files(request_, *tables_, files_, console_, *diagnostics_, &report_);
@@ -44,6 +47,8 @@ class ProcessFilesTest : public ::testing::Test {
   std::unique_ptr<Diagnostics> diagnostics_;
   std::vector<std::string> more_programs_;
   std::vector<std::string> more_copies_;
+  std::vector<CopyPattern> libraries_;  // searched after more_copies_
+  std::vector<CopyPattern> copy_patterns_;
   ProcessReport report_;
   bool no_limits_ = false;
   CapturingConsole console_;
@@ -303,6 +308,28 @@ TEST_F(ProcessFilesTest, OnlyAPassWhosePatternIsTheCopyPatternReadsFromTheFirstL
   }
 }
 
+TEST_F(ProcessFilesTest, AFileKeepsTheLibraryWhosePatternFoundIt) {
+  files_.add_file("p/A.CBL", "");
+  files_.add_file("c/M.CPY", "");
+  files_.add_file("l1/M.CPY", "");
+  files_.add_file("l2/M.CPY", "");
+  files_.add_file("l2/N.CPY", "");
+  more_copies_ = {"l2/N.CPY"};
+  libraries_ = {{"l1/*.CPY", "LIB1"}, {"l2/*.CPY", "LIB2"}};
+  for (unsigned jobs : {1u, 4u}) {
+    request_.jobs = jobs;
+    ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
+    std::vector<std::string> libraries;
+    for (const FileEntry& file : tables_->files.entries()) {
+      libraries.push_back(file.path + ":" + file.library);
+    }
+    // A file a plain --copy found first stays in no library.
+    EXPECT_EQ(libraries, (std::vector<std::string>{"p/A.CBL:", "c/M.CPY:", "l2/N.CPY:",
+                                                   "l1/M.CPY:LIB1", "l2/M.CPY:LIB2"}))
+        << jobs;
+  }
+}
+
 TEST_F(ProcessFilesTest, AnAddedPatternThatFindsNothingIsNotedAndTheRunGoesOn) {
   files_.add_file("p/A.CBL", "");
   files_.add_file("c/M.CPY", "");
@@ -310,15 +337,21 @@ TEST_F(ProcessFilesTest, AnAddedPatternThatFindsNothingIsNotedAndTheRunGoesOn) {
   const struct {
     std::vector<std::string> programs;
     std::vector<std::string> copies;
+    std::vector<CopyPattern> libraries;
     std::string_view note;
   } cases[] = {
-      {{"q/*.cbl"}, {}, "mbrgrid: no program file matches --programs q/*.cbl\n"},
-      {{}, {"c/*.MUG", "c/*.CPY"}, "mbrgrid: no copy-member file matches --copy c/*.MUG\n"},
+      {{"q/*.cbl"}, {}, {}, "mbrgrid: no program file matches --programs q/*.cbl\n"},
+      {{}, {"c/*.MUG", "c/*.CPY"}, {}, "mbrgrid: no copy-member file matches --copy c/*.MUG\n"},
+      {{},
+       {},
+       {{"l/*.cpy", "LIB2"}},
+       "mbrgrid: no copy-member file matches --library LIB2=l/*.cpy\n"},
   };
   for (const auto& c : cases) {
     console_ = CapturingConsole();
     more_programs_ = c.programs;
     more_copies_ = c.copies;
+    libraries_ = c.libraries;
     ASSERT_EQ(run("p/*.CBL", "c/*.CPY"), ProcessOutcome::kCompleted);
     EXPECT_EQ(tables_->file_count(), 2u);
     EXPECT_TRUE(incomplete());

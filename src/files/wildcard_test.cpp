@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <string>
+
+#include "support/case_names.h"
 
 namespace mbrgrid {
 namespace {
@@ -13,6 +17,13 @@ struct MatchCase {
   const char* name;
   bool matches;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* out) {
+  *out << "pattern '" << c.pattern << "' name '" << c.name << "'";
+}
+std::string match_case_name(const testing::TestParamInfo<MatchCase>& info) {
+  return case_name(info.index, std::string(info.param.pattern) + " " + info.param.name);
+}
 
 class WildcardCaseTest : public testing::TestWithParam<MatchCase> {};
 
@@ -51,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only a trailing ".*" has that meaning.
         MatchCase{"*.*X", "AX", false}, MatchCase{"A.*B", "AB", false},
         // Empty pattern matches only the empty name.
-        MatchCase{"", "", true}, MatchCase{"", "a", false}));
+        MatchCase{"", "", true}, MatchCase{"", "a", false}),
+    match_case_name);
 
 // A direct transcription of the rules, exponential but plain, to compare the
 // linear matcher against.

@@ -136,10 +136,9 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
       for (std::uint32_t column : change_columns[i]) {
         const char mark = row.mark(column);
         if (mark == ' ') continue;
-        ChangeCause cause{changes[i].path, std::string(columns.name(tables, column)), mark,
-                          std::string()};
+        ChangeCause cause{changes[i].path, columns.heading(tables, column), mark, std::string()};
         if (mark != 'D' && via[column] >= 1 && via[column] <= columns.count) {
-          cause.via = columns.name(tables, via[column]);
+          cause.via = columns.heading(tables, via[column]);
         }
         program.causes.push_back(std::move(cause));
         leads_somewhere[i] = true;

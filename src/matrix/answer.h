@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "matrix/column_numbering.h"
+#include "matrix/library_misses.h"
 #include "matrix/matrix_columns.h"
+#include "matrix/name_clashes.h"
 #include "scan/diagnostics.h"
 #include "scan/member_files.h"
 #include "scan/tables.h"
@@ -42,6 +44,11 @@ struct Answer {
   std::vector<std::uint32_t> rows;
   // The --member names that name no column, in the order given.
   std::vector<std::string> unknown_members;
+  // The members a COPY ... OF looked for in vain in the library it names.
+  std::vector<LibraryMiss> library_misses;
+  // The copy-member files that earlier files of their names hide, and the
+  // program names several files share.
+  NameClashes name_clashes;
 };
 
 // Builds the answer from the tables the passes filled. The cycles the reach

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scan/member_files.h"
 #include "scan/reach_marking.h"
 #include "scan/tables.h"
 
@@ -24,8 +25,11 @@ struct ColumnNumbers {
 
 // Gives every entry 1 to member_count the column of its name, or kNoColumn
 // when no entry of that name is reached; all entries of a name get the same
-// number.
-ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& marks);
+// number. An entry that found its member in a library's own file (see
+// member_files.h) has the column of that library's file of the name, after
+// the name's.
+ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& marks,
+                                    const MemberFiles& member_files);
 
 }  // namespace mbrgrid
 

@@ -21,8 +21,9 @@ class ColumnNumberingTest : public ::testing::Test {
   // order ("ALPHA=1 ZETA=2").
   std::string numbers_after(std::string_view programs, std::string_view copies) {
     scan_for_test(*tables_, console_, programs, copies);
+    const MemberFiles member_files = resolve_member_files(*tables_);
     const ColumnNumbers numbers =
-        number_member_columns(*tables_, marks_for_test(*tables_, console_));
+        number_member_columns(*tables_, marks_for_test(*tables_, console_), member_files);
     column_count_ = numbers.count;
     std::string text;
     for (std::size_t i = 1; i <= tables_->member_count(); ++i) {
@@ -126,7 +127,8 @@ TEST_F(ColumnNumberingTest, SameNumbersAsOneRescanPerName) {
     const std::vector<std::uint32_t> reference =
         numbering_by_rescans(*tables, reached, reference_count);
 
-    const ColumnNumbers numbers = number_member_columns(*tables, marks);
+    const ColumnNumbers numbers =
+        number_member_columns(*tables, marks, resolve_member_files(*tables));
     ASSERT_EQ(numbers.count, reference_count) << round;
     for (std::size_t i = 1; i <= tables->member_count(); ++i) {
       ASSERT_EQ(numbers.column[i], reference[i]) << "round " << round << " entry " << i;

@@ -73,7 +73,8 @@ std::string heading_line(const Tables& tables, const MatrixColumns& columns,
       diagnostics.report(Diagnostic(NoteKind::kHeadingGuard, std::string(kHeadingGuardLine)));
       continue;
     }
-    append_heading_piece(heading, tables.members.at(entry).member_name, place, layout, cut);
+    append_heading_piece(heading, columns.heading(tables, columns.kept[place - 1]), place, layout,
+                         cut);
   }
   return heading;
 }

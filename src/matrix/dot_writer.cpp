@@ -69,7 +69,7 @@ void write_dot(const Answer& answer, OutputWriter& out) {
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     if (!drawn[column]) continue;
     text += "  m" + std::to_string(column) + " [shape=ellipse";
-    add_attribute(text, "label", columns.name(tables, column));
+    add_attribute(text, "label", columns.heading(tables, column));
     const std::string& file = columns.member_file[column];
     if (file.empty()) {
       text += ", style=dashed";

@@ -142,7 +142,7 @@ void add_plain_table(std::string& page, const Tables& tables, const MatrixColumn
     page += "<th class=\"member\" scope=\"col\" title=\"";
     append_html_text(page, member_title(columns, column));
     page += "\">";
-    append_html_text(page, columns.name(tables, column));
+    append_html_text(page, columns.heading(tables, column));
     page += "</th>";
   }
   page += "</tr>\n";
@@ -167,7 +167,7 @@ void add_plain_table(std::string& page, const Tables& tables, const MatrixColumn
       page += "\"";
       if (cell.via != 0) {
         page += " title=\"via ";
-        append_html_text(page, columns.name(tables, cell.via));
+        append_html_text(page, columns.heading(tables, cell.via));
         page += "\"";
       }
       page += ">";
@@ -195,7 +195,7 @@ void add_sparse_data(std::string& page, const Tables& tables, const MatrixColumn
     const std::uint32_t column = columns.kept[place];
     if (place > 0) page += ",";
     page += "[";
-    append_json_string(page, columns.name(tables, column));
+    append_json_string(page, columns.heading(tables, column));
     page += ",";
     append_json_string(page, member_title(columns, column));
     const ColumnTotals& totals = matrix.totals[place];
@@ -208,7 +208,7 @@ void add_sparse_data(std::string& page, const Tables& tables, const MatrixColumn
   page += "],\n\"all\":[";
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     if (column > 1) page += ",";
-    append_json_string(page, columns.name(tables, column));
+    append_json_string(page, columns.heading(tables, column));
   }
   page += "],\n\"programs\":[\n";
   bool first = true;
@@ -254,7 +254,7 @@ void add_nesting_data(std::string& page, const Answer& answer, const PageMatrix&
   page += "<script type=\"application/json\" id=\"nesting-data\">{\"names\":[";
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     if (column > 1) page += ",";
-    append_json_string(page, columns.name(tables, column));
+    append_json_string(page, columns.heading(tables, column));
   }
   page += "],\n\"files\":[";
   for (std::uint32_t column = 1; column <= columns.count; ++column) {

@@ -22,7 +22,7 @@ inline constexpr std::size_t kPlainTableCells = 100'000;
 
 // A pattern searched after the two words: --programs or --copy.
 struct HtmlPass {
-  std::string_view option;  // "--programs" or "--copy"
+  std::string option;  // "--programs", "--copy" or "--library NAME"
   std::string_view pattern;
 };
 

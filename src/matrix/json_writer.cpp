@@ -68,7 +68,8 @@ void add_string_list(JsonWriter& json, std::string_view key, std::span<const std
 void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   const std::vector<std::string> uncounted_names(run.uncounted_names.begin(),
                                                  run.uncounted_names.end());
-  const UsageFacts facts = usage_facts(answer, uncounted_names);
+  const std::vector<std::string> system_names(run.system_names.begin(), run.system_names.end());
+  const UsageFacts facts = usage_facts(answer, uncounted_names, system_names);
   json.key("notes");
   json.begin_object();
   add_string_list(json, "missing_members", facts.missing);
@@ -111,6 +112,53 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   }
   json.end_array();
   add_string_list(json, "unknown_members", run.unknown_members);
+  json.key("files_not_read");
+  json.begin_array();
+  for (const JsonNotRead& file : run.not_read) {
+    if (file.kind == "not_listed") continue;
+    json.begin_object();
+    json.field("kind", file.kind);
+    json.field("file", file.file);
+    json.field("message", file.message);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("folders_not_listed");
+  json.begin_array();
+  for (const JsonNotRead& folder : run.not_read) {
+    if (folder.kind == "not_listed") json.string(folder.message);
+  }
+  json.end_array();
+  json.key("library_misses");
+  json.begin_array();
+  for (const LibraryMiss& miss : answer.library_misses) {
+    json.begin_object();
+    json.field("member", miss.name);
+    json.field("library", miss.library);
+    json.flag("declared", miss.declared);
+    json.field("file", miss.first_file);
+    json.field("line", std::uint64_t{miss.first_line});
+    json.end_object();
+  }
+  json.end_array();
+  json.key("hidden_copy_files");
+  json.begin_array();
+  for (const HiddenFile& file : answer.name_clashes.hidden_files) {
+    json.begin_object();
+    json.field("file", file.path);
+    json.field("hidden_by", file.winner);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("shared_program_names");
+  json.begin_array();
+  for (const SharedProgramName& shared : answer.name_clashes.shared_names) {
+    json.begin_object();
+    json.field("name", shared.name);
+    add_string_list(json, "files", shared.paths);
+    json.end_object();
+  }
+  json.end_array();
   add_string_list(json, "messages", run.messages);
   json.end_object();
 }
@@ -155,11 +203,11 @@ void write_json(const Answer& answer, const JsonRun& run, OutputWriter& out) {
       if (mark == ' ') continue;
       users[column].push_back(Use{&file, mark});
       json.begin_object();
-      json.field("member", columns.name(tables, column));
+      json.field("member", columns.heading(tables, column));
       json.field("mark", std::string_view(&mark, 1));
       const std::uint32_t through = via[column];
       if (mark != 'D' && through >= 1 && through <= columns.count) {
-        json.field("via", columns.name(tables, through));
+        json.field("via", columns.heading(tables, through));
       }
       json.end_object();
     }
@@ -174,11 +222,11 @@ void write_json(const Answer& answer, const JsonRun& run, OutputWriter& out) {
   json.begin_array();
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     json.begin_object();
-    json.field("name", columns.name(tables, column));
+    json.field("name", columns.heading(tables, column));
     json.field_or_null("file", columns.member_file[column]);
     json.key("copies");
     json.begin_array();
-    for (std::uint32_t copied : copies[column]) json.string(columns.name(tables, copied));
+    for (std::uint32_t copied : copies[column]) json.string(columns.heading(tables, copied));
     json.end_array();
     json.key("used_by");
     json.begin_array();

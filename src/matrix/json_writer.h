@@ -33,6 +33,14 @@ struct JsonUncounted {
   std::uint32_t line = 0;
 };
 
+// A file found but not read to its end, or a folder the search could not
+// list, with the note that says why.
+struct JsonNotRead {
+  std::string_view kind;  // not_open, read_error, grew; for a folder not_listed
+  std::string_view file;  // as the console shows it; empty for a folder
+  std::string_view message;
+};
+
 // What the run knows beside the tables.
 struct JsonRun {
   std::string_view version;
@@ -53,8 +61,10 @@ struct JsonRun {
   // The notes of the run, in full.
   std::span<const std::vector<std::string>> cycles;
   std::span<const JsonUncounted> uncounted;
+  std::span<const JsonNotRead> not_read;
   std::span<const std::string> unknown_members;  // --member names that name no member used
   std::span<const std::string> uncounted_names;  // in capitals, for the unused files
+  std::span<const std::string> system_names;     // --system matches, never missing
   // Every line the run said beside its progress lines, in order.
   std::span<const std::string> messages;
 };

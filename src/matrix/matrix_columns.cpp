@@ -26,11 +26,14 @@ MatrixColumns matrix_columns(const Tables& tables, const ColumnNumbers& numbers,
   columns.entry.assign(column_count + std::size_t{1}, 0);
   columns.member_file_index.assign(column_count + std::size_t{1}, 0);
   columns.member_file.assign(column_count + std::size_t{1}, std::string());
+  columns.library.assign(column_count + std::size_t{1}, std::string_view());
   for (std::size_t i = 1; i <= tables.member_count(); ++i) {
     const std::uint32_t column = numbers.column[i];
     if (column >= 1 && column <= column_count && columns.entry[column] == 0) {
       columns.entry[column] = static_cast<std::uint32_t>(i);
-      // Every entry of a name has the same file.
+      // Every entry of a column has the same file: the name's, or one
+      // library's own.
+      columns.library[column] = member_files.column_library(tables, i);
       const std::uint32_t file = member_files.file[i];
       columns.member_file_index[column] = file;
       if (file != 0) columns.member_file[column] = tables.files.at(file).path;

@@ -25,6 +25,9 @@ struct MatrixColumns {
   // empty when the copy-member passes have none.
   std::vector<std::uint32_t> member_file_index;
   std::vector<std::string> member_file;
+  // By column, from 1: the library whose own file of the name the column
+  // stands for; empty for the column of the name (see member_files.h).
+  std::vector<std::string_view> library;
   // The columns the answer shows, in ascending order.
   std::vector<std::uint32_t> kept;
 
@@ -33,17 +36,27 @@ struct MatrixColumns {
   std::string_view name(const Tables& tables, std::uint32_t column) const {
     return entry[column] == 0 ? std::string_view() : tables.members.at(entry[column]).member_name;
   }
+  // What the answers call the column: its name, or "NAME OF LIBRARY" for a
+  // library's own file of the name.
+  std::string heading(const Tables& tables, std::uint32_t column) const {
+    std::string text(name(tables, column));
+    if (!library[column].empty()) {
+      text += " OF ";
+      text += library[column];
+    }
+    return text;
+  }
 };
 
 // Columns 1 to numbers.count, all kept, with their member files.
 MatrixColumns matrix_columns(const Tables& tables, const ColumnNumbers& numbers,
                              const MemberFiles& member_files);
 
-// Keeps only the columns of the members in `names`, each compared with the
-// column names as names are (padded with spaces: "AB " is AB), both in
-// capitals, as the tool reports names: "address" keeps ADDRESS, and also a
-// column "address" a COPY in small letters gave. Returns the names that name
-// no column, in the order given.
+// Keeps only the columns of the members in `names` (every column of a name,
+// its libraries' too), each compared with the column names as names are (padded with spaces: "AB "
+// is AB), both in capitals, as the tool reports names: "address" keeps ADDRESS, and also a column
+// "address" a COPY in small letters gave. Returns the names that name no column, in the order
+// given.
 std::vector<std::string> keep_named_columns(const Tables& tables,
                                             const std::vector<std::string>& names,
                                             MatrixColumns& columns);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "matrix/column_numbering.h"
@@ -16,20 +17,23 @@ namespace {
 
 class MatrixColumnsTest : public testing::Test {
  protected:
-  MatrixColumns prepare(std::string_view programs, std::string_view copies) {
+  MatrixColumns prepare(std::string_view programs, std::string_view copies,
+                        std::vector<std::string> libraries = {}) {
+    tables->libraries = std::move(libraries);
     scan_for_test(*tables, console, programs, copies);
     const MemberFiles member_files = resolve_member_files(*tables);
     Diagnostics diagnostics(console);
     const ReachMarks marks = mark_reached_members(*tables, member_files, diagnostics);
-    return matrix_columns(*tables, number_member_columns(*tables, marks), member_files);
+    return matrix_columns(*tables, number_member_columns(*tables, marks, member_files),
+                          member_files);
   }
 
-  // The kept columns as "NAME=FILE", FILE empty when there is none.
+  // The kept columns as "HEADING=FILE", FILE empty when there is none.
   std::string described(const MatrixColumns& columns) const {
     std::string text;
     for (std::uint32_t column : columns.kept) {
       if (!text.empty()) text += " ";
-      text += std::string(columns.name(*tables, column)) + "=" + columns.member_file[column];
+      text += columns.heading(*tables, column) + "=" + columns.member_file[column];
     }
     return text;
   }
@@ -63,6 +67,33 @@ TEST_F(MatrixColumnsTest, TheMemberFileIsTheFirstOfItsNameInScanOrder) {
     MatrixColumns columns = prepare(c.programs, c.copies);
     EXPECT_EQ(described(columns), c.columns) << c.what;
   }
+}
+
+TEST_F(MatrixColumnsTest, ALibrarysOwnFileOfANameIsAColumnOfItsOwn) {
+  const struct {
+    std::string_view what, programs, copies, columns;
+  } cases[] = {
+      {"a member in three libraries", "P1.CBL: X@L1; P2.CBL: X@L2; P3.CBL: X@L3; P4.CBL: X",
+       "X.CPY@L1:; X.CPY@L2:; X.CPY@L3:; Y.CPY@L2:",
+       "X=L1/X.CPY X OF L2=L2/X.CPY X OF L3=L3/X.CPY"},
+      {"the library of the name's file gives the name's column", "P.CBL: X@L1 X",
+       "X.CPY@L1:; X.CPY@L2:", "X=L1/X.CPY"},
+      {"a library's column alone", "P.CBL: X@L2", "X.CPY@L1:; X.CPY@L2:", "X OF L2=L2/X.CPY"},
+      {"a library without the member, and one not declared", "P.CBL: X@L3 X@L9",
+       "X.CPY@L1:; Y.CPY@L3:", "X=L1/X.CPY"},
+      {"names in order, each name's columns together", "P.CBL: XA X@L2 X",
+       "X.CPY@L1:; X.CPY@L2:; XA.CPY@L2:", "X=L1/X.CPY X OF L2=L2/X.CPY XA=L2/XA.CPY"},
+      {"the column of a nested member of a library's file", "P.CBL: A@L2",
+       "A.CPY@L1: B; A.CPY@L2: B@L2; B.CPY@L1:; B.CPY@L2:", "A OF L2=L2/A.CPY B OF L2=L2/B.CPY"},
+  };
+  for (const auto& c : cases) {
+    MatrixColumns columns = prepare(c.programs, c.copies, {"L1", "L2", "L3"});
+    EXPECT_EQ(described(columns), c.columns) << c.what;
+  }
+  // --member keeps every column of the name.
+  MatrixColumns columns = prepare("P.CBL: X@L2 X Y", "X.CPY@L1:; X.CPY@L2:", {"L1", "L2"});
+  EXPECT_TRUE(keep_named_columns(*tables, {"x"}, columns).empty());
+  EXPECT_EQ(columns.kept, (std::vector<std::uint32_t>{1, 2}));
 }
 
 TEST_F(MatrixColumnsTest, KeepsTheNamedColumnsInColumnOrder) {

@@ -39,6 +39,12 @@ class OutputWriter {
   bool ok() const { return ok_; }
 
   void add(std::string_view text) {
+    // A large piece (the rows the workers format) is written as it is,
+    // not copied into the buffer first.
+    if (buffer_.empty() && text.size() >= kWriteChunk) {
+      if (ok_) ok_ = file_->write(text, &error_);
+      return;
+    }
     buffer_.append(text);
     if (buffer_.size() >= kWriteChunk) flush();
   }

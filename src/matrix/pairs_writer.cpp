@@ -18,7 +18,7 @@ void write_pairs(const Answer& answer, OutputWriter& out, unsigned jobs) {
   std::vector<std::string> name_field(columns.count + std::size_t{1});
   std::vector<std::string> member_file_field(columns.count + std::size_t{1});
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
-    append_csv_field(name_field[column], columns.name(tables, column));
+    append_csv_field(name_field[column], columns.heading(tables, column));
     append_csv_field(member_file_field[column], columns.member_file[column]);
   }
   write_row_lines(

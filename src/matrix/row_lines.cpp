@@ -9,8 +9,9 @@ namespace mbrgrid {
 namespace {
 
 // Rows are handed out this many at a time: enough to make the handing out
-// cheap, few enough to keep the work even and memory small.
-constexpr std::size_t kRowsAPiece = 64;
+// cheap, few enough to keep the work even and memory small. A row of the
+// pairs of a shop is some 17 KB, and two pieces a worker wait at most.
+constexpr std::size_t kRowsAPiece = 16;
 
 }  // namespace
 

@@ -4,32 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "matrix/shown_list.h"
+
 namespace mbrgrid {
 
 namespace {
 
 // A line stays readable: the first names, then how many more.
-constexpr int kNamesShown = 10;
-
-class NameList {
- public:
-  void add(std::string_view name) {
-    if (count_ < kNamesShown) {
-      if (count_ > 0) text_ += ", ";
-      text_ += name;
-    }
-    ++count_;
-  }
-  int count() const { return count_; }
-  std::string text() const {
-    if (count_ <= kNamesShown) return text_;
-    return text_ + " and " + std::to_string(count_ - kNamesShown) + " more";
-  }
-
- private:
-  std::string text_;
-  int count_ = 0;
-};
+constexpr std::size_t kNamesShown = 10;
 
 // Names sorted once, looked up by binary search.
 class NameSet {
@@ -47,18 +29,22 @@ class NameSet {
 
 }  // namespace
 
-UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names) {
+UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names,
+                       const std::vector<std::string>& system_names) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
   UsageFacts facts;
   // The columns in column order whose member no copy-member file provides;
   // the copy-member files a column's member brings in.
   std::vector<bool> used(tables.file_count() + std::size_t{1}, false);
+  NameSet system;
+  for (const std::string& name : system_names) system.add(name);
+  system.seal();
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     const std::string_view name = columns.name(tables, column);
     const std::uint32_t file = columns.member_file_index[column];
     if (file != 0) used[file] = true;
-    if (name.empty() || file != 0) continue;
+    if (name.empty() || file != 0 || system.holds(name)) continue;
     facts.missing.emplace_back(name);
   }
 
@@ -66,10 +52,14 @@ UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& unc
   for (const std::string& name : uncounted_names) uncounted.add(name);
   uncounted.seal();
   // A copy-member file of the same name as the member's file is not said to
-  // be unused either: a COPY of its name would bring in the other.
+  // be unused either: a COPY of its name would bring in the other. A
+  // library's file that a COPY OF the library brought in is used itself.
   for (std::uint32_t i : answer.files_in_order) {
     const FileEntry& file = tables.files.at(i);
-    if (file.kind != FileKind::kCopyMember || used[answer.member_files.file_of_name[i]]) continue;
+    if (file.kind != FileKind::kCopyMember || used[i] ||
+        used[answer.member_files.file_of_name[i]]) {
+      continue;
+    }
     if (uncounted.holds(in_ascii_capitals(file.base_name))) continue;
     facts.unused_files.push_back(&file);
   }
@@ -77,10 +67,11 @@ UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& unc
 }
 
 std::vector<Diagnostic> usage_notes(const Answer& answer,
-                                    const std::vector<std::string>& uncounted_names) {
+                                    const std::vector<std::string>& uncounted_names,
+                                    const std::vector<std::string>& system_names) {
   std::vector<Diagnostic> notes;
-  UsageFacts facts = usage_facts(answer, uncounted_names);
-  NameList missing;
+  UsageFacts facts = usage_facts(answer, uncounted_names, system_names);
+  ShownList missing(kNamesShown);
   for (const std::string& name : facts.missing) missing.add(name);
   if (missing.count() > 0) {
     notes.emplace_back(NoteKind::kMissingMembers,
@@ -89,7 +80,7 @@ std::vector<Diagnostic> usage_notes(const Answer& answer,
                            " copied but not among the copy-member files read: " + missing.text(),
                        std::string(), 0, std::move(facts.missing));
   }
-  NameList unreached;
+  ShownList unreached(kNamesShown);
   std::vector<std::string> unused_names;
   for (const FileEntry* file : facts.unused_files) {
     unreached.add(file->file_name);

@@ -17,17 +17,21 @@ namespace mbrgrid {
 // and the copy-member files, in row order, that no program reaches. A
 // copy-member file whose name one of `uncounted_names` gives (statements the
 // run did not count, names in capitals) is not said to be used by no
-// program: it may well be.
+// program: it may well be. A member among `system_names` (members the
+// system provides, names as the table holds them) is not missing; its
+// column stays.
 struct UsageFacts {
   std::vector<std::string> missing;
   std::vector<const FileEntry*> unused_files;
 };
-UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names = {});
+UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names = {},
+                       const std::vector<std::string>& system_names = {});
 
 // The notes of those facts, at most one line for each kind of note however
 // long the lists, each with every name of its list.
 std::vector<Diagnostic> usage_notes(const Answer& answer,
-                                    const std::vector<std::string>& uncounted_names = {});
+                                    const std::vector<std::string>& uncounted_names = {},
+                                    const std::vector<std::string>& system_names = {});
 
 }  // namespace mbrgrid
 

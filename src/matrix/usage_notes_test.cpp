@@ -31,6 +31,7 @@ TEST(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
     std::string_view copies;
     std::vector<std::string> uncounted;
     std::vector<std::string> notes;
+    std::vector<std::string> system = {};
   } cases[] = {
       {"a member without its file, a file no program reaches",
        // A COPY whose name stood on the next line is no member.
@@ -57,6 +58,12 @@ TEST(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
        "SQLCA.CPY:; OLD.CPY:",
        {"SQLCA"},
        {"1 copy-member file is used by no program: OLD.CPY"}},
+      {"members the system provides are not missing; the others are",
+       "PGA.CBL: DFHAID DFHEIBLK SQLCA",
+       "",
+       {},
+       {"1 member is copied but not among the copy-member files read: DFHEIBLK"},
+       {"DFHAID", "SQLCA"}},
       {"only the columns' members, not those no program reaches",
        "PGA.CBL:",
        "OLD.CPY: GONE",
@@ -67,7 +74,7 @@ TEST(UsageNotesTest, NamesMissingMembersAndUnusedCopyFiles) {
     auto tables = std::make_unique<Tables>();
     CapturingConsole console;
     const Answer answer = prepare_answer_for_test(*tables, console, c.programs, c.copies);
-    EXPECT_EQ(texts(usage_notes(answer, c.uncounted)), c.notes) << c.what;
+    EXPECT_EQ(texts(usage_notes(answer, c.uncounted, c.system)), c.notes) << c.what;
   }
 }
 

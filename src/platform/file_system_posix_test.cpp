@@ -21,12 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "files/c_getfname.h"
+#include "files/file_search.h"
 #include "matrix/answer.h"
 #include "matrix/answer_formats.h"
 #include "matrix/output_writer.h"
@@ -107,15 +108,10 @@ class PosixSearchTest : public testing::Test {
   // opened by the path the search gives for it.
   std::vector<std::string> search(const std::string& pattern) {
     std::vector<std::string> delivered;
-    std::string found;
-    SearchStatus status = SearchStatus::kNotFound;
-    c_GETFNAME(files, record, pattern, SearchMode::kFirst, found, status);
-    first_status = status;
-    while (status == SearchStatus::kFound) {
-      delivered.push_back(found + "=" + content_of(record.found_path()));
-      c_GETFNAME(files, record, pattern, SearchMode::kNext, found, status);
+    for (const FoundFile& file : find_files(files, pattern)) {
+      delivered.push_back(file.name + "=" + content_of(file.path));
+      last_shown_name = file.shown_name;
     }
-    EXPECT_NE(status, SearchStatus::kFound);
     return delivered;
   }
 
@@ -134,8 +130,7 @@ class PosixSearchTest : public testing::Test {
 
   TempDirectory tree;
   FileSystem& files = system_file_system();
-  SearchRecord record;
-  SearchStatus first_status = SearchStatus::kFound;
+  std::string last_shown_name;  // of the last file found
 };
 
 TEST_F(PosixSearchTest, FindsOrdinaryFilesAndLinksToThemInCapitals) {
@@ -161,15 +156,12 @@ TEST_F(PosixSearchTest, OneNamedFileThenNoMore) {
 TEST_F(PosixSearchTest, NothingButOrdinaryFilesComesBack) {
   for (const char* name : {".*", "AASUB.CBL", "AAFIFO.CBL", "AADEAD.CBL", "*.COB"}) {
     EXPECT_EQ(search(tree.path(name)), std::vector<std::string>{}) << name;
-    EXPECT_EQ(first_status, SearchStatus::kNotFound) << name;
   }
 }
 
 TEST_F(PosixSearchTest, AMissingDirectoryFindsNothing) {
   EXPECT_EQ(search(tree.root() + "/nodir/*.*"), std::vector<std::string>{});
-  EXPECT_EQ(first_status, SearchStatus::kNotFound);
   EXPECT_EQ(search(tree.path("AB.CBL") + "/*.*"), std::vector<std::string>{});
-  EXPECT_EQ(first_status, SearchStatus::kNotFound);
 }
 
 TEST_F(PosixSearchTest, AnEmptyDirectoryPartIsTheCurrentDirectory) {
@@ -196,7 +188,7 @@ TEST_F(PosixSearchTest, SubdirectoriesAreDirectoriesAndNeverLinksToThem) {
   tree.write("batch/PAY.CBL", "pay");
   tree.write(".git/OLD.CBL", "old");
   EXPECT_EQ(search(tree.root() + "/**/P*.CBL"), (std::vector<std::string>{"PAY.CBL=pay"}));
-  EXPECT_EQ(record.found_shown_name(), "batch/PAY.CBL");
+  EXPECT_EQ(last_shown_name, "batch/PAY.CBL");
 }
 
 TEST_F(PosixSearchTest, TheListingTellsWhatTheOrdinaryFileTestWould) {
@@ -258,6 +250,28 @@ TEST_F(PosixOutputTest, ReplacesAnExistingFileWithOrdinaryPermissions) {
   struct stat info;
   ASSERT_EQ(::stat(tree.path("AA.MUG").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(PosixOutputTest, ALargeReplacedFileGoesWithNothingLeftBehind) {
+  // Large enough to be freed apart from the run; sparse, so cheap to make.
+  {
+    std::ofstream old(tree.path("AA.MUG"), std::ios::binary);
+    old.seekp((std::streamoff{64} << 20) - 1);
+    old.put('x');
+  }
+  // A descriptor of the test's own sees the replaced file unlinked.
+  const int old_fd = ::open(tree.path("AA.MUG").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(old_fd, 0);
+  ASSERT_TRUE(write_file(tree.path("AA.MUG"), "new\r\n")) << error;
+  EXPECT_EQ(tree.read("AA.MUG"), "new\r\n");
+  EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
+  struct stat info;
+  ASSERT_EQ(::fstat(old_fd, &info), 0);
+  EXPECT_EQ(info.st_nlink, 0u);
+  ::close(old_fd);
+  // No child of this process is left to wait for.
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(PosixOutputTest, ANameNearTheLengthLimitCanBeWritten) {
@@ -372,7 +386,7 @@ struct InjectedCalls {
     std::stringstream content;
     content << in.rdbuf();
     syncs.push_back((directory ? "directory:" : "file:") + content.str());
-    if (directory && fail_directory_sync) {
+    if (directory ? fail_directory_sync : fail_file_sync) {
       errno = EIO;
       return -1;
     }
@@ -382,6 +396,7 @@ struct InjectedCalls {
   static inline std::string watched_path;
   static inline std::vector<std::string> syncs;
   static inline bool fail_directory_sync = false;
+  static inline bool fail_file_sync = false;
 };
 
 class CarefulOutputTest : public PosixOutputTest {
@@ -405,6 +420,10 @@ struct LinkCase {
   std::vector<std::pair<std::string, std::string>> links;  // link, target ("@" = the tree root)
   const char* written;                                     // where the content lands
 };
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class LinkedOutputTest : public CarefulOutputTest, public testing::WithParamInterface<LinkCase> {};
 
@@ -549,6 +568,24 @@ TEST_F(CarefulOutputTest, AFailedDirectorySyncIsAFailure) {
   InjectedCalls::fail_directory_sync = false;
   EXPECT_EQ(error, "cannot sync the directory " + tree.root() + "/: Input/output error");
   EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
+}
+
+TEST_F(CarefulOutputTest, AFailedSyncOfTheNewFileLeavesThePreviousOneAndNoTemporary) {
+  // With an unnamed temporary and with a named one.
+  for (auto open_unnamed : {system_output_calls().open_unnamed, InjectedCalls::refuse_unnamed}) {
+    use(OutputCalls{open_unnamed, InjectedCalls::recording_sync});
+    tree.write("AA.MUG", "previous\r\n");
+    InjectedCalls::watched_path = tree.path("AA.MUG");
+    InjectedCalls::syncs.clear();
+    InjectedCalls::fail_file_sync = true;
+    EXPECT_FALSE(write_with(tree.path("AA.MUG"), "new\r\n"));
+    InjectedCalls::fail_file_sync = false;
+    EXPECT_EQ(error, "Input/output error");
+    // The directory is not synced for a file that was not put in place.
+    EXPECT_EQ(InjectedCalls::syncs, std::vector<std::string>{"file:previous\r\n"});
+    EXPECT_EQ(tree.read("AA.MUG"), "previous\r\n");
+    EXPECT_EQ(tree.entries(), std::vector<std::string>{"AA.MUG"});
+  }
 }
 
 TEST_F(CarefulOutputTest, TheTemporaryHasNoNameWhileWrittenWhereTheFileSystemAllows) {

@@ -1,7 +1,10 @@
 #include "platform/output_file_posix.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -108,6 +111,72 @@ void copy_extended_attributes(const std::string& source, int fd) {
   }
 }
 
+// The file a rename is to replace, held by a descriptor that keeps its
+// blocks after the rename, or -1. Freeing a large file takes a rename over it
+// a tenth of a second for 300 MB; a small one is freed at once.
+int hold_replaced(int directory_fd, const std::string& name) {
+#if defined(__linux__) && defined(O_PATH)
+  constexpr off_t kWorthFreeingApart = off_t{32} << 20;
+  int fd = ::openat(directory_fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  // Another link keeps the file anyway.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      info.st_size < kWorthFreeingApart) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)directory_fd;
+  (void)name;
+  return -1;
+#endif
+}
+
+// Closes every descriptor but `kept`.
+void close_all_but([[maybe_unused]] int kept) {
+#ifdef SYS_close_range
+  bool closed =
+      (kept == 0 || ::syscall(SYS_close_range, 0u, static_cast<unsigned>(kept - 1), 0u) == 0) &&
+      ::syscall(SYS_close_range, static_cast<unsigned>(kept + 1), ~0u, 0u) == 0;
+  if (closed) return;
+#endif
+  for (int fd = 0; fd < 1024; ++fd) {
+    if (fd != kept) ::close(fd);
+  }
+}
+
+// Lets go of the replaced file held by `fd`, now that the new one is in
+// place: its blocks are freed by a process of its own, which holds nothing
+// else and which the run does not wait for. Without such a process, here.
+void free_replaced(int fd) {
+  if (fd < 0) return;
+#if defined(__linux__) && defined(SYS_clone)
+  // The child shares the run's memory while the run waits, so it costs no
+  // copy; it only starts the grandchild (a copy, with nothing but a
+  // system call or two to do) and ends, so that the run has no child left
+  // behind. The grandchild is not this program's child: init takes it.
+  pid_t child = ::vfork();
+  if (child == 0) {
+    if (::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) == 0) {
+      close_all_but(fd);
+      ::close(fd);
+      ::syscall(SYS_exit, 0);
+    }
+    ::_exit(0);
+  }
+  ::close(fd);
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+#else
+  ::close(fd);
+#endif
+}
+
 }  // namespace
 
 OutputCalls system_output_calls() {
@@ -116,6 +185,8 @@ OutputCalls system_output_calls() {
 
 bool OutputFile::open(const std::string& path, std::string* error) {
   abandon();
+  written_ = 0;
+  written_back_ = 0;
   // The kernel follows every link, /proc's names of descriptors included.
   struct stat existing;
   if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
@@ -199,7 +270,25 @@ bool write_all(int fd, std::string_view data, std::string* error) {
 }
 
 bool OutputFile::write(std::string_view data, std::string* error) {
-  return write_all(fd_, data, error);
+  if (!write_all(fd_, data, error)) return false;
+  written_ += data.size();
+  start_write_back();
+  return true;
+}
+
+// Every few megabytes, the disk is asked to start writing what came before,
+// without waiting for it: the sync at the commit then finds little left to
+// write, and the writing overlaps the making of the rest. Where the call is
+// missing or refused, the sync does it all, as it must anyway.
+void OutputFile::start_write_back() {
+#ifdef SYNC_FILE_RANGE_WRITE
+  constexpr std::uint64_t kWriteBackStep = 8 << 20;
+  // What is written where it stands (a pipe, a device) is not ours to sync.
+  if (in_place_ || written_ - written_back_ < kWriteBackStep) return;
+  ::sync_file_range(fd_, static_cast<off_t>(written_back_),
+                    static_cast<off_t>(written_ - written_back_), SYNC_FILE_RANGE_WRITE);
+  written_back_ = written_;
+#endif
 }
 
 // The replaced file's group (where the user may set it), extended attributes
@@ -276,10 +365,12 @@ bool OutputFile::commit(std::string* error) {
     abandon();
     return false;
   }
+  const int replaced = hold_replaced(directory_fd_, name_);
   {
     InterruptsHeld held;
     if (::renameat(directory_fd_, temp_name_.c_str(), directory_fd_, name_.c_str()) != 0) {
       *error = std::strerror(errno);
+      if (replaced >= 0) ::close(replaced);
       abandon();
       return false;
     }
@@ -294,6 +385,7 @@ bool OutputFile::commit(std::string* error) {
     *error =
         "cannot sync the directory " + shown_directory(directory_) + ": " + std::strerror(errno);
   close_all();
+  free_replaced(replaced);
   return synced;
 }
 

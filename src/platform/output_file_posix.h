@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,10 +54,13 @@ class OutputFile : public WritableFile {
   bool give_name(std::string* error);
   void keep_attributes_of_replaced();
   void close_all();
+  void start_write_back();
 
   OutputCalls calls_;
   int fd_ = -1;
-  bool in_place_ = false;  // a file that is not regular, written where it stands
+  bool in_place_ = false;           // a file that is not regular, written where it stands
+  std::uint64_t written_ = 0;       // bytes written so far
+  std::uint64_t written_back_ = 0;  // bytes whose write to disk was started
   int directory_fd_ = -1;
   std::string directory_;  // as the user would name it: "src/", or "" for here
   std::string name_;       // the final name in that directory

@@ -5,6 +5,7 @@
 
 #include "matrix/make_target.h"
 #include "platform/cores.h"
+#include "scan/name.h"
 
 namespace mbrgrid {
 
@@ -81,7 +82,23 @@ bool add_program_pattern(Options& options, std::string_view value, std::string*)
   return true;
 }
 bool add_copy_pattern(Options& options, std::string_view value, std::string*) {
-  options.more_copy_patterns.emplace_back(value);
+  options.more_copy_patterns.push_back(CopyPattern{std::string(value), std::string()});
+  return true;
+}
+// NAME=PATTERN: the first "=" separates, so a pattern may hold one.
+bool add_library(Options& options, std::string_view value, std::string* error) {
+  const std::size_t equals = value.find('=');
+  if (equals == std::string_view::npos || equals == 0 || equals + 1 == value.size() ||
+      value.substr(0, equals).find_first_not_of(' ') == std::string_view::npos) {
+    *error = "--library takes NAME=PATTERN, not '" + std::string(value) + "'";
+    return false;
+  }
+  options.more_copy_patterns.push_back(CopyPattern{std::string(value.substr(equals + 1)),
+                                                   in_ascii_capitals(value.substr(0, equals))});
+  return true;
+}
+bool add_system_member(Options& options, std::string_view value, std::string*) {
+  options.system_members.emplace_back(value);
   return true;
 }
 bool add_changed(Options& options, std::string_view value, std::string*) {
@@ -126,6 +143,10 @@ constexpr OptionSpec kOptions[] = {
      add_program_pattern},
     {"copy", 0, "PATTERN", "a copy library searched after the second pattern (repeatable)",
      add_copy_pattern},
+    {"library", 0, "NAME=PATTERN", "library NAME for COPY X OF NAME, as --copy (repeatable)",
+     add_library},
+    {"system", 0, "PATTERN", "system members: never reported missing (repeatable)",
+     add_system_member},
     {"quiet", 'q', "", "nothing shown when complete; progress on a terminal", set_quiet},
     {"make-target", 0, "TEMPLATE", "the target of each make rule (default {path}.o)",
      set_make_target},
@@ -259,6 +280,13 @@ unsigned jobs_to_use(const Options& options) {
 bool Options::asks_for_help() const {
   if (help) return true;
   return !words.empty() && (words[0] == "/?" || words[0] == "--help" || words[0] == "-h");
+}
+
+bool Options::has_libraries() const {
+  for (const CopyPattern& pattern : more_copy_patterns) {
+    if (!pattern.library.empty()) return true;
+  }
+  return false;
 }
 
 bool read_arguments(const std::vector<std::string>& arguments, Options* options,

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/copy_pattern.h"
 #include "matrix/answer_formats.h"
 #include "scan/source_format.h"
 
@@ -42,10 +43,12 @@ struct Options {
   const AnswerFormat* format = nullptr;  // --format, null when not given
   std::vector<std::string> members;      // --member: the columns to keep
   unsigned jobs = 0;                     // 0: as many as the cores allow
-  // --programs and --copy: more patterns, searched after the first and the
-  // second word, in the order given.
+  // --programs, and --copy and --library: more patterns, searched after the
+  // first and the second word, in the order given.
   std::vector<std::string> more_program_patterns;
-  std::vector<std::string> more_copy_patterns;
+  std::vector<CopyPattern> more_copy_patterns;
+  // --system: the members the system provides, as wildcards of names.
+  std::vector<std::string> system_members;
   bool quiet = false;  // nothing shown when the run is complete
   // --make-target: the target of each rule of the make answer.
   std::optional<std::string> make_target;
@@ -69,6 +72,8 @@ struct Options {
   bool asks_for_whole_help() const { return asks_for_help() && word(0) != "/?"; }
   // True when the usage text is due: help is asked for, or no word is given.
   bool asks_for_usage() const { return asks_for_help() || words.empty(); }
+  // True when some --library names a library.
+  bool has_libraries() const;
   // The form the sources are read in, and whether directives switch it:
   // only when a form is asked for, by --source-format or --modern.
   SourceFormat format_to_read() const {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "support/case_names.h"
 
 namespace mbrgrid {
 namespace {
@@ -28,7 +31,11 @@ std::string summary(const Options& options) {
   for (const std::string& member : options.members) text += " member=" + member;
   if (options.jobs != 0) text += " jobs=" + std::to_string(options.jobs);
   for (const std::string& pattern : options.more_program_patterns) text += " programs=" + pattern;
-  for (const std::string& pattern : options.more_copy_patterns) text += " copy=" + pattern;
+  for (const CopyPattern& pattern : options.more_copy_patterns) {
+    text += pattern.library.empty() ? " copy=" + pattern.pattern
+                                    : " library=" + pattern.library + "=" + pattern.pattern;
+  }
+  for (const std::string& pattern : options.system_members) text += " system=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;
   if (options.modern) text += " modern";
@@ -45,6 +52,30 @@ struct ParseCase {
   std::vector<std::string> arguments;
   std::string expected;  // the summary, or "error: " and the message
 };
+
+// A case as the test list and a failure show it: its arguments.
+std::string arguments_text(const ParseCase& c) {
+  std::string text;
+  for (const std::string& argument : c.arguments) text += (text.empty() ? "" : " ") + argument;
+  return text;
+}
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  if (c.arguments.empty()) {
+    *out << "no arguments";
+    return;
+  }
+  *out << "arguments:";
+  for (char ch : " " + arguments_text(c)) {
+    if (static_cast<unsigned char>(ch) < 0x20) {
+      *out << "\\x" << std::hex << static_cast<int>(ch) << std::dec;
+    } else {
+      *out << ch;
+    }
+  }
+}
+std::string parse_case_name(const testing::TestParamInfo<ParseCase>& info) {
+  return case_name(info.index, arguments_text(info.param));
+}
 
 class ReadArgumentsTest : public testing::TestWithParam<ParseCase> {};
 
@@ -68,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"A", "B", "C", "D"}, "[A|B|C|D]"},
         // A lone "-" is a word, and so is everything after "--".
         ParseCase{{"-", "B"}, "[-|B]"}, ParseCase{{"--", "-o", "--help", "B"}, "[-o|--help|B]"},
-        ParseCase{{"A", "--", "--"}, "[A|--]"}, ParseCase{{"/?", "X"}, "[/?|X]"}));
+        ParseCase{{"A", "--", "--"}, "[A|--]"}, ParseCase{{"/?", "X"}, "[/?|X]"}),
+    parse_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ReadArgumentsTest,
@@ -102,12 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A|B] copy=b/**/*.cpy copy=c/*.cpy quiet"},
         ParseCase{{"--programs=x/*.cbl", "A", "--programs", "-y/*.cbl", "--quiet"},
                   "[A] programs=x/*.cbl programs=-y/*.cbl quiet"},
+        // --library passes stand among the --copy ones in the order
+        // given; the first "=" ends the name, which goes to capitals.
+        ParseCase{{"--copy", "a/*", "--library", "lib2=b/*=x", "A", "--copy=c/*"},
+                  "[A] copy=a/* library=LIB2=b/*=x copy=c/*"},
+        ParseCase{{"--library=Lib 1=l1/*.cpy", "--library", "L2==*"},
+                  "[] library=LIB 1=l1/*.cpy library=L2==*"},
+        ParseCase{{"--system", "DFH*", "--system=sqlca", "A"}, "[A] system=DFH* system=sqlca"},
         ParseCase{{"--make-target", "$(OBJ)/{name}.o", "A"}, "[A] make-target=$(OBJ)/{name}.o"},
         // --changed and --changed-from gather theirs; "-" is a value.
         ParseCase{{"--changed", "cpy/a b.cpy", "A", "--changed=-x", "--changed-from", "-",
                    "--changed-from=l.txt", "--format", "list"},
                   "[A] format=list changed=cpy/a b.cpy changed=-x changed-from=- "
-                  "changed-from=l.txt"}));
+                  "changed-from=l.txt"}),
+    parse_case_name);
 
 // getopt's habits: letters bundled, the last of them perhaps taking a value
 // (the rest of the argument or the next one); a long name shortened to a
@@ -123,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--out=x", "--fo", "make", "A"}, "[A] o=x format=make"},
                     ParseCase{{"--q", "--j=2", "--me", "M"}, "[] member=M jobs=2 quiet"},
                     ParseCase{{"--he", "--vers"}, "[] help version"},
-                    ParseCase{{"--", "--mod"}, "[--mod]"}));
+                    ParseCase{{"--", "--mod"}, "[--mod]"}),
+    parse_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReadArgumentsTest,
@@ -183,9 +224,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--jobs", "99999999999"},
                   "error: --jobs takes a whole number of at least 1, not '99999999999'; mbrgrid "
                   "--help lists the options"},
+        ParseCase{{"--library", "lib2"},
+                  "error: --library takes NAME=PATTERN, not 'lib2'; mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--library", "=lib2/*"},
+                  "error: --library takes NAME=PATTERN, not '=lib2/*'; mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--library=LIB2="},
+                  "error: --library takes NAME=PATTERN, not 'LIB2='; mbrgrid --help lists the "
+                  "options"},
+        ParseCase{{"--library", "  =x"},
+                  "error: --library takes NAME=PATTERN, not '  =x'; mbrgrid --help lists the "
+                  "options"},
         // A wrong command line wins over help and version.
         ParseCase{{"--help", "--version", "--nope"},
-                  "error: unknown option --nope; mbrgrid --help lists the options"}));
+                  "error: unknown option --nope; mbrgrid --help lists the options"}),
+    parse_case_name);
 
 TEST(OptionsTest, UsageIsDueWithoutWordsOrForAHelpWord) {
   struct Case {
@@ -306,6 +360,7 @@ TEST(OptionsTest, EveryOptionOfTheTableIsReadByItsNames) {
       if (!spec.value_name.empty())
         arguments.push_back(spec.long_name == "format"          ? "csv"
                             : spec.long_name == "source-format" ? "free"
+                            : spec.long_name == "library"       ? "L=1"
                                                                 : "1");
       Options options;
       std::string error;

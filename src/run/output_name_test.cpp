@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <array>
 #include <random>
 #include <string>
+
+#include "support/case_names.h"
 
 namespace mbrgrid {
 namespace {
@@ -17,6 +21,13 @@ struct NameCase {
   std::string pattern;
   std::string output_file_name;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << "pattern '" << c.pattern << "'";
+}
+std::string name_case_name(const testing::TestParamInfo<NameCase>& info) {
+  return case_name(info.index, info.param.pattern);
+}
 
 class OutputNameTest : public testing::TestWithParam<NameCase> {};
 
@@ -34,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputNameTest,
                                          NameCase{"..\\SRC\\A*B.CBL", "..\\SRC\\A.MUG"},
                                          NameCase{"C:PROG?.CBL", "C:PROG?.MUG"},
                                          NameCase{"C:\\SRC\\", "C:\\SRC\\.MUG"},
-                                         NameCase{"C:\\SRC\\.CBL", "C:\\SRC\\.MUG"}));
+                                         NameCase{"C:\\SRC\\.CBL", "C:\\SRC\\.MUG"}),
+                         name_case_name);
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, OutputNameTest,
                          testing::Values(
@@ -49,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, OutputNameTest,
                              // A space is a character of the pattern like any other.
                              NameCase{"AB.CBL CPY\\*.*", "AB.CBL CPY\\240305.MUG"},
                              NameCase{"my progs/*.CBL", "my progs/240305.MUG"},
-                             NameCase{" L*.CBL", " L.MUG"}, NameCase{"", ".MUG"}));
+                             NameCase{" L*.CBL", " L.MUG"}, NameCase{"", ".MUG"}),
+                         name_case_name);
 
 // A "**" component stands for directories: the matrix goes to those before it.
 INSTANTIATE_TEST_SUITE_P(Trees, OutputNameTest,
@@ -60,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Trees, OutputNameTest,
                                          // Only a whole component counts.
                                          NameCase{"a**/x*.cbl", "a**/x.MUG"},
                                          NameCase{"a/**b/x*.cbl", "a/**b/x.MUG"},
-                                         NameCase{"a/**", "a/240305.MUG"}));
+                                         NameCase{"a/**", "a/240305.MUG"}),
+                         name_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Slashes, OutputNameTest,
@@ -69,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"../src\\sub/A*.cbl", "../src\\sub/A.MUG"},
                     NameCase{"src\\x/y:AB.c", "src\\x/y:AB.MUG"},
                     NameCase{"src/.profile", "src/.MUG"},
-                    NameCase{"my.dir/prog", "my.dir/prog.MUG"}));
+                    NameCase{"my.dir/prog", "my.dir/prog.MUG"}),
+    name_case_name);
 
 // Nothing is cut: a 60-character word and a 30-character directory part
 // give the whole name.
@@ -80,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{std::string(29, 'D') + "\\AA*.*", std::string(29, 'D') + "\\AA.MUG"},
         NameCase{std::string(28, 'D') + "\\AA*.*", std::string(28, 'D') + "\\AA.MUG"},
         NameCase{"D\\" + std::string(40, 'N') + ".CBL", "D\\" + std::string(40, 'N') + ".MUG"},
-        NameCase{std::string(200, 'x') + "/*.cbl", std::string(200, 'x') + "/240305.MUG"}));
+        NameCase{std::string(200, 'x') + "/*.cbl", std::string(200, 'x') + "/240305.MUG"}),
+    name_case_name);
 
 // The name formed in fixed fields: a 50-character pattern, a 32-character
 // name part, separators ":" and "\" only, and the 32-character name the

@@ -1,5 +1,8 @@
 #include "run/page_facts.h"
 
+#include "matrix/library_misses.h"
+#include "matrix/name_clashes.h"
+
 namespace mbrgrid {
 
 namespace {
@@ -14,8 +17,10 @@ std::vector<HtmlPass> page_passes(const Options& options) {
   for (const std::string& pattern : options.more_program_patterns) {
     passes.push_back(HtmlPass{"--programs", pattern});
   }
-  for (const std::string& pattern : options.more_copy_patterns) {
-    passes.push_back(HtmlPass{"--copy", pattern});
+  for (const CopyPattern& pattern : options.more_copy_patterns) {
+    passes.push_back(
+        HtmlPass{pattern.library.empty() ? std::string("--copy") : "--library " + pattern.library,
+                 pattern.pattern});
   }
   return passes;
 }
@@ -36,6 +41,7 @@ std::string page_options(const Options& options) {
   if (options.modern) add("--modern");
   if (options.source_format) add("--source-format", source_format_name(*options.source_format));
   for (const std::string& member : options.members) add("--member", member);
+  for (const std::string& pattern : options.system_members) add("--system", pattern);
   if (options.jobs != 0) add("--jobs", std::to_string(options.jobs));
   if (options.quiet) add("--quiet");
   return text;
@@ -62,6 +68,13 @@ std::vector<HtmlNote> page_notes(std::span<const Diagnostic> said, const Process
       case NoteKind::kMissingMembers:
       case NoteKind::kUnusedCopyFiles:
         if (said_note.names.size() > kNamesInLine) note.items = said_note.names;
+        break;
+      case NoteKind::kLibraryMisses:
+        if (said_note.names.size() > kLibraryMissesShown) note.items = said_note.names;
+        break;
+      case NoteKind::kHiddenCopyFiles:
+      case NoteKind::kSharedProgramNames:
+        if (said_note.names.size() > kClashItemsShown) note.items = said_note.names;
         break;
       default:
         break;

@@ -15,17 +15,18 @@
 
 namespace mbrgrid {
 
-// The --programs patterns, then the --copy patterns, as they are searched.
+// The --programs patterns, then the --copy and --library patterns, as they
+// are searched.
 std::vector<HtmlPass> page_passes(const Options& options);
 
 // The options that change the answer or the run, as a command line gives
 // them (--format and -o are the page itself); empty when none is given.
 std::string page_options(const Options& options);
 
-// Each note of `said` (what the run said, in order, the usage notes
-// included) as a note of the page: one of statements not counted gets every
-// place of them, and a usage note that names only the first names gets
-// every name.
+// Each note of `said` (what the run said, in order, the usage notes, the
+// library misses and the name clashes included) as a note of the page: one
+// of statements not counted gets every place of them, and a note that names
+// only the first names or files gets every one.
 std::vector<HtmlNote> page_notes(std::span<const Diagnostic> said, const ProcessReport& report);
 
 }  // namespace mbrgrid

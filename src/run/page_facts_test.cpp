@@ -1,5 +1,8 @@
 #include "run/page_facts.h"
 
+#include "matrix/library_misses.h"
+#include "matrix/name_clashes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +57,24 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
                 "1 copy-member file is used by no program: Z.CPY\n");
 }
 
+TEST(PageFacts, TheLibraryMissesAndTheNameClashesGetTheirWholeLists) {
+  NameClashes clashes;
+  for (int i = 1; i <= 6; ++i) {
+    clashes.hidden_files.push_back({"l" + std::to_string(i) + "/A.CPY", "A.CPY"});
+  }
+  clashes.shared_names.push_back({"P", {"a/P.CBL", "b/P.CBL"}});
+  std::vector<Diagnostic> said = library_miss_notes({{"A", "L9", false, "P.CBL", 1}});
+  for (Diagnostic& note : name_clash_notes(clashes)) said.push_back(std::move(note));
+  EXPECT_EQ(described(page_notes(said, ProcessReport{})),
+            "1 member was not in the library named and was looked for as an unqualified COPY "
+            "looks: A OF L9 (no --library L9; first in P.CBL, line 1)\n"
+            "6 copy-member files are hidden by an earlier file of the same name: l1/A.CPY (by "
+            "A.CPY), l2/A.CPY (by A.CPY), l3/A.CPY (by A.CPY), l4/A.CPY (by A.CPY), l5/A.CPY (by "
+            "A.CPY) and 1 more | l1/A.CPY (by A.CPY) | l2/A.CPY (by A.CPY) | l3/A.CPY (by A.CPY) "
+            "| l4/A.CPY (by A.CPY) | l5/A.CPY (by A.CPY) | l6/A.CPY (by A.CPY)\n"
+            "1 program name is shared by several files: P (a/P.CBL, b/P.CBL)\n");
+}
+
 TEST(PageFacts, TheOptionsAndPassesAsGiven) {
   Options options;
   EXPECT_EQ(page_options(options), "");
@@ -64,13 +85,18 @@ TEST(PageFacts, TheOptionsAndPassesAsGiven) {
   EXPECT_EQ(page_options(options),
             "--any-case --no-limits --source-format free --member ZIP --member A B --jobs 3 "
             "--quiet");
-  options.more_copy_patterns = {"lib/*.cpy"};
+  options.more_copy_patterns = {{"lib/*.cpy", ""}, {"l2/*.cpy", "LIB2"}};
+  options.system_members = {"DFH*"};
+  EXPECT_EQ(page_options(options),
+            "--any-case --no-limits --source-format free --member ZIP --member A B --system DFH* "
+            "--jobs 3 --quiet");
   options.more_program_patterns = {"old/*.cbl", "new/*.cbl"};
   std::string passes;
   for (const HtmlPass& pass : page_passes(options)) {
     passes += std::string(pass.option) + " " + std::string(pass.pattern) + ";";
   }
-  EXPECT_EQ(passes, "--programs old/*.cbl;--programs new/*.cbl;--copy lib/*.cpy;");
+  EXPECT_EQ(passes,
+            "--programs old/*.cbl;--programs new/*.cbl;--copy lib/*.cpy;--library LIB2 l2/*.cpy;");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "run/run_driver.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -78,6 +79,20 @@ void show_output_file_name(std::string_view output_file_name, Console& console) 
 
 namespace {
 
+// The libraries of --library, each once. Where there are any, COPY ... OF
+// and IN are resolved, and names are kept whole: a qualified name is told
+// apart from the one it would be cut to.
+void declare_libraries(const Options& options, Tables& tables) {
+  for (const CopyPattern& pattern : options.more_copy_patterns) {
+    if (pattern.library.empty()) continue;
+    if (std::find(tables.libraries.begin(), tables.libraries.end(), pattern.library) ==
+        tables.libraries.end()) {
+      tables.libraries.push_back(pattern.library);
+    }
+  }
+  if (!tables.libraries.empty()) tables.whole_names = true;
+}
+
 // The run once the command line is read: the banner, the passes, the output.
 int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
@@ -105,11 +120,13 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   // The tables are large and live for the whole run: set aside once.
   auto tables = std::make_unique<Tables>();
   clear_tables(*tables, options.no_limits);
+  declare_libraries(options, *tables);
   ProcessRequest request;
   request.source_pattern = options.source_pattern();
   request.copy_pattern = options.copy_pattern();
   request.more_program_patterns = options.more_program_patterns;
   request.more_copy_patterns = options.more_copy_patterns;
+  request.system_patterns = options.system_members;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
   request.format = options.format_to_read();

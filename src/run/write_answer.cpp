@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "matrix/affected_programs.h"
@@ -42,9 +43,13 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   const AnswerFormat& format = *target.format;
   const Answer& answer = affected && format.narrows_to_changes ? for_changes : whole;
 
-  // The usage notes follow the answer on the console; the answers that list
-  // what the run said have them too.
-  std::vector<Diagnostic> usage = usage_notes(answer, report.uncounted_names);
+  // The usage notes, the library misses and the name clashes follow the
+  // answer on the console; the answers that list what the run said have
+  // them too.
+  std::vector<Diagnostic> usage = usage_notes(answer, report.uncounted_names, report.system_names);
+  for (Diagnostic& note : library_miss_notes(answer.library_misses))
+    usage.push_back(std::move(note));
+  for (Diagnostic& note : name_clash_notes(answer.name_clashes)) usage.push_back(std::move(note));
   const std::string date = platform.clock.date_yymmdd();
   std::vector<Diagnostic> said;
   std::vector<std::string> said_lines;
@@ -76,6 +81,16 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
     uncounted.push_back(
         JsonUncounted{statement.sql_include, statement.name, statement.file, statement.line});
   }
+  // The files not read, each with the note that tells why.
+  std::vector<JsonNotRead> not_read;
+  for (const Diagnostic& note : said) {
+    const std::string_view kind = note.kind == NoteKind::kCannotOpen   ? "not_open"
+                                  : note.kind == NoteKind::kReadFailed ? "read_error"
+                                  : note.kind == NoteKind::kHeldMore   ? "grew"
+                                  : note.kind == NoteKind::kCannotList ? "not_listed"
+                                                                       : "";
+    if (!kind.empty()) not_read.push_back(JsonNotRead{kind, note.file, note.text});
+  }
   JsonRun run;
   run.version = MBRGRID_VERSION;
   run.run_date = date;
@@ -94,8 +109,10 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   run.members_asked = options.members;
   run.cycles = cycles;
   run.uncounted = uncounted;
+  run.not_read = not_read;
   run.unknown_members = answer.unknown_members;
   run.uncounted_names = report.uncounted_names;
+  run.system_names = report.system_names;
   run.messages = said_lines;
 
   AnswerFacts facts;

@@ -46,6 +46,11 @@ enum class NoteKind : std::uint8_t {
   kMakeRuleLeftOut,  // a make rule make could not read back, not written
   // The run ends without output (continued).
   kOutputIsInput,  // the output is one of the files found: nothing is read
+  // Said for the user; the output is complete (continued). Names: the
+  // whole list the line shows the first items of.
+  kLibraryMisses,       // members a COPY ... OF did not find in the library named
+  kHiddenCopyFiles,     // copy-member files an earlier file of their name hides
+  kSharedProgramNames,  // program names several files share
   // Said of the changed files a run is asked about.
   kChangeLineWithoutPath,  // a line of a change list without its paths (file, line)
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)

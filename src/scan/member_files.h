@@ -1,12 +1,16 @@
 // The copy-member file of each member entry, found once after the passes by
 // one rule: a COPY of a member brings in the first copy-member file, in scan
-// order, whose base name is the member's name. The reach marking, the rows,
-// the columns and the notes all read this value.
+// order, whose base name is the member's name. When the run declares
+// libraries, a COPY X OF L brings in the first file X of library L instead,
+// and when L is not declared or holds no X, the file an unqualified COPY X
+// brings in. The reach marking, the rows, the columns and the notes all read
+// this value.
 #ifndef MBRGRID_SCAN_MEMBER_FILES_H_
 #define MBRGRID_SCAN_MEMBER_FILES_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "scan/tables.h"
@@ -31,6 +35,27 @@ struct MemberFiles {
   // brings in (itself, or an earlier file of the same name); 0 for a
   // program file.
   std::vector<std::uint32_t> file_of_name;
+  // By member entry, from 1, when the run declares libraries (empty when
+  // it does not): the COPY named a library and found the member in a file
+  // of it that is not the one an unqualified COPY finds, so that the entry
+  // has a column of its own; or it named a library that is not declared or
+  // holds no such member.
+  std::vector<bool> through_library;
+  std::vector<bool> library_missed;
+
+  bool found_through_library(std::size_t index) const {
+    return index < through_library.size() && through_library[index];
+  }
+  bool missed_library(std::size_t index) const {
+    return index < library_missed.size() && library_missed[index];
+  }
+  // The library whose file the column of entry `index` stands for; empty
+  // for the column of the name, whose file is the one an unqualified COPY
+  // finds.
+  std::string_view column_library(const Tables& tables, std::size_t index) const {
+    return found_through_library(index) ? std::string_view(tables.members.at(index).library)
+                                        : std::string_view();
+  }
 };
 
 // Resolves every entry 1 to member_count against the file table in scan

@@ -29,6 +29,31 @@ std::string resolved_text(const Tables& tables, const MemberFiles& resolved) {
   return text;
 }
 
+TEST(MemberFilesTest, ACopyOfALibraryIsTold) {
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  tables->libraries = {"L1", "L2"};
+  scan_for_test(*tables, console, "P.CBL: X@L1 X@L2 X X@L3 Y@L2 Z@L2",
+                "X.CPY@L1:; X.CPY@L2:; Y.CPY@L1:");
+  const MemberFiles resolved = resolve_member_files(*tables);
+  EXPECT_EQ(resolved_text(*tables, resolved), "X>X.CPY X>X.CPY X>X.CPY X>X.CPY Y>Y.CPY Z>-");
+  // The entries of P in order: found in L1 (the file of the name), in L2
+  // (a file of its own), unqualified, L3 undeclared, L2 without Y, Z nowhere.
+  const struct {
+    std::uint32_t file;
+    bool through;
+    bool missed;
+    std::string_view column_library;
+  } entries[] = {{2, false, false, ""}, {3, true, false, "L2"}, {2, false, false, ""},
+                 {2, false, true, ""},  {4, false, true, ""},   {0, false, true, ""}};
+  for (std::size_t i = 1; i <= 6; ++i) {
+    EXPECT_EQ(resolved.file[i], entries[i - 1].file) << i;
+    EXPECT_EQ(resolved.through_library[i], entries[i - 1].through) << i;
+    EXPECT_EQ(resolved.library_missed[i], entries[i - 1].missed) << i;
+    EXPECT_EQ(resolved.column_library(*tables, i), entries[i - 1].column_library) << i;
+  }
+}
+
 TEST(MemberFilesTest, EachEntryIsResolvedToTheFirstCopyMemberFileOfItsName) {
   const struct {
     std::string_view what;

@@ -69,16 +69,6 @@ inline std::string kept_name(std::string_view text, bool whole) {
   return std::string(without_trailing_spaces(text));
 }
 
-// A name cut to 8 characters, as the tables keep it by default.
-inline std::string make_name(std::string_view text) {
-  return kept_name(text, false);
-}
-
-// A name kept in a string has no trailing spaces to drop.
-inline std::string_view trimmed(const std::string& name) {
-  return without_trailing_spaces(name);
-}
-
 // An ASCII letter in capitals; every other byte as it is.
 constexpr char ascii_capital(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -51,6 +51,38 @@ struct MarkCase {
   std::string_view marks;
 };
 
+TEST_F(ReachMarkingTest, ACopyOfALibraryFindsTheLibrarysFileFirst) {
+  const MarkCase cases[] = {
+      {"OF L2 finds the file of L2, and the members it copies", "P.CBL: ALTLB@L2",
+       "ALTLB.CPY@L1:; ALTLB.CPY@L2: INNER; INNER.CPY@L2:",
+       "P.CBL: ALTLB@L2*; ALTLB.CPY@L1:; ALTLB.CPY@L2: INNER*; INNER.CPY@L2:"},
+      {"without a library the first file of the name", "P.CBL: ALTLB",
+       "ALTLB.CPY@L1:; ALTLB.CPY@L2: INNER; INNER.CPY@L2:",
+       "P.CBL: ALTLB*; ALTLB.CPY@L1:; ALTLB.CPY@L2: INNER; INNER.CPY@L2:"},
+      {"a library without the member: the first file of the name", "P.CBL: X@L2",
+       "X.CPY@L1: Y; Y.CPY@L1:; Z.CPY@L2:", "P.CBL: X@L2*; X.CPY@L1: Y*; Y.CPY@L1:; Z.CPY@L2:"},
+      {"a library not declared: the first file of the name", "P.CBL: X@L9",
+       "X.CPY@L1: Y; X.CPY@L2: Z", "P.CBL: X@L9*; X.CPY@L1: Y*; X.CPY@L2: Z"},
+      {"a file no library found is in none", "P.CBL: X@L1", "X.CPY: Y; X.CPY@L1: Z",
+       "P.CBL: X@L1*; X.CPY: Y; X.CPY@L1: Z*"},
+      {"the members of a library's file are looked for in the search order", "P.CBL: A@L2",
+       "A.CPY@L1:; B.CPY@L1: C; A.CPY@L2: B; B.CPY@L2: D",
+       "P.CBL: A@L2*; A.CPY@L1:; B.CPY@L1: C*; A.CPY@L2: B*; B.CPY@L2: D"},
+      {"unless they are qualified too", "P.CBL: A@L2",
+       "A.CPY@L1:; B.CPY@L1: C; A.CPY@L2: B@L2; B.CPY@L2: D",
+       "P.CBL: A@L2*; A.CPY@L1:; B.CPY@L1: C; A.CPY@L2: B@L2*; B.CPY@L2: D*"},
+      {"the first file of the name in the library", "P.CBL: X@L2",
+       "X.CPY@L1: A; X.CPY@L2: B; X.COB@L2: C",
+       "P.CBL: X@L2*; X.CPY@L1: A; X.CPY@L2: B*; X.COB@L2: C"},
+  };
+  for (const MarkCase& c : cases) {
+    console_ = CapturingConsole();
+    tables_->libraries = {"L1", "L2", "L3"};
+    EXPECT_EQ(marks_after(c.programs, c.copies), c.marks) << c.what;
+    EXPECT_EQ(console_.err, "") << c.what;
+  }
+}
+
 TEST_F(ReachMarkingTest, MarksWhatProgramsReachThroughCopyMemberFiles) {
   const MarkCase cases[] = {
       {"a chain is followed to its end", "P.CBL: A",
@@ -167,9 +199,9 @@ TEST_F(ReachMarkingTest, LayeredMembersAreMarkedWithoutWalkingEveryPath) {
   // other level is copied from the level above.
   for (std::size_t f = 1; f <= tables_->file_count(); ++f) {
     const FileEntry& file = tables_->files.at(f);
-    const bool reached = trimmed(file.base_name) != "L1B" && trimmed(file.base_name) != "UNUSED";
+    const bool reached = file.base_name != "L1B" && file.base_name != "UNUSED";
     for (std::size_t i = file.first_member; file.first_member != 0 && i <= file.last_member; ++i) {
-      EXPECT_EQ(marks.reached(i), reached) << trimmed(file.file_name) << " entry " << i;
+      EXPECT_EQ(marks.reached(i), reached) << file.file_name << " entry " << i;
     }
   }
   EXPECT_EQ(console_.err, "");

@@ -61,7 +61,7 @@ class KeptWord {
  public:
   void keep(std::string_view word) {
     length_ = word.size() < text_.size() ? word.size() : text_.size();
-    std::memcpy(text_.data(), word.data(), length_);
+    if (length_ > 0) std::memcpy(text_.data(), word.data(), length_);
   }
   void clear() { length_ = 0; }
   std::string_view view() const { return std::string_view(text_.data(), length_); }

@@ -16,6 +16,7 @@
 #include "support/memory_byte_source.h"
 #include "support/plain_records.h"
 #include "support/split_words.h"
+#include "support/table_sink.h"
 #include "support/tables_for_test.h"
 
 namespace mbrgrid {
@@ -35,15 +36,13 @@ const std::string kDataDivision = line("DATA DIVISION.");
 
 // Records the statements of a scan in the tables as the processing loop
 // does, and the uncounted ones as "KIND:NAME@LINE".
-class RecordingSink : public StatementSink {
+class RecordingSink : public TableSinkForTest {
  public:
-  RecordingSink(Tables& tables, Console& console) : tables_(tables), console_(console) {}
+  using TableSinkForTest::TableSinkForTest;
   bool member(const Statement& statement) override {
     if (!libraries_.empty()) libraries_ += " ";
     libraries_ += std::string(statement.library) + (statement.replacing ? "+R" : "");
-    if (!record_member(tables_, statement.member, statement.line_no)) return true;
-    console_.show_line(kTableOverflowLine);
-    return false;
+    return TableSinkForTest::member(statement);
   }
   void uncounted(Uncounted kind, const Statement& statement) override {
     if (!uncounted_.empty()) uncounted_ += " ";
@@ -54,10 +53,6 @@ class RecordingSink : public StatementSink {
   // For each statement that counts, its library and "+R" when it has a
   // REPLACING phrase.
   std::string libraries_;
-
- private:
-  Tables& tables_;
-  Console& console_;
 };
 
 // Scans `source` into `tables` as a new file, read `chunk` bytes at a time,
@@ -97,8 +92,8 @@ class ScanFileTest : public ::testing::Test {
       for (std::size_t i = file.first_member; i <= tables.member_count(); ++i) {
         const MemberEntry& entry = tables.members.at(i);
         if (!text.empty()) text += ",";
-        text += std::string(trimmed(entry.member_name)) + "*" + std::to_string(entry.use_count) +
-                "@" + std::to_string(entry.first_line);
+        text += entry.member_name + "*" + std::to_string(entry.use_count) + "@" +
+                std::to_string(entry.first_line);
       }
     }
     return text + " [" + std::to_string(file.first_member) + "-" +

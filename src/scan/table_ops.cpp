@@ -8,6 +8,15 @@ namespace {
 // first 15 characters.
 constexpr std::size_t kFileNameWidth = 15;
 
+// True when `stored` (in capitals) is `library` in capitals.
+bool same_library(std::string_view stored, std::string_view library) {
+  if (stored.size() != library.size()) return false;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] != ascii_capital(library[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void clear_tables(Tables& tables, bool no_limits) {
@@ -18,7 +27,7 @@ void clear_tables(Tables& tables, bool no_limits) {
 }
 
 bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
-                    FileKind kind) {
+                    FileKind kind, std::string_view library) {
   if (tables.files.full()) return false;
   FileEntry& entry = tables.files.add();
   std::string_view base = delivered_name.substr(0, delivered_name.find_first_of(". "));
@@ -28,10 +37,13 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string
   entry.file_name.assign(file_name);
   entry.path.assign(path);
   entry.kind = kind;
+  entry.library.assign(library);
   return true;
 }
 
-bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no) {
+bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no,
+                   std::string_view library) {
+  if (tables.libraries.empty()) library = {};
   FileEntry& file = tables.files.at(tables.file_count());
   // A stored name equals `name` only when `name` is that name: cut to 8, a
   // longer name never equals a stored one, and the walk could only end at a
@@ -40,7 +52,10 @@ bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no)
   std::string_view bare = without_trailing_spaces(name);
   // Kept whole, the names of a run may be many: the index finds a repeat at
   // once. An empty name ends the walk below, so a run holding one is walked.
-  const bool indexed = tables.whole_names && tables.run_index.usable(file.first_member);
+  // The index knows names alone: with libraries, where one name may stand
+  // for several entries, the run is walked.
+  const bool indexed =
+      tables.whole_names && tables.libraries.empty() && tables.run_index.usable(file.first_member);
   if (indexed && file.first_member != 0) {
     if (std::uint32_t index = tables.run_index.find(tables.members, file.first_member, bare)) {
       ++tables.members.at(index).use_count;
@@ -51,7 +66,7 @@ bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no)
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
       if (entry.member_name.empty()) break;
-      if (same_text(entry.member_name, bare)) {
+      if (same_text(entry.member_name, bare) && same_library(entry.library, library)) {
         ++entry.use_count;
         return false;
       }
@@ -62,6 +77,7 @@ bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no)
   entry.member_name = kept_name(bare, tables.whole_names);
   entry.use_count = 1;
   entry.first_line = line_no % 100000;
+  if (!library.empty()) entry.library = in_ascii_capitals(library);
   const auto index = static_cast<std::uint32_t>(tables.member_count());
   if (file.first_member == 0) file.first_member = index;
   if (tables.whole_names) tables.run_index.add(tables.members, file.first_member, index);

@@ -17,18 +17,23 @@ inline constexpr std::string_view kTableOverflowLine = ">>>>> Internal Table Ove
 void clear_tables(Tables& tables, bool no_limits);
 
 // Enters a file that has been opened, under the name the search delivered
-// and the path it was opened by. Its entry, index file_count, is the current
+// and the path it was opened by, with the name of the library whose pattern
+// found it (empty for none). Its entry, index file_count, is the current
 // file for the scan. Returns false, entering nothing, when the file table is
 // full.
 bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
-                    FileKind kind);
+                    FileKind kind, std::string_view library = {});
 
 // Records a COPY of `name` on line `line_no` for the current file: a repeat
 // of a name already in the file's run is counted, any other name gets a new
 // entry. With names cut to 8, a name of more than 8 characters is never a
-// repeat. Returns true, adding nothing, when a new entry is needed and the
-// table is full: the caller reports it with the overflow line.
-bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no);
+// repeat. When the tables have libraries, `library` (the L of COPY X OF L,
+// compared in capitals; empty for none) is recorded too, and only a COPY of
+// the same name and library is a repeat. Returns true, adding nothing, when
+// a new entry is needed and the table is full: the caller reports it with
+// the overflow line.
+bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no,
+                   std::string_view library = {});
 
 // Closes the current file's run after a scan that recognised at least one
 // COPY statement: its last entry is the table's last.

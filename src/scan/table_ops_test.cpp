@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mbrgrid {
 namespace {
@@ -27,6 +28,34 @@ class TableOpsTest : public ::testing::Test {
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   CapturingConsole console_;
 };
+
+TEST_F(TableOpsTest, TheLibraryOfACopyCountsOnlyWhenTheRunDeclaresLibraries) {
+  const struct {
+    std::vector<std::string> libraries;
+    // The entries of COPY X OF L2, COPY X IN l2, COPY X, COPY X OF L3: name,
+    // library and use count.
+    std::vector<std::string> entries;
+  } cases[] = {
+      {{}, {"X: 4"}},
+      // Libraries compared in capitals, and kept so.
+      {{"L2"}, {"X L2: 2", "X: 1", "X L3: 1"}},
+  };
+  for (const auto& c : cases) {
+    clear_tables(*tables_, false);
+    tables_->libraries = c.libraries;
+    ASSERT_TRUE(add_file_entry(*tables_, "P.CBL", "P.CBL", FileKind::kProgram));
+    std::uint32_t line = 0;
+    for (std::string_view library : {"L2", "l2", "", "L3"}) {
+      record_member(*tables_, "X", ++line, library);
+    }
+    std::vector<std::string> entries;
+    for (const MemberEntry& entry : tables_->members.entries()) {
+      entries.push_back(entry.member_name + (entry.library.empty() ? "" : " " + entry.library) +
+                        ": " + std::to_string(entry.use_count));
+    }
+    EXPECT_EQ(entries, c.entries);
+  }
+}
 
 TEST_F(TableOpsTest, BaseNameEndsAtFirstPeriodOrSpaceAndIsCutToEight) {
   struct Case {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/member_run_index.h"
@@ -28,6 +29,7 @@ struct FileEntry {
   std::string base_name;           // file name up to its first period or space
   std::string file_name;           // the name as delivered, cut to 15 characters with limits
   std::string path;                // the path the file was opened under
+  std::string library;             // the --library that found it, in capitals; empty for none
   std::uint32_t first_member = 0;  // 0: the file has no member entry
   std::uint32_t last_member = 0;   // 0: none, or the scan was stopped
   FileKind kind = FileKind::kProgram;
@@ -37,6 +39,10 @@ struct MemberEntry {
   std::string member_name;
   std::uint32_t first_line = 0;  // line of the first COPY, modulo 100000
   std::uint32_t use_count = 0;
+
+  // COPY ... OF LIBRARY, when the run declares libraries: the library named,
+  // in capitals; empty for an unqualified COPY.
+  std::string library{};
 };
 
 // A table indexed from 1, holding `limit` entries, or any number when the
@@ -75,6 +81,9 @@ struct Tables {
   MemberTable members;
   // Names are kept whole instead of cut to 8 characters.
   bool whole_names = false;
+  // The names of the libraries the run declares, in capitals. With none,
+  // the library of a COPY ... OF is not recorded.
+  std::vector<std::string> libraries;
   // The current file's names, when they are kept whole.
   MemberRunIndex run_index;
 

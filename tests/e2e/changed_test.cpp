@@ -97,7 +97,9 @@ std::string notes_of(const std::string& err) {
 const std::string kCycleNote = "mbrgrid: recursive COPY: LOOPB -> LOOPA -> LOOPB\n";
 // What every run over the tree after the changes notes after the answer.
 const std::string kAfter =
-    "mbrgrid: 2 members are copied but not among the copy-member files read: OLD, OLDNAME\n";
+    "mbrgrid: 2 members are copied but not among the copy-member files read: OLD, OLDNAME\n"
+    "mbrgrid: 2 copy-member files are hidden by an earlier file of the same name: lib3/cust.cpy "
+    "(by cpy/cust.cpy), lib3/namex.cpy (by cpy/namex.cpy)\n";
 
 TEST(Changed, EachKindOfChangeListsItsPrograms) {
   struct Case {

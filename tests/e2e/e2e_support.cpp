@@ -231,4 +231,17 @@ std::string closing(std::string_view output_name) {
   return ">>>>> Output File Name :" + name + "\n";
 }
 
+void write_answer_tree(const Tree& tree) {
+  tree.write("prog dir/ar$2.cbl",
+             source({"DATA DIVISION.", "COPY ADDR.", "COPY ZIP.", "COPY TAX$."}));
+  tree.write("prog dir/INV 3.cbl", source({"DATA DIVISION.", "COPY LOOPA.", "COPY DFHAID."}));
+  tree.write("prog dir/pay#1.cbl", source({"DATA DIVISION.", "COPY RATE#."}));
+  tree.write("cpy/addr.cpy", source({"COPY ZIP."}));
+  tree.write("cpy/zip.cpy", source({"01 Z PIC X."}));
+  tree.write("cpy/loopa.cpy", source({"COPY LOOPB."}));
+  tree.write("cpy/loopb.cpy", source({"COPY LOOPA."}));
+  tree.write("cpy/tax$.cpy", source({"01 T PIC X."}));
+  tree.write("cpy/rate#.cpy", source({"COPY ZIP."}));
+}
+
 }  // namespace mbrgrid::e2e

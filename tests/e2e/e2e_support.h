@@ -76,6 +76,12 @@ std::string line(std::string_view text);
 // Fixed-form lines, each ended with LF.
 std::string source(std::initializer_list<std::string_view> lines);
 
+// The tree the tests of the answers share, under "prog dir" and "cpy": AR$2
+// copies ADDR (which copies ZIP), ZIP and TAX$; INV 3 copies LOOPA (a cycle
+// with LOOPB) and DFHAID, which no file provides; PAY#1 copies RATE#, which
+// copies ZIP.
+void write_answer_tree(const Tree& tree);
+
 // The current date as yymmdd, as the run reads it.
 std::string today();
 

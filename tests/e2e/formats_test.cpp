@@ -17,19 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ADDR copies ZIP, which copies nothing; LOOPA and LOOPB copy each other;
-// no file provides DFHAID.
 void write_tree(const Tree& tree) {
-  tree.write("prog dir/ar$2.cbl",
-             source({"DATA DIVISION.", "COPY ADDR.", "COPY ZIP.", "COPY TAX$."}));
-  tree.write("prog dir/INV 3.cbl", source({"DATA DIVISION.", "COPY LOOPA.", "COPY DFHAID."}));
-  tree.write("prog dir/pay#1.cbl", source({"DATA DIVISION.", "COPY RATE#."}));
-  tree.write("cpy/addr.cpy", source({"COPY ZIP."}));
-  tree.write("cpy/zip.cpy", source({"01 Z PIC X."}));
-  tree.write("cpy/loopa.cpy", source({"COPY LOOPB."}));
-  tree.write("cpy/loopb.cpy", source({"COPY LOOPA."}));
-  tree.write("cpy/tax$.cpy", source({"01 T PIC X."}));
-  tree.write("cpy/rate#.cpy", source({"COPY ZIP."}));
+  write_answer_tree(tree);
 }
 
 const std::vector<std::string> kPatterns = {"prog dir\\*.cbl", "./cpy//*.cpy"};

@@ -210,22 +210,12 @@ void expect_cells_match(const ShownTable& shown, const Matrix& matrix,
   GTEST_SKIP() << "no headless browser: install Debian's chromium (scripts/test does) " \
                   "or name one in MBRGRID_CHROMIUM"
 
-// AR$2 copies ADDR (which copies ZIP), ZIP and TAX$; INV copies LOOPA (a
-// cycle with LOOPB) and DFHAID, which has no file; H copies members whose
-// names are markup, and A&B, which copies <b>X</b>, and Q'R, which copies ZIP.
+// The tree of the answers, and H, which copies members whose names are
+// markup, and A&B, which copies <b>X</b>, and Q'R, which copies ZIP.
 void write_tree(const Tree& tree) {
-  tree.write("prog dir/ar$2.cbl",
-             source({"DATA DIVISION.", "COPY ADDR.", "COPY ZIP.", "COPY TAX$."}));
-  tree.write("prog dir/INV 3.cbl", source({"DATA DIVISION.", "COPY LOOPA.", "COPY DFHAID."}));
-  tree.write("prog dir/pay#1.cbl", source({"DATA DIVISION.", "COPY RATE#."}));
+  write_answer_tree(tree);
   tree.write("prog dir/h.cbl", source({"DATA DIVISION.", "COPY <img.", "COPY A&B.", "COPY X\"Y.",
                                        "COPY </script>.", "COPY Q'R."}));
-  tree.write("cpy/addr.cpy", source({"COPY ZIP."}));
-  tree.write("cpy/zip.cpy", source({"01 Z PIC X."}));
-  tree.write("cpy/loopa.cpy", source({"COPY LOOPB."}));
-  tree.write("cpy/loopb.cpy", source({"COPY LOOPA."}));
-  tree.write("cpy/tax$.cpy", source({"01 T PIC X."}));
-  tree.write("cpy/rate#.cpy", source({"COPY ZIP."}));
   tree.write("cpy/a&b.cpy", source({"COPY <b>X</b>."}));
   tree.write("cpy/q'r.cpy", source({"COPY ZIP."}));
 }

@@ -80,6 +80,10 @@ def main():
         line("patterns_found_nothing", pattern["kind"], pattern["pattern"])
     for name in notes["unknown_members"]:
         line("unknown_members", name)
+    for file in notes["files_not_read"]:
+        line("files_not_read", file["kind"], file["file"], file["message"])
+    for folder in notes["folders_not_listed"]:
+        line("folders_not_listed", folder)
     for message in notes["messages"]:
         line("messages", message)
     run = answer["run"]

@@ -5,6 +5,7 @@
 // programs that mark it; every note is there in full; and the run's status
 // and messages are those the run shows.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -132,6 +133,28 @@ TEST(JsonAnswer, FileNamesOutsideAsciiAreTheirBytes) {
                 {"CAF\xe9", "ZIP", "I", "\xe2\x82\xacUR", "src/caf\xe9.cbl", "cpy/zip.cpy"},
                 {"CAF\xe9", "\xe2\x82\xacUR", "D", "", "src/caf\xe9.cbl", "cpy/\xe2\x82\xacur.cpy"},
             }));
+}
+
+TEST(JsonAnswer, AFileThatDoesNotOpenIsListedWithTheReason) {
+  SKIP_WITHOUT_JSON_PYTHON();
+  Tree tree;
+  tree.write("S/P.CBL", source({"DATA DIVISION.", "COPY M."}));
+  tree.write("S/Q.CBL", source({"DATA DIVISION.", "COPY M."}));
+  tree.write("C/M.CPY", "");
+  ASSERT_EQ(::chmod(tree.path("S/Q.CBL").c_str(), 0), 0);
+  RunResult run;
+  if (!tree.run_unprivileged({"--format", "json", "-o", "a.json", "S/*.CBL", "C/*.CPY"}, &run)) {
+    GTEST_SKIP() << "no unprivileged user to run as";
+  }
+  EXPECT_EQ(run.status, 2);
+  const std::vector<JsonFact> facts = facts_in(tree, "a.json");
+  EXPECT_EQ(
+      facts_of(facts, "files_not_read"),
+      (std::vector<JsonFact>{{"not_open", "Q.CBL", "cannot open S/Q.CBL: Permission denied"}}));
+  EXPECT_EQ(facts_of(facts, "folders_not_listed"), std::vector<JsonFact>{});
+  const std::vector<JsonFact> run_facts = facts_of(facts, "run");
+  EXPECT_NE(std::find(run_facts.begin(), run_facts.end(), JsonFact{"exit_status", "2"}),
+            run_facts.end());
 }
 
 TEST(JsonAnswer, OnStandardOutputByDefaultAndTheSameDocument) {

@@ -1,5 +1,6 @@
 #include "support/memory_file_system.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace mbrgrid {
@@ -30,6 +31,9 @@ bool MemoryFileSystem::list_directory(const std::string& directory,
   };
   for (const auto& [path, content] : files_) consider(path);
   for (const std::string& path : special_) consider(path);
+  // A directory on disk is not listed in name order: the search must not
+  // depend on one.
+  std::reverse(names->begin(), names->end());
   return exists;
 }
 
@@ -50,7 +54,7 @@ bool MemoryFileSystem::list_subdirectories(const std::string& directory,
   };
   for (const auto& [path, content] : files_) consider(path);
   for (const std::string& path : special_) consider(path);
-  names->assign(found.begin(), found.end());
+  names->assign(found.rbegin(), found.rend());
   return exists;
 }
 

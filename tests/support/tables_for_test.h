@@ -5,6 +5,8 @@
 //   "P.CBL: A B; Q.CBL:"    P copies A and B, Q copies nothing
 //   "A.CPY: B _"            _ is a blank member name
 //   "B.CPY: C D ..."        ... : the scan stopped (last_member stays 0)
+//   "A.CPY@L2: B@L1"        A.CPY of library L2 (path L2/A.CPY) copies B OF L1;
+//                           the tables' libraries are the caller's to set
 #ifndef MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
 #define MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
 
@@ -33,8 +35,13 @@ inline void scan_pass_for_test(Tables& tables, Console& /*said nothing*/, std::s
     std::istringstream words(file.substr(0, colon));
     std::string name;
     words >> name;
-    ASSERT_TRUE(
-        add_file_entry(tables, name, name, copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+    std::string library;
+    if (std::size_t at = name.find('@'); at != std::string::npos) {
+      library = name.substr(at + 1);
+      name.resize(at);
+    }
+    ASSERT_TRUE(add_file_entry(tables, name, library.empty() ? name : library + "/" + name,
+                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram, library));
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     bool stopped = false;
@@ -44,7 +51,12 @@ inline void scan_pass_for_test(Tables& tables, Console& /*said nothing*/, std::s
         stopped = true;
         continue;
       }
-      record_member(tables, member == "_" ? "" : member, ++line);
+      std::string qualifier;
+      if (std::size_t at = member.find('@'); at != std::string::npos) {
+        qualifier = member.substr(at + 1);
+        member.resize(at);
+      }
+      record_member(tables, member == "_" ? "" : member, ++line, qualifier);
     }
     FileEntry& entry = tables.files.at(tables.file_count());
     if (entry.first_member != 0 && !stopped) close_member_run(tables);
@@ -93,7 +105,8 @@ inline ReachMarks marks_for_test(const Tables& tables, Console& console) {
 }
 
 // The files in table order (or in `order`) in the same form, each member
-// that `marks` holds reached followed by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q".
+// that `marks` holds reached followed by "*": "P.CBL: A*; A.CPY: B*; Z.CPY: Q"
+// (libraries after "@").
 inline std::string reach_marks_for_test(const Tables& tables, const ReachMarks* marks = nullptr,
                                         const std::vector<std::uint32_t>* order = nullptr) {
   std::string text;
@@ -102,6 +115,7 @@ inline std::string reach_marks_for_test(const Tables& tables, const ReachMarks* 
     const FileEntry& file = tables.files.at(i);
     if (k > 1) text += "; ";
     text += file.file_name;
+    if (!file.library.empty()) text += "@" + file.library;
     text += ":";
     if (file.first_member == 0) continue;
     // A stopped scan's entries end where the next run begins.
@@ -117,6 +131,7 @@ inline std::string reach_marks_for_test(const Tables& tables, const ReachMarks* 
       const MemberEntry& entry = tables.members.at(m);
       text += " ";
       text += entry.member_name.empty() ? std::string_view("_") : entry.member_name;
+      if (!entry.library.empty()) text += "@" + entry.library;
       if (marks != nullptr && marks->reached(m)) text += "*";
     }
   }

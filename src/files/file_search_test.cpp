@@ -1,4 +1,4 @@
-#include "files/c_getfname.h"
+#include "files/file_search.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class CountingFileSystem : public MemoryFileSystem {
   std::vector<std::string> listed;  // the directories asked for, in order
 };
 
-class GetFileNameTest : public testing::Test {
+class FileSearchTest : public testing::Test {
  protected:
   struct Delivered {
     std::string reported;
@@ -37,40 +37,50 @@ class GetFileNameTest : public testing::Test {
     }
   };
 
-  SearchStatus first(std::string_view pattern) {
-    c_GETFNAME(files, search, pattern, SearchMode::kFirst, found_name, status);
-    return status;
+  // The files one search finds, taken one at a time: first() searches and
+  // takes the first, next() the one after.
+  enum class Taken { kFound, kNotFound, kNoMore };
+  Taken first(std::string_view pattern) {
+    found = find_files(files, pattern);
+    taken = 0;
+    return found.empty() ? Taken::kNotFound : next();
   }
-  SearchStatus next() {
-    c_GETFNAME(files, search, "ignored", SearchMode::kNext, found_name, status);
-    return status;
+  Taken next() {
+    if (taken >= found.size()) return Taken::kNoMore;
+    found_name = found[taken].name;
+    found_path = found[taken].path;
+    found_shown_name = found[taken].shown_name;
+    ++taken;
+    return Taken::kFound;
   }
-  // Every name of one enumeration, with the path each is opened by.
+  // Every file one search finds, with the path each is opened by.
   std::vector<Delivered> all(std::string_view pattern) {
     std::vector<Delivered> delivered;
-    for (SearchStatus s = first(pattern); s == SearchStatus::kFound; s = next()) {
-      delivered.push_back({found_name, search.found_path()});
+    for (const FoundFile& file : find_files(files, pattern)) {
+      delivered.push_back({file.name, file.path});
     }
     return delivered;
   }
 
   CountingFileSystem files;
-  SearchRecord search;
+  std::vector<FoundFile> found;
+  std::size_t taken = 0;
   std::string found_name = "BEFORE";
-  SearchStatus status = SearchStatus::kNotFound;
+  std::string found_path;
+  std::string found_shown_name;
 };
 
-TEST_F(GetFileNameTest, OneFileWithoutWildcardsThenNoMore) {
+TEST_F(FileSearchTest, OneFileWithoutWildcardsThenNoMore) {
   files.add_file("src/AA1.CBL", "");
-  EXPECT_EQ(first("src/AA1.CBL"), SearchStatus::kFound);
+  EXPECT_EQ(first("src/AA1.CBL"), Taken::kFound);
   EXPECT_EQ(found_name, "AA1.CBL");
-  EXPECT_EQ(search.found_path(), "src/AA1.CBL");
-  EXPECT_EQ(next(), SearchStatus::kNoMore);
+  EXPECT_EQ(found_path, "src/AA1.CBL");
+  EXPECT_EQ(next(), Taken::kNoMore);
   EXPECT_EQ(found_name, "AA1.CBL");
-  EXPECT_EQ(next(), SearchStatus::kNoMore);
+  EXPECT_EQ(next(), Taken::kNoMore);
 }
 
-TEST_F(GetFileNameTest, NamesAreBareAndBackslashesReadAsSlashes) {
+TEST_F(FileSearchTest, NamesAreBareAndBackslashesReadAsSlashes) {
   files.add_file("C:/SRC/AA1.CBL", "");
   files.add_file("C:/SRC/AA2.CBL", "");
   files.add_file("C:/SRC/BB.CBL", "");
@@ -80,13 +90,13 @@ TEST_F(GetFileNameTest, NamesAreBareAndBackslashesReadAsSlashes) {
   EXPECT_EQ(all("C:/SRC\\AA*.*"), all("C:\\SRC/AA*.*"));
 }
 
-TEST_F(GetFileNameTest, PatternWithoutDirectorySearchesTheCurrentOne) {
+TEST_F(FileSearchTest, PatternWithoutDirectorySearchesTheCurrentOne) {
   files.add_file("a.cbl", "");
   files.add_file("src/b.cbl", "");
   EXPECT_EQ(all("*.cbl"), (std::vector<Delivered>{{"A.CBL", "a.cbl"}}));
 }
 
-TEST_F(GetFileNameTest, ReportsCapitalsOpensTheDiskNameInFixedOrder) {
+TEST_F(FileSearchTest, ReportsCapitalsOpensTheDiskNameInFixedOrder) {
   for (const char* name : {"b.cbl", "a.cbl", "B.CBL", "A.cbl", "\xc3\xa9t\xc3\xa9.cbl", "Z.cbl"}) {
     files.add_file(std::string("src/") + name, "");
   }
@@ -100,7 +110,7 @@ TEST_F(GetFileNameTest, ReportsCapitalsOpensTheDiskNameInFixedOrder) {
                               }));
 }
 
-TEST_F(GetFileNameTest, ASeparatorAtTheStartNamesTheRootNotTheCurrentDirectory) {
+TEST_F(FileSearchTest, ASeparatorAtTheStartNamesTheRootNotTheCurrentDirectory) {
   for (std::string_view pattern : {"/*.CBL", "\\*.CBL", "C:\\*.CBL", "src/*.CBL", "*.CBL"}) {
     first(pattern);
   }
@@ -112,64 +122,64 @@ TEST(ReportedNameTest, EveryAsciiSmallLetterBecomesItsCapitalAndNothingElseChang
   EXPECT_EQ(reported_name("`{@[Az09._-~ \xc3\xa9\xff"), "`{@[AZ09._-~ \xc3\xa9\xff");
 }
 
-TEST_F(GetFileNameTest, LongNamesComeWhole) {
+TEST_F(FileSearchTest, LongNamesComeWhole) {
   std::string name = "a_program_name_much_longer_than_thirty_one_characters.cbl";
   files.add_file("src/" + name, "");
-  ASSERT_EQ(first("src/*.cbl"), SearchStatus::kFound);
+  ASSERT_EQ(first("src/*.cbl"), Taken::kFound);
   EXPECT_EQ(found_name, "A_PROGRAM_NAME_MUCH_LONGER_THAN_THIRTY_ONE_CHARACTERS.CBL");
-  EXPECT_EQ(search.found_path(), "src/" + name);
+  EXPECT_EQ(found_path, "src/" + name);
 }
 
-TEST_F(GetFileNameTest, AShorterNameAfterALongerOneLeavesNothingOver) {
+TEST_F(FileSearchTest, AShorterNameAfterALongerOneLeavesNothingOver) {
   files.add_file("src/LONGNAME.CBL", "");
   files.add_file("src/S.CBL", "");
-  ASSERT_EQ(first("src/*.CBL"), SearchStatus::kFound);
+  ASSERT_EQ(first("src/*.CBL"), Taken::kFound);
   EXPECT_EQ(found_name, "LONGNAME.CBL");
-  ASSERT_EQ(next(), SearchStatus::kFound);
+  ASSERT_EQ(next(), Taken::kFound);
   EXPECT_EQ(found_name, "S.CBL");
 }
 
-TEST_F(GetFileNameTest, DirectoriesSpecialAndHiddenFilesNeverComeBack) {
+TEST_F(FileSearchTest, DirectoriesSpecialAndHiddenFilesNeverComeBack) {
   files.add_special("src/DIR.CBL");
   files.add_special("src/FIFO.CBL");
   files.add_file("src/.HIDDEN.CBL", "");
-  EXPECT_EQ(first("src/*.CBL"), SearchStatus::kNotFound);
+  EXPECT_EQ(first("src/*.CBL"), Taken::kNotFound);
   EXPECT_EQ(found_name, "BEFORE");
   files.add_file("src/REAL.CBL", "");
   EXPECT_EQ(all("src/*.CBL"), (std::vector<Delivered>{{"REAL.CBL", "src/REAL.CBL"}}));
 }
 
-TEST_F(GetFileNameTest, FirstRequestFindsNothing) {
+TEST_F(FileSearchTest, FirstRequestFindsNothing) {
   files.add_file("src/AA.CBL", "");
   for (std::string_view pattern : {"", "src/", "src\\", "nodir/*.CBL", "src/*.COB", "SRC/*.CBL"}) {
-    EXPECT_EQ(first(pattern), SearchStatus::kNotFound) << pattern;
+    EXPECT_EQ(first(pattern), Taken::kNotFound) << pattern;
     EXPECT_EQ(found_name, "BEFORE") << pattern;
   }
 }
 
-TEST_F(GetFileNameTest, PatternEndsAtANulByte) {
+TEST_F(FileSearchTest, PatternEndsAtANulByte) {
   files.add_file("src/AA.CBL", "");
-  EXPECT_EQ(first(std::string_view("src/AA.CBL\0XYZ", 14)), SearchStatus::kFound);
-  EXPECT_EQ(first(std::string_view("\0src/AA.CBL", 11)), SearchStatus::kNotFound);
+  EXPECT_EQ(first(std::string_view("src/AA.CBL\0XYZ", 14)), Taken::kFound);
+  EXPECT_EQ(first(std::string_view("\0src/AA.CBL", 11)), Taken::kNotFound);
 }
 
-TEST_F(GetFileNameTest, AFirstRequestAbandonsTheSearchInProgress) {
+TEST_F(FileSearchTest, AFirstRequestAbandonsTheSearchInProgress) {
   files.add_file("p/A.CBL", "");
   files.add_file("p/B.CBL", "");
   files.add_file("c/X.CPY", "");
-  ASSERT_EQ(first("p/*.CBL"), SearchStatus::kFound);
-  ASSERT_EQ(first("c/*.CPY"), SearchStatus::kFound);
+  ASSERT_EQ(first("p/*.CBL"), Taken::kFound);
+  ASSERT_EQ(first("c/*.CPY"), Taken::kFound);
   EXPECT_EQ(found_name, "X.CPY");
-  EXPECT_EQ(search.found_path(), "c/X.CPY");
-  EXPECT_EQ(next(), SearchStatus::kNoMore);
+  EXPECT_EQ(found_path, "c/X.CPY");
+  EXPECT_EQ(next(), Taken::kNoMore);
   // A failed first request leaves nothing to continue.
-  ASSERT_EQ(first("p/*.CBL"), SearchStatus::kFound);
-  EXPECT_EQ(first("p/*.COB"), SearchStatus::kNotFound);
-  EXPECT_EQ(next(), SearchStatus::kNoMore);
+  ASSERT_EQ(first("p/*.CBL"), Taken::kFound);
+  EXPECT_EQ(first("p/*.COB"), Taken::kNotFound);
+  EXPECT_EQ(next(), Taken::kNoMore);
   EXPECT_EQ(found_name, "A.CBL");
 }
 
-TEST_F(GetFileNameTest, OnlyMatchingNamesAreCheckedOneByOne) {
+TEST_F(FileSearchTest, OnlyMatchingNamesAreCheckedOneByOne) {
   for (int i = 0; i < 50; ++i) files.add_file("src/OTHER" + std::to_string(i) + ".TXT", "");
   files.add_file("src/A.CBL", "");
   files.add_file("src/B.CBL", "");
@@ -179,7 +189,7 @@ TEST_F(GetFileNameTest, OnlyMatchingNamesAreCheckedOneByOne) {
 
 // An application tree: programs in nested folders, a folder that sorts
 // differently in capitals, a hidden folder and a link to a folder.
-class TreeSearchTest : public GetFileNameTest {
+class TreeSearchTest : public FileSearchTest {
  protected:
   TreeSearchTest() {
     for (const char* path :
@@ -195,8 +205,8 @@ class TreeSearchTest : public GetFileNameTest {
   // opened.
   std::vector<Delivered> shown(std::string_view pattern) {
     std::vector<Delivered> delivered;
-    for (SearchStatus s = first(pattern); s == SearchStatus::kFound; s = next()) {
-      delivered.push_back({search.found_shown_name(), search.found_path()});
+    for (Taken s = first(pattern); s == Taken::kFound; s = next()) {
+      delivered.push_back({found_shown_name, found_path});
     }
     return delivered;
   }
@@ -236,13 +246,30 @@ TEST_F(TreeSearchTest, StarStarStandsForAnyNumberOfDirectories) {
 }
 
 TEST_F(TreeSearchTest, TheFileNameComesAloneAndAMissingTreeFindsNothing) {
-  ASSERT_EQ(first("app/**/month/*.cbl"), SearchStatus::kFound);
+  ASSERT_EQ(first("app/**/month/*.cbl"), Taken::kFound);
   EXPECT_EQ(found_name, "END.CBL");
-  EXPECT_EQ(search.found_shown_name(), "batch/month/END.CBL");
+  EXPECT_EQ(found_shown_name, "batch/month/END.CBL");
   // Only a whole component is "**".
   for (std::string_view pattern : {"none/**/*.cbl", "app/**/none/*.cbl", "app/a**/*.cbl"}) {
-    EXPECT_EQ(first(pattern), SearchStatus::kNotFound) << pattern;
+    EXPECT_EQ(first(pattern), Taken::kNotFound) << pattern;
   }
+}
+
+TEST_F(FileSearchTest, NamesThatReportAlikeComeInTheOrderOfTheirNamesOnDisk) {
+  // The double lists a directory in no name order, as a disk does.
+  for (const char* name : {"src/aa.CBL", "src/AA.CBL", "src/Aa.cbl", "src/AB.CBL"}) {
+    files.add_file(name, "x");
+  }
+  EXPECT_EQ(all("src/*.cbl"), (std::vector<Delivered>{{"AA.CBL", "src/AA.CBL"},
+                                                      {"AA.CBL", "src/Aa.cbl"},
+                                                      {"AA.CBL", "src/aa.CBL"},
+                                                      {"AB.CBL", "src/AB.CBL"}}));
+  files.add_file("app/b/x/AA.CBL", "x");
+  files.add_file("app/a/x/aa.cbl", "x");
+  files.add_file("app/a/x/AA.CBL", "x");
+  EXPECT_EQ(all("app/**/x/*.cbl"), (std::vector<Delivered>{{"AA.CBL", "app/a/x/AA.CBL"},
+                                                           {"AA.CBL", "app/a/x/aa.cbl"},
+                                                           {"AA.CBL", "app/b/x/AA.CBL"}}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/c_getfname.h"
+#include "files/file_search.h"
 #include "platform/file_system.h"
 #include "support/test_directory_win32.h"
 
@@ -28,26 +28,19 @@ class Win32SearchTest : public ::testing::Test {
 
   // Every name a search delivers, first request then next requests, and the
   // content of each file opened by the path the search gives for it.
-  std::vector<std::string> search(const std::string& pattern,
-                                  SearchStatus* first_status = nullptr) {
+  std::vector<std::string> search(const std::string& pattern) {
     std::vector<std::string> names;
-    std::string found;
-    SearchStatus status = SearchStatus::kNotFound;
-    c_GETFNAME(files_, record_, pattern, SearchMode::kFirst, found, status);
-    if (first_status != nullptr) *first_status = status;
-    while (status == SearchStatus::kFound) {
-      names.push_back(found);
+    for (const FoundFile& file : find_files(files_, pattern)) {
+      names.push_back(file.name);
       OpenResult opened = OpenResult::kOk;
-      EXPECT_NE(files_.open_reader(record_.found_path(), &opened), nullptr);
-      EXPECT_EQ(opened, OpenResult::kOk) << record_.found_path();
-      c_GETFNAME(files_, record_, pattern, SearchMode::kNext, found, status);
+      EXPECT_NE(files_.open_reader(file.path, &opened), nullptr);
+      EXPECT_EQ(opened, OpenResult::kOk) << file.path;
     }
     return names;
   }
 
   TestDirectory tree_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
   FileSystem& files_ = system_file_system();
-  SearchRecord record_;
 };
 
 TEST_F(Win32SearchTest, DrivePatternWithBackslashesFindsBareNamesInCapitals) {
@@ -67,9 +60,7 @@ TEST_F(Win32SearchTest, ShortAliasesDoNotMatch) {
   // form LONGPR~1.CBL: neither is a name of the file here.
   EXPECT_EQ(search(tree_.root() + "\\*.CBL"),
             (std::vector<std::string>{"AA1.CBL", "AA2.CBL", "AB.CBL", "LONGPROGRAM.CBL"}));
-  SearchStatus status = SearchStatus::kNotFound;
-  EXPECT_TRUE(search(tree_.root() + "\\LONGPR~1.CBL", &status).empty());
-  EXPECT_EQ(status, SearchStatus::kNotFound);
+  EXPECT_TRUE(search(tree_.root() + "\\LONGPR~1.CBL").empty());
 }
 
 TEST_F(Win32SearchTest, HiddenAndSystemFilesAndDirectoriesNeverComeBack) {
@@ -79,17 +70,13 @@ TEST_F(Win32SearchTest, HiddenAndSystemFilesAndDirectoriesNeverComeBack) {
   }
   ASSERT_TRUE(tree_.set_attribute("aa2.cbl", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
   EXPECT_EQ(search(tree_.root() + "\\A*.CBL"), (std::vector<std::string>{"AA2.CBL"}));
-  SearchStatus status = SearchStatus::kNotFound;
-  EXPECT_TRUE(search(tree_.root() + "\\AASUB.*", &status).empty());
-  EXPECT_EQ(status, SearchStatus::kNotFound);
+  EXPECT_TRUE(search(tree_.root() + "\\AASUB.*").empty());
 }
 
 TEST_F(Win32SearchTest, MissingDirectoryOrDriveFindsNothing) {
   for (const std::string& pattern :
        {tree_.root() + "\\NOSUCH\\*.CBL", std::string("NOSUCH:\\*.CBL")}) {
-    SearchStatus status = SearchStatus::kNotFound;
-    EXPECT_TRUE(search(pattern, &status).empty()) << pattern;
-    EXPECT_EQ(status, SearchStatus::kNotFound) << pattern;
+    EXPECT_TRUE(search(pattern).empty()) << pattern;
   }
 }
 
