@@ -46,7 +46,7 @@ void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& o
 void json_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
                  std::vector<Diagnostic>&) {
   const JsonRun no_run;
-  write_json(answer, facts.run != nullptr ? *facts.run : no_run, out);
+  write_json(answer, facts.run != nullptr ? *facts.run : no_run, facts.changes, out);
 }
 
 void list_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Diagnostics&,

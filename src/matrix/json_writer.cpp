@@ -163,9 +163,38 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   json.end_object();
 }
 
+// The programs the changed files lead to, in row order, each with what
+// leads there: the changed path, and for a member the member, the
+// program's mark of it and for I and B the via member.
+void add_changes(JsonWriter& json, const Tables& tables, const AffectedPrograms& changes) {
+  json.key("changes");
+  json.begin_array();
+  for (const AffectedProgram& program : changes.programs) {
+    json.begin_object();
+    json.field("name", tables.files.at(program.file_index).base_name);
+    json.field("file", program.path);
+    json.key("causes");
+    json.begin_array();
+    for (const ChangeCause& cause : program.causes) {
+      json.begin_object();
+      json.field("changed", cause.changed_path);
+      if (!cause.member.empty()) {
+        json.field("member", cause.member);
+        json.field("mark", std::string_view(&cause.mark, 1));
+        if (!cause.via.empty()) json.field("via", cause.via);
+      }
+      json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+}
+
 }  // namespace
 
-void write_json(const Answer& answer, const JsonRun& run, OutputWriter& out) {
+void write_json(const Answer& answer, const JsonRun& run, const AffectedPrograms* changes,
+                OutputWriter& out) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
   JsonWriter json;
@@ -243,6 +272,7 @@ void write_json(const Answer& answer, const JsonRun& run, OutputWriter& out) {
   }
   json.end_array();
 
+  if (changes != nullptr) add_changes(json, tables, *changes);
   add_notes(json, answer, run);
   json.end_object();
   out.add(json.take_text());

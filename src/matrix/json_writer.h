@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "matrix/affected_programs.h"
 #include "matrix/answer.h"
 #include "matrix/output_writer.h"
 
@@ -74,8 +75,10 @@ struct JsonRun {
 // and for I and B the via member, as the pairs answer gives it), every
 // member of the matrix with its file, the members it copies and the programs
 // that use it, and every note in full. Always the whole matrix: --member is
-// told among the options.
-void write_json(const Answer& answer, const JsonRun& run, OutputWriter& out);
+// told among the options. With `changes` (asked about changed files), the
+// programs they lead to, each with every changed path that leads there.
+void write_json(const Answer& answer, const JsonRun& run, const AffectedPrograms* changes,
+                OutputWriter& out);
 
 }  // namespace mbrgrid
 

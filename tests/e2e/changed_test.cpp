@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "json_answer.h"
 
 namespace mbrgrid::e2e {
 namespace {
@@ -218,6 +219,29 @@ TEST(Changed, OtherFormatsKeepTheAffectedRowsAndTheChangedMembers) {
   // --member keeps the changed members it names, in any case.
   RunResult member = tree.run(with({"--format", "pairs", "--member", "addr"}));
   EXPECT_EQ(member.raw_out, pairs.raw_out);
+}
+
+// The json answer tells each program to rebuild with what leads there; a
+// run not asked about changes has no such field.
+TEST(Changed, TheJsonAnswerTellsWhatLeadsToEachProgram) {
+  Tree tree;
+  write_before(tree);
+  make_changes(tree);
+  RunResult run = tree.run(with_patterns({"--changed", "lib3/addr.cpy", "--changed", "src/idle.cbl",
+                                          "--format", "json", "-o", "a.json"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<JsonFact> facts;
+  std::string error;
+  ASSERT_TRUE(read_json_answer(tree, "a.json", &facts, &error)) << error;
+  EXPECT_EQ(facts_of(facts, "change"),
+            (std::vector<JsonFact>{
+                {"BILL", "src/bill/bill.cbl", "lib3/addr.cpy", "ADDR", "I", "CUST"},
+                {"IDLE", "src/idle.cbl", "src/idle.cbl", "", "", ""},
+                {"PAY", "src/pay.cbl", "lib3/addr.cpy", "ADDR", "B", "CUST"},
+            }));
+  RunResult whole = tree.run(with_patterns({"--format", "json", "-o", "w.json"}));
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(tree.read("w.json").find("\"changes\""), std::string::npos);
 }
 
 TEST(Changed, TheListWithoutChangesIsEveryProgram) {

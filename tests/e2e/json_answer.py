@@ -66,6 +66,10 @@ def main():
         line("copies", member["name"], *member["copies"])
         for user in member["used_by"]:
             line("user", member["name"], user["program"], user["mark"])
+    for program in answer.get("changes", []):
+        for cause in program["causes"]:
+            line("change", program["name"], program["file"], cause["changed"],
+                 cause.get("member", ""), cause.get("mark", ""), cause.get("via", ""))
     notes = answer["notes"]
     for name in notes["missing_members"]:
         line("missing_members", name)
