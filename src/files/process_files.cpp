@@ -318,8 +318,8 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
   }
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
-    report->passes.push_back(
-        PassSummary{std::string(pass.pattern), pass.kind, pass.from_option, pass.files.size()});
+    report->passes.push_back(PassSummary{std::string(pass.pattern), pass.kind, pass.from_option,
+                                         pass.files.size(), std::string(pass.library)});
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
   loop->report_passes(list.passed_over);

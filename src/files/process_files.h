@@ -57,6 +57,7 @@ struct PassSummary {
   FileKind kind = FileKind::kProgram;
   bool from_option = false;  // --programs or --copy
   std::size_t files = 0;     // the files it found to read
+  std::string library;       // a --library pass's library name, in capitals
 };
 
 // A statement that was not counted, and where it stands.

@@ -38,6 +38,7 @@ void add_run(JsonWriter& json, const JsonRun& run) {
     json.field("pattern", pass.pattern);
     json.flag("from_option", pass.from_option);
     json.field("files", pass.files);
+    if (!pass.library.empty()) json.field("library", pass.library);
     json.end_object();
   }
   json.end_array();

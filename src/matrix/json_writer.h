@@ -25,6 +25,7 @@ struct JsonPass {
   FileKind kind = FileKind::kProgram;
   bool from_option = false;  // --programs or --copy
   std::size_t files = 0;     // the files it found to read
+  std::string_view library;  // a --library pass's library name; empty for others
 };
 
 struct JsonUncounted {

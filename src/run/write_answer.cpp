@@ -74,7 +74,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   }
   std::vector<JsonPass> passes;
   for (const PassSummary& pass : report.passes) {
-    passes.push_back(JsonPass{pass.pattern, pass.kind, pass.from_option, pass.files});
+    passes.push_back(JsonPass{pass.pattern, pass.kind, pass.from_option, pass.files, pass.library});
   }
   std::vector<JsonUncounted> uncounted;
   for (const UncountedStatement& statement : report.uncounted) {

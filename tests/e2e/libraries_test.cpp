@@ -81,7 +81,7 @@ TEST(Libraries, AQualifiedCopyFindsTheMemberOfItsLibrary) {
                                        "ALTLB2=suite/altlb2/*.cpy", "--format", "json"}));
   EXPECT_EQ(json.status, 0) << json.err;
   for (const char* part :
-       {"\"name\": \"KP002 OF ALTLB1\"",
+       {"\"name\": \"KP002 OF ALTLB1\"", "\"library\":\"ALTLB1\"}", "\"library\":\"ALTLB2\"}",
         "\"library_misses\": [\n      "
         "{\"member\":\"KP003\",\"library\":\"ALTLB2\",\"declared\":true,"
         "\"file\":\"suite/sm/sm103a.cbl\",\"line\":2}\n    ]",
