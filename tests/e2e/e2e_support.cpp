@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -229,6 +230,26 @@ std::string closing(std::string_view output_name) {
   std::string name(output_name);
   if (name.size() < 32) name.resize(32, ' ');
   return ">>>>> Output File Name :" + name + "\n";
+}
+
+void write_large_tree(const Tree& tree) {
+  for (int i = 0; i < 320; ++i) {
+    char program[16];
+    char first[8];
+    char second[8];
+    std::snprintf(program, sizeof program, "src/p%04d.cbl", i);
+    std::snprintf(first, sizeof first, "M%04d", i);
+    std::snprintf(second, sizeof second, "M%04d", (i * 7 + 3) % 320);
+    tree.write(program, source({"DATA DIVISION.", "COPY " + std::string(first) + ".",
+                                "COPY " + std::string(second) + "."}));
+  }
+  for (int i = 0; i < 20; ++i) {
+    char member[16];
+    char copied[8];
+    std::snprintf(member, sizeof member, "cpy/m%04d.cpy", i);
+    std::snprintf(copied, sizeof copied, "M%04d", i + 100);
+    tree.write(member, source({"COPY " + std::string(copied) + "."}));
+  }
 }
 
 void write_answer_tree(const Tree& tree) {

@@ -82,6 +82,11 @@ std::string source(std::initializer_list<std::string_view> lines);
 // copies ZIP.
 void write_answer_tree(const Tree& tree);
 
+// A large tree under "src" and "cpy": 320 programs of two members each,
+// 320 members in all; M0000 to M0019 each copy the member 100 further on.
+// More cells than a plain table of the page holds.
+void write_large_tree(const Tree& tree);
+
 // The current date as yymmdd, as the run reads it.
 std::string today();
 

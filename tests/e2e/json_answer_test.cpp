@@ -176,27 +176,6 @@ TEST(JsonAnswer, OnStandardOutputByDefaultAndTheSameDocument) {
   facts_in(tree, "b.json");
 }
 
-// 320 programs of two members each, 20 members copying one more.
-void write_large_tree(const Tree& tree) {
-  for (int i = 0; i < 320; ++i) {
-    char program[16];
-    char first[8];
-    char second[8];
-    std::snprintf(program, sizeof program, "src/p%04d.cbl", i);
-    std::snprintf(first, sizeof first, "M%04d", i);
-    std::snprintf(second, sizeof second, "M%04d", (i * 7 + 3) % 320);
-    tree.write(program, source({"DATA DIVISION.", "COPY " + std::string(first) + ".",
-                                "COPY " + std::string(second) + "."}));
-  }
-  for (int i = 0; i < 20; ++i) {
-    char member[16];
-    char copied[8];
-    std::snprintf(member, sizeof member, "cpy/m%04d.cpy", i);
-    std::snprintf(copied, sizeof copied, "M%04d", i + 100);
-    tree.write(member, source({"COPY " + std::string(copied) + "."}));
-  }
-}
-
 TEST(JsonAnswer, ALargeTreeIsValidAndItsPairsAreThePairsAnswer) {
   SKIP_WITHOUT_JSON_PYTHON();
   Tree tree;
