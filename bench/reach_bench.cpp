@@ -22,8 +22,8 @@
 #include <memory>
 #include <string>
 
-#include "matrix/answer.h"
-#include "matrix/matrix_row_builder.h"
+#include "answer/answer.h"
+#include "answer/matrix_row_builder.h"
 #include "platform/console.h"
 #include "scan/reach_marking.h"
 #include "scan/table_ops.h"

@@ -32,10 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/column_numbering.h"
+#include "answer/file_order.h"
 #include "files/process_files.h"
 #include "fuzz_check.h"
-#include "matrix/column_numbering.h"
-#include "matrix/file_order.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/platform.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "scan/ordered_work.h"
+#include "platform/ordered_work.h"
 #include "scan/record_reader.h"
 
 namespace mbrgrid {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "answer/change_match.h"
 #include "files/wildcard.h"
-#include "matrix/change_match.h"
 
 namespace mbrgrid {
 

@@ -27,10 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "answer/answer.h"
 #include "files/file_search.h"
-#include "matrix/answer.h"
-#include "matrix/answer_formats.h"
-#include "matrix/output_writer.h"
 #include "platform/file_system.h"
 #include "platform/file_system_posix.h"
 #include "run/output_name.h"
@@ -38,6 +36,8 @@
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 #include "support/fixed_clock.h"
+#include "writers/answer_formats.h"
+#include "writers/output_writer.h"
 
 namespace mbrgrid {
 namespace {

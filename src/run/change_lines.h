@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "matrix/change_match.h"
+#include "answer/change_match.h"
 
 namespace mbrgrid {
 

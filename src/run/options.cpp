@@ -3,9 +3,9 @@
 #include <array>
 #include <charconv>
 
-#include "matrix/make_target.h"
 #include "platform/cores.h"
 #include "scan/name.h"
+#include "writers/make_target.h"
 
 namespace mbrgrid {
 

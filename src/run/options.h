@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "files/copy_pattern.h"
-#include "matrix/answer_formats.h"
 #include "scan/source_format.h"
+#include "writers/answer_formats.h"
 
 namespace mbrgrid {
 

@@ -1,7 +1,7 @@
 #include "run/page_facts.h"
 
-#include "matrix/library_misses.h"
-#include "matrix/name_clashes.h"
+#include "answer/library_misses.h"
+#include "answer/name_clashes.h"
 
 namespace mbrgrid {
 

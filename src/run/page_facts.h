@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "files/process_files.h"
-#include "matrix/html_writer.h"
 #include "run/options.h"
 #include "scan/diagnostics.h"
+#include "writers/html_writer.h"
 
 namespace mbrgrid {
 

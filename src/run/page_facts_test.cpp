@@ -1,7 +1,7 @@
 #include "run/page_facts.h"
 
-#include "matrix/library_misses.h"
-#include "matrix/name_clashes.h"
+#include "answer/library_misses.h"
+#include "answer/name_clashes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix/usage_notes.h"
+#include "answer/usage_notes.h"
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "matrix/change_match.h"
+#include "answer/change_match.h"
 #include "platform/file_system.h"
 #include "run/options.h"
 #include "scan/tables.h"

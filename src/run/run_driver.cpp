@@ -7,7 +7,6 @@
 
 #include "files/process_files.h"
 #include "files/progress_line.h"
-#include "matrix/own_output.h"
 #include "run/answer_target.h"
 #include "run/argument_files.h"
 #include "run/change_source.h"
@@ -16,6 +15,7 @@
 #include "run/usage.h"
 #include "run/write_answer.h"
 #include "scan/table_ops.h"
+#include "writers/own_output.h"
 
 namespace mbrgrid {
 

@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "matrix/affected_programs.h"
-#include "matrix/answer.h"
-#include "matrix/answer_formats.h"
-#include "matrix/json_writer.h"
-#include "matrix/make_target.h"
-#include "matrix/output_writer.h"
-#include "matrix/usage_notes.h"
+#include "answer/affected_programs.h"
+#include "answer/answer.h"
+#include "answer/usage_notes.h"
 #include "run/page_facts.h"
 #include "run/run_changes.h"
 #include "run/run_driver.h"
+#include "writers/answer_formats.h"
+#include "writers/json_writer.h"
+#include "writers/make_target.h"
+#include "writers/output_writer.h"
 
 namespace mbrgrid {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "answer/change_match.h"
 #include "files/process_files.h"
-#include "matrix/change_match.h"
 #include "platform/platform.h"
 #include "run/answer_target.h"
 #include "run/options.h"

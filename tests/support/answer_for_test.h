@@ -6,11 +6,11 @@
 
 #include <string_view>
 
-#include "matrix/answer.h"
-#include "matrix/answer_formats.h"
-#include "matrix/output_writer.h"
+#include "answer/answer.h"
 #include "platform/console.h"
 #include "support/tables_for_test.h"
+#include "writers/answer_formats.h"
+#include "writers/output_writer.h"
 
 namespace mbrgrid {
 

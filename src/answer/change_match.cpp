@@ -1,0 +1,118 @@
+#include "answer/change_match.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "scan/name.h"
+
+namespace mbrgrid {
+
+namespace {
+
+void add_file_match(const Tables& tables, const MemberFiles& member_files, std::size_t file_index,
+                    std::vector<ChangeMatch>& matches) {
+  const FileEntry& file = tables.files.at(file_index);
+  ChangeMatch match;
+  match.path = file.path;
+  if (file.kind == FileKind::kProgram) {
+    match.kind = MatchKind::kProgram;
+  } else {
+    match.name = file.base_name;
+    const std::size_t winner =
+        file_index < member_files.file_of_name.size() ? member_files.file_of_name[file_index] : 0;
+    if (winner == file_index || winner == 0) {
+      match.kind = MatchKind::kMemberFile;
+    } else {
+      match.kind = MatchKind::kHiddenFile;
+      match.winner = tables.files.at(winner).path;
+    }
+  }
+  matches.push_back(std::move(match));
+}
+
+}  // namespace
+
+std::string normal_path(std::string_view path) {
+  std::string normal;
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) normal.push_back('/');
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      if (!normal.empty() && normal.back() != '/') normal.push_back('/');
+      normal.append(part);
+    }
+    start = end + 1;
+  }
+  return normal;
+}
+
+std::string base_name_of(std::string_view path, bool whole_names) {
+  const std::size_t separator = path.find_last_of("/\\");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  name = name.substr(0, name.find_first_of(". "));
+  return kept_name(in_ascii_capitals(name), whole_names);
+}
+
+std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
+                                         std::span<const std::optional<FileId>> file_ids,
+                                         std::span<const ChangeInput> changes) {
+  // The run's files by identity and by the normal form of their paths: a
+  // path that exists is compared by identity with the files that have one,
+  // and by path with the others; one that does not, by path with all.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::size_t>> by_id;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_path;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_path_without_id;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    std::string normal = normal_path(tables.files.at(i).path);
+    const std::optional<FileId>& id = i <= file_ids.size() ? file_ids[i - 1] : std::nullopt;
+    if (id) {
+      by_id[{id->device, id->number}].push_back(i);
+    } else {
+      by_path_without_id[normal].push_back(i);
+    }
+    by_path[std::move(normal)].push_back(i);
+  }
+  auto add_files = [](const auto& map, const auto& key, std::vector<std::size_t>& files) {
+    auto found = map.find(key);
+    if (found != map.end()) files.insert(files.end(), found->second.begin(), found->second.end());
+  };
+
+  std::vector<MatchedChange> matched;
+  matched.reserve(changes.size());
+  std::vector<std::size_t> same;
+  for (const ChangeInput& change : changes) {
+    MatchedChange& result = matched.emplace_back();
+    result.path = std::string(change.path);
+    const std::string normal = normal_path(change.path);
+    same.clear();
+    if (change.id) {
+      add_files(by_id, std::pair{change.id->device, change.id->number}, same);
+      add_files(by_path_without_id, normal, same);
+      std::sort(same.begin(), same.end());
+    } else {
+      add_files(by_path, normal, same);
+    }
+    for (std::size_t i : same) add_file_match(tables, member_files, i, result.matches);
+    if (!result.matches.empty()) continue;
+    // A file that is there and that no pattern found is none of the run's,
+    // unless the change took it away.
+    if (change.id && change.side != ChangeSide::kDeleted) continue;
+    ChangeMatch by_name;
+    by_name.kind = MatchKind::kMemberName;
+    by_name.name = base_name_of(change.path, tables.whole_names);
+    if (!by_name.name.empty()) result.matches.push_back(std::move(by_name));
+    if (change.program_pattern && change.side != ChangeSide::kAdded) {
+      ChangeMatch program;
+      program.kind = MatchKind::kDeletedProgram;
+      result.matches.push_back(std::move(program));
+    }
+  }
+  return matched;
+}
+
+}  // namespace mbrgrid

@@ -1,0 +1,84 @@
+// Which of the run's files a changed path is: the program files and
+// copy-member files it names, told by identity when the path exists and by
+// its path otherwise, and what each is to the matrix (a program, the file a
+// member name resolves to, a file hidden by an earlier one of its name).
+#ifndef MBRGRID_ANSWER_CHANGE_MATCH_H_
+#define MBRGRID_ANSWER_CHANGE_MATCH_H_
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "scan/member_files.h"
+#include "scan/tables.h"
+
+namespace mbrgrid {
+
+// How a path changed: in place (or listed without a status), added (also
+// the new side of a rename or copy), deleted (also the old side of a
+// rename).
+enum class ChangeSide { kChanged, kAdded, kDeleted };
+
+struct ChangedPath {
+  std::string path;  // as given
+  ChangeSide side = ChangeSide::kChanged;
+};
+
+// A changed path as the run sees it.
+struct ChangeInput {
+  std::string_view path;
+  ChangeSide side = ChangeSide::kChanged;
+  std::optional<FileId> id;      // set when a file exists at the path
+  bool program_pattern = false;  // a program pattern would find the path
+};
+
+enum class MatchKind {
+  kProgram,        // a program file of the run: `path`
+  kMemberFile,     // the file member `name` resolves to
+  kHiddenFile,     // a copy-member file of `name` that `winner` hides
+  kMemberName,     // gone (or not there), its base name `name` in capitals
+  kDeletedProgram  // gone, and a program pattern would find it
+};
+
+struct ChangeMatch {
+  MatchKind kind = MatchKind::kProgram;
+  std::string path;    // the run's file (kProgram, kMemberFile, kHiddenFile)
+  std::string name;    // the member name
+  std::string winner;  // kHiddenFile: the file of `name` that wins
+};
+
+// What one changed path is; no match: a path the run has nothing to do
+// with (a JCL, a script, a file no pattern finds).
+struct MatchedChange {
+  std::string path;  // as given
+  std::vector<ChangeMatch> matches;
+};
+
+// `path` with every "\" read as "/", without "." and empty components: the
+// form two paths of one file compare equal in when neither is a link.
+std::string normal_path(std::string_view path);
+
+// The base name of the file at `path` as the file table keeps it: the name
+// after the last separator, up to its first period or space, ASCII letters
+// in capitals, cut to 8 characters unless names are kept whole.
+std::string base_name_of(std::string_view path, bool whole_names);
+
+// Matches each change to the files of `tables`, the copy-member files told
+// apart by `member_files` (the winner of each name); file_ids[i - 1] is the
+// identity of file i, when it has one. A path
+// that exists is one of the run's files when a file of the run has its
+// identity; one that does not is one when a file of the run has its path.
+// A path that is none of them and does not exist, or was deleted or added,
+// stands for its base name, the member name it gave or may now give; a
+// deleted one that a program pattern would find was a program as well.
+std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
+                                         std::span<const std::optional<FileId>> file_ids,
+                                         std::span<const ChangeInput> changes);
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_ANSWER_CHANGE_MATCH_H_

@@ -1,0 +1,95 @@
+// The output file as a run writes it: text gathered in a buffer and handed
+// to the file system in large pieces. The first failure is kept, and every
+// later call does nothing; the file is put in place only by finish(). The
+// output may go to standard output instead of a file.
+#ifndef MBRGRID_WRITERS_OUTPUT_WRITER_H_
+#define MBRGRID_WRITERS_OUTPUT_WRITER_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace mbrgrid {
+
+// Where the output goes.
+enum class OutputTo { kFile, kStandardOutput };
+
+class OutputWriter {
+ public:
+  // To the file at `path`.
+  OutputWriter(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  // To standard output when `to` says so; path() then names it for notes.
+  OutputWriter(FileSystem& files, OutputTo to, std::string path)
+      : files_(files),
+        path_(to == OutputTo::kStandardOutput ? std::string(kStandardOutputName) : std::move(path)),
+        to_(to) {}
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+
+  static constexpr std::string_view kStandardOutputName = "standard output";
+
+  void open() {
+    file_ = to_ == OutputTo::kStandardOutput ? files_.standard_output(&error_)
+                                             : files_.create_output(path_, &error_);
+    ok_ = file_ != nullptr;
+  }
+  // False from the first failure on.
+  bool ok() const { return ok_; }
+
+  void add(std::string_view text) {
+    // A large piece (the rows the workers format) is written as it is,
+    // not copied into the buffer first.
+    if (buffer_.empty() && text.size() >= kWriteChunk) {
+      if (ok_) ok_ = file_->write(text, &error_);
+      return;
+    }
+    buffer_.append(text);
+    if (buffer_.size() >= kWriteChunk) flush();
+  }
+  // Adds a record as a line of the matrix: without its trailing spaces,
+  // ended by CR LF.
+  void add_record(std::string_view record) {
+    append_record(buffer_, record);
+    if (buffer_.size() >= kWriteChunk) flush();
+  }
+
+  // `record` as a line of the matrix, appended to `lines`.
+  static void append_record(std::string& lines, std::string_view record) {
+    while (!record.empty() && record.back() == ' ') record.remove_suffix(1);
+    lines.append(record);
+    lines.append("\r\n");
+  }
+
+  // Writes what is left and puts the file in place; on failure removes it.
+  bool finish() {
+    flush();
+    if (ok_) ok_ = file_->commit(&error_);
+    file_.reset();
+    return ok_;
+  }
+
+  const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kWriteChunk = 64 * 1024;
+
+  void flush() {
+    if (ok_ && !buffer_.empty()) ok_ = file_->write(buffer_, &error_);
+    buffer_.clear();
+  }
+
+  FileSystem& files_;
+  std::unique_ptr<WritableFile> file_;  // abandoned when destroyed uncommitted
+  std::string path_;
+  OutputTo to_ = OutputTo::kFile;
+  std::string buffer_;
+  std::string error_;
+  bool ok_ = false;
+};
+
+}  // namespace mbrgrid
+
+#endif  // MBRGRID_WRITERS_OUTPUT_WRITER_H_
