@@ -22,6 +22,18 @@ class ColumnsByName {
       const std::string_view name = columns.name(tables, column);
       exact_.emplace(std::string(name), column);
       in_capitals_[in_ascii_capitals(name)].push_back(column);
+      if (!columns.member_file[column].empty()) {
+        of_file_[columns.member_file[column]].push_back(column);
+      }
+    }
+  }
+
+  // The columns whose member file is the file at `path`: a name's, a
+  // library's or a path's.
+  void add_file(const std::string& path, std::vector<std::uint32_t>& found) const {
+    auto columns = of_file_.find(path);
+    if (columns != of_file_.end()) {
+      found.insert(found.end(), columns->second.begin(), columns->second.end());
     }
   }
 
@@ -39,6 +51,7 @@ class ColumnsByName {
  private:
   std::unordered_map<std::string, std::uint32_t> exact_;
   std::unordered_map<std::string, std::vector<std::uint32_t>> in_capitals_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> of_file_;
 };
 
 std::string unaffected_note(const std::vector<std::string_view>& paths) {
@@ -74,7 +87,7 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
           break;
         }
         case MatchKind::kMemberFile:
-          by_name.add(match.name, false, change_columns[i]);
+          by_name.add_file(match.path, change_columns[i]);
           break;
         case MatchKind::kMemberName:
           by_name.add(match.name, true, change_columns[i]);

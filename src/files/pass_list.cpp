@@ -1,7 +1,8 @@
 #include "files/pass_list.h"
 
+#include <map>
 #include <optional>
-#include <set>
+#include <string>
 #include <utility>
 
 #include "files/file_search.h"
@@ -31,17 +32,21 @@ class FoundIds {
     if (!needed_ || !files.file_id(file.path, &id)) return std::nullopt;
     return IdKey{id.device, id.number};
   }
-  bool contains(const IdKey& key) const { return ids_.count(key) != 0; }
+  // The path an earlier pass found the file by; null when none found it.
+  const std::string* found_by(const IdKey& key) const {
+    auto found = ids_.find(key);
+    return found == ids_.end() ? nullptr : &found->second;
+  }
   // The pass's files count as found once the pass is listed: two names of
   // one file within a pass stay two, as in a pass of their own.
-  void add(std::vector<IdKey>& keys) {
+  void add(std::vector<std::pair<IdKey, std::string>>& keys) {
     ids_.insert(keys.begin(), keys.end());
     keys.clear();
   }
 
  private:
   bool needed_;
-  std::set<IdKey> ids_;
+  std::map<IdKey, std::string> ids_;
 };
 
 class PassLister {
@@ -59,7 +64,7 @@ class PassLister {
     // copy members, from the first line; of the program passes only one
     // given that very text can be.
     pass.from_first_line = kind == FileKind::kCopyMember || pattern == request_.copy_pattern;
-    std::vector<IdKey> keys;
+    std::vector<std::pair<IdKey, std::string>> keys;
     for (FoundFile& found_file : find_files(files_, pattern, &pass.unlisted)) {
       PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
                     std::move(found_file.path)};
@@ -76,8 +81,11 @@ class PassLister {
       }
       pass.found_any = true;
       std::optional<IdKey> key = found.key_of(file, files_);
-      if (key && found.contains(*key)) continue;
-      if (key) keys.push_back(*key);
+      if (const std::string* before = key ? found.found_by(*key) : nullptr) {
+        if (!library.empty()) pass.found_before.push_back(*before);
+        continue;
+      }
+      if (key) keys.emplace_back(*key, file.path);
       pass.files.push_back(std::move(file));
     }
     found.add(keys);

@@ -32,6 +32,9 @@ struct Pass {
   bool found_any = false;             // the pattern found a file that is not this tool's
   std::vector<std::string> unlisted;  // directories it could not list, "PATH: reason"
   std::vector<PassFile> files;        // in scan order, those already found left out
+  // A --library pass: the paths of the files it found that an earlier pass
+  // had found, as that pass found them; they are in the library too.
+  std::vector<std::string> found_before;
 };
 
 struct PassList {

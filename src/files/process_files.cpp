@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
@@ -55,7 +56,8 @@ class TableSink : public StatementSink {
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (!record_member(tables_, statement.member, statement.line_no, statement.library))
+    if (!record_member(tables_, statement.member, statement.line_no, statement.library,
+                       statement.literal, statement.library_literal))
       return true;
     diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
                                    std::string(file_name_), statement.line_no,
@@ -297,6 +299,29 @@ class ProcessingLoop {
   std::size_t not_held_copies_ = 0;
 };
 
+// The files a --library pattern found after an earlier pass had: they are
+// in the library as well.
+void note_libraries_found_before(const PassList& list, Tables& tables) {
+  std::unordered_map<std::string_view, std::size_t> copy_file_at;
+  for (const Pass& pass : list.passes) {
+    if (pass.found_before.empty()) continue;
+    if (copy_file_at.empty()) {
+      for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+        const FileEntry& file = tables.files.at(i);
+        if (file.kind == FileKind::kCopyMember) copy_file_at.try_emplace(file.path, i);
+      }
+    }
+    for (const std::string& path : pass.found_before) {
+      auto found = copy_file_at.find(path);
+      if (found == copy_file_at.end()) continue;
+      std::vector<std::string>& libraries = tables.files.at(found->second).more_libraries;
+      if (std::find(libraries.begin(), libraries.end(), pass.library) == libraries.end()) {
+        libraries.emplace_back(pass.library);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::string console_name_field(std::string_view name) {
@@ -323,6 +348,7 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
   loop->report_passes(list.passed_over);
+  note_libraries_found_before(list, tables);
   report->system_names = system_member_names(tables, request.system_patterns);
   return ProcessOutcome::kCompleted;
 }

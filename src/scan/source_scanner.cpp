@@ -54,6 +54,10 @@ struct StatementWords {
   std::string_view qualifier;
   std::string_view library;
   std::string_view after_library;
+  // The name and the library as whole literals (see literal_span); empty
+  // for words.
+  std::string_view name_literal;
+  std::string_view library_literal;
 };
 
 // A word of the text, kept while a statement runs over several lines.
@@ -110,6 +114,7 @@ class LineTaker {
   // when the scan must stop, or (under the wider rules) when a directive
   // switched the form of the lines.
   bool take_record(const char* record) {
+    line_end_ = record + kProgramTextStart + kProgramTextWidth;
     if (wide_) return take_area(record + kScannedAreaStart, kScannedAreaWidth, true);
     LineClass line = classify_line(record, slots_);
     const std::uint8_t exec_sql_before = scan_.exec_sql_before;
@@ -198,6 +203,7 @@ class LineTaker {
   bool take_area(const char* area, std::size_t width, bool indicator) {
     const char* text = indicator && width > 0 ? area + 1 : area;
     const char* const text_end = area + width;
+    line_end_ = text_end;
     if (open_.in_pseudo_text) return go_on(feed(text, text_end));
     // Six words tell every line but one of EXEC SQL alone, which needs them
     // all.
@@ -226,8 +232,10 @@ class LineTaker {
         open_.any_case_scan_on = scan_.any_case_scan_on;
         open_.line_no = scan_.line_no;
         name_.clear();
+        name_literal_.clear();
         qualifier_.clear();
         library_.clear();
+        library_literal_.clear();
         after_library_.clear();
         return go_on(feed(after_first, text_end));
       }
@@ -313,7 +321,9 @@ class LineTaker {
       words.qualifier = slots_.whole_word(4);
       words.library = slots_.whole_word(5);
       words.after_library = slots_.whole_word(6);
+      words.library_literal = literal_on_line(words.library);
     }
+    words.name_literal = literal_on_line(words.name);
     return hand_over(sql, in_case, scan_.copy_scan_on, scan_.any_case_scan_on, words,
                      scan_.line_no);
   }
@@ -342,8 +352,22 @@ class LineTaker {
     statement.member = name_of(words.name, slot_name_, false);
     if (rules_.any_case) statement.member = in_capitals(statement.member, folded_);
     statement.line_no = line_no;
+    statement.literal = literal_text(words.name_literal, literal_);
+    // Kept whole, a literal names its member as a file name does.
+    if (rules_.whole_names && !statement.literal.empty()) {
+      statement.member = literal_member_name(statement.literal);
+      if (rules_.any_case) statement.member = in_capitals(statement.member, folded_);
+    }
     if (!sql) take_qualifiers(words, statement);
     return sink_.member(statement);
+  }
+
+  // The literal that the word at `word` begins, up to its closing quote on
+  // the line.
+  std::string_view literal_on_line(std::string_view word) const {
+    if (word.empty() || line_end_ == nullptr || word.data() >= line_end_) return {};
+    return literal_span(
+        std::string_view(word.data(), static_cast<std::size_t>(line_end_ - word.data())));
   }
 
   // The name a word gives, cut to its slot unless names are whole (and then
@@ -382,6 +406,10 @@ class LineTaker {
     std::string_view after = words.qualifier;
     if (is_keyword(words.qualifier, "OF") || is_keyword(words.qualifier, "IN")) {
       std::string_view library = name_of(words.library, slot_library_, true);
+      statement.library_literal = literal_text(words.library_literal, library_literal_text_);
+      if (rules_.whole_names && !statement.library_literal.empty()) {
+        library = statement.library_literal;
+      }
       if (rules_.any_case) library = in_capitals(library, folded_library_);
       statement.library = library;
       after = words.after_library;
@@ -434,23 +462,27 @@ class LineTaker {
         const char* word_end = text;
         while (word_end < end && *word_end != ' ' && *word_end != '.') ++word_end;
         const std::string_view word(text, static_cast<std::size_t>(word_end - text));
+        const std::string_view literal =
+            is_quote(c) ? literal_span(std::string_view(text, static_cast<std::size_t>(end - text)))
+                        : std::string_view();
         text = is_quote(c) ? past_literal(text, end) : word_end;
-        if (!take_word(word)) return false;
+        if (!take_word(word, literal)) return false;
       }
     }
     return true;
   }
 
   static const char* past_literal(const char* text, const char* end) {
-    const char quote = *text++;
-    while (text < end && *text != quote) ++text;
-    return text < end ? text + 1 : end;
+    const std::string_view literal =
+        literal_span(std::string_view(text, static_cast<std::size_t>(end - text)));
+    return literal.empty() ? end : text + literal.size();
   }
 
-  bool take_word(std::string_view word) {
+  bool take_word(std::string_view word, std::string_view literal) {
     switch (open_.phase) {
       case Phase::kName:
         name_.keep(word);
+        name_literal_.keep(literal);
         open_.phase = Phase::kAfterName;
         return true;
       case Phase::kAfterName:
@@ -462,6 +494,7 @@ class LineTaker {
         return hand_over_open();
       case Phase::kLibrary:
         library_.keep(word);
+        library_literal_.keep(literal);
         open_.phase = Phase::kAfterLibrary;
         return true;
       case Phase::kAfterLibrary:
@@ -481,7 +514,8 @@ class LineTaker {
     open_.handed_over = true;
     open_.phase = Phase::kRest;
     if (!first) return true;
-    StatementWords words{name_.view(), qualifier_.view(), library_.view(), after_library_.view()};
+    StatementWords words{name_.view(),          qualifier_.view(),    library_.view(),
+                         after_library_.view(), name_literal_.view(), library_literal_.view()};
     return hand_over(false, open_.in_case, open_.scan_on, open_.any_case_scan_on, words,
                      open_.line_no);
   }
@@ -518,6 +552,11 @@ class LineTaker {
   KeptWord qualifier_;
   KeptWord library_;
   KeptWord after_library_;
+  KeptWord name_literal_;
+  KeptWord library_literal_;
+  const char* line_end_ = nullptr;  // the end of the program text of the line taken
+  LiteralBuffer literal_{};
+  LiteralBuffer library_literal_text_{};
 };
 
 }  // namespace
