@@ -66,10 +66,12 @@ std::vector<HtmlNote> page_notes(std::span<const Diagnostic> said, const Process
         break;
       }
       case NoteKind::kMissingMembers:
+      case NoteKind::kMembersInSmallLetters:
       case NoteKind::kUnusedCopyFiles:
         if (said_note.names.size() > kNamesInLine) note.items = said_note.names;
         break;
       case NoteKind::kLibraryMisses:
+      case NoteKind::kPathMisses:
         if (said_note.names.size() > kLibraryMissesShown) note.items = said_note.names;
         break;
       case NoteKind::kHiddenCopyFiles:

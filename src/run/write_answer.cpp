@@ -49,6 +49,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   std::vector<Diagnostic> usage = usage_notes(answer, report.uncounted_names, report.system_names);
   for (Diagnostic& note : library_miss_notes(answer.library_misses))
     usage.push_back(std::move(note));
+  for (Diagnostic& note : path_miss_notes(answer.path_misses)) usage.push_back(std::move(note));
   for (Diagnostic& note : name_clash_notes(answer.name_clashes)) usage.push_back(std::move(note));
   const std::string date = platform.clock.date_yymmdd();
   std::vector<Diagnostic> said;

@@ -56,6 +56,9 @@ enum class NoteKind : std::uint8_t {
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
+  // Said for the user; the output is complete (continued).
+  kPathMisses,             // members written as paths taken from another file (names: them all)
+  kMembersInSmallLetters,  // names that match copy-member files in capitals (names: them all)
 };
 
 // What a run ends with, from the worst of its notes.
