@@ -321,9 +321,16 @@ class LineTaker {
       words.qualifier = slots_.whole_word(4);
       words.library = slots_.whole_word(5);
       words.after_library = slots_.whole_word(6);
-      words.library_literal = literal_on_line(words.library);
     }
     words.name_literal = literal_on_line(words.name);
+    if (!sql && !words.name_literal.empty()) {
+      // A literal may hold periods: the words after it stand past its quote.
+      const char* next = words.name_literal.data() + words.name_literal.size();
+      words.qualifier = next_word_on_line(next);
+      words.library = next_word_on_line(next);
+      words.after_library = next_word_on_line(next);
+    }
+    if (!sql) words.library_literal = literal_on_line(words.library);
     return hand_over(sql, in_case, scan_.copy_scan_on, scan_.any_case_scan_on, words,
                      scan_.line_no);
   }
@@ -360,6 +367,23 @@ class LineTaker {
     }
     if (!sql) take_qualifiers(words, statement);
     return sink_.member(statement);
+  }
+
+  // The word at `next` or after the spaces there, as feed reads one (up to a
+  // space or a period, a literal passed over whole); `next` moves past it.
+  // None once a period and a space end the statement.
+  std::string_view next_word_on_line(const char*& next) const {
+    while (next < line_end_ && *next == ' ') ++next;
+    if (next >= line_end_ || (*next == '.' && (next + 1 == line_end_ || next[1] == ' '))) {
+      next = line_end_;
+      return {};
+    }
+    if (*next == '.') ++next;  // a period inside a word parts it
+    const char* word_end = next;
+    while (word_end < line_end_ && *word_end != ' ' && *word_end != '.') ++word_end;
+    const std::string_view word(next, static_cast<std::size_t>(word_end - next));
+    next = is_quote(*next) ? past_literal(next, line_end_) : word_end;
+    return word;
   }
 
   // The literal that the word at `word` begins, up to its closing quote on
