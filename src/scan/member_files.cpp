@@ -89,8 +89,8 @@ class PathSearch {
 
   static std::string key_of(std::string_view path) { return in_ascii_capitals(lexical_path(path)); }
 
-  // LIBRARY/NAME (or NAME) in the program's folder, then in each include
-  // folder; an absolute path only where it points.
+  // LIBRARY/NAME (or NAME) in the program's folder, in the run's, then in
+  // each include folder; an absolute path only where it points.
   std::uint32_t find_anywhere(std::string_view folder, std::string_view library,
                               std::string_view name) {
     std::string relative(library);
@@ -101,6 +101,8 @@ class PathSearch {
     if (!folder.empty()) {
       if (std::uint32_t file = find_at(folder, relative, has_period)) return file;
     }
+    // The folder the run started in: a build from the top of the tree.
+    if (std::uint32_t file = find_at(".", relative, has_period)) return file;
     for (const std::string& include : include_folders_) {
       if (std::uint32_t file = find_at(include, relative, has_period)) return file;
     }

@@ -9,8 +9,9 @@
 // literal is looked for as a compiler looks, the folders of the copy-member
 // files standing for its include folders: COPY "sub/rec.cpy" IN "lib"
 // brings in the copy-member file at FOLDER/lib/sub/rec.cpy, FOLDER the
-// program's folder (for a statement in a program file) and then the folder
-// of each copy-member file, in scan order; a name without a period may also
+// program's folder (for a statement in a program file), the folder the run
+// started in (where a build from the top of the tree compiles) and then the
+// folder of each copy-member file, in scan order; a name without a period may also
 // end in .CPY, .CBL or .COB; when no file is at a place in the library the
 // library is left out, as the compiler does. Paths are compared as written
 // (a "\" as a "/", "." and "DIR/.." left out), the letters in any case. A
