@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -206,7 +207,9 @@ MemberFiles resolve_member_files(const Tables& tables) {
     }
   }
 
-  PathSearch paths(tables);
+  // Only names kept whole keep the literals the look-up reads.
+  std::optional<PathSearch> paths;
+  if (tables.whole_names) paths.emplace(tables);
   // The file whose run holds the entry at hand: runs follow each other in
   // file order.
   std::size_t owner = 0;
@@ -241,7 +244,7 @@ MemberFiles resolve_member_files(const Tables& tables) {
                                      : std::string();
       bool without_library = false;
       const std::uint32_t at_path =
-          paths.find(folder, entry.library_literal,
+          paths->find(folder, entry.library_literal,
                      entry.literal.empty() ? std::string_view(entry.member_name) : entry.literal,
                      &without_library);
       if (at_path != 0) {
