@@ -11,7 +11,7 @@ namespace mbrgrid {
 namespace {
 
 // A line stays readable: the first names, then how many more.
-constexpr std::size_t kNamesShown = 10;
+constexpr std::size_t kNamesShown = note_facts(NoteKind::kMissingMembers).list_limit;
 
 // Names sorted once, looked up by binary search.
 class NameSet {

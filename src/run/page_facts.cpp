@@ -1,16 +1,6 @@
 #include "run/page_facts.h"
 
-#include "answer/library_misses.h"
-#include "answer/name_clashes.h"
-
 namespace mbrgrid {
-
-namespace {
-
-// The usage notes name the first ten names of a list.
-constexpr std::size_t kNamesInLine = 10;
-
-}  // namespace
 
 std::vector<HtmlPass> page_passes(const Options& options) {
   std::vector<HtmlPass> passes;
@@ -51,33 +41,20 @@ std::vector<HtmlNote> page_notes(std::span<const Diagnostic> said, const Process
   std::vector<HtmlNote> notes;
   for (const Diagnostic& said_note : said) {
     HtmlNote& note = notes.emplace_back(HtmlNote{said_text(said_note), {}});
-    switch (said_note.kind) {
-      case NoteKind::kUncountedOtherCase:
-      case NoteKind::kUncountedSqlInclude: {
-        const bool sql_include = said_note.kind == NoteKind::kUncountedSqlInclude;
-        std::vector<std::string> places;
-        for (const UncountedStatement& statement : report.uncounted) {
-          if (statement.sql_include != sql_include) continue;
-          places.push_back(statement.file + ", line " + std::to_string(statement.line) + ": " +
-                           statement.name);
-        }
-        // One statement: the line names its place already.
-        if (places.size() > 1) note.items = std::move(places);
-        break;
+    const NoteFacts facts = note_facts(said_note.kind);
+    if (facts.json_list == JsonList::kUncountedStatements) {
+      std::vector<std::string> places;
+      for (const UncountedStatement& statement : report.uncounted) {
+        const NoteKind kind =
+            statement.sql_include ? NoteKind::kUncountedSqlInclude : NoteKind::kUncountedOtherCase;
+        if (kind != said_note.kind) continue;
+        places.push_back(statement.file + ", line " + std::to_string(statement.line) + ": " +
+                         statement.name);
       }
-      case NoteKind::kMissingMembers:
-      case NoteKind::kUnusedCopyFiles:
-        if (said_note.names.size() > kNamesInLine) note.items = said_note.names;
-        break;
-      case NoteKind::kLibraryMisses:
-        if (said_note.names.size() > kLibraryMissesShown) note.items = said_note.names;
-        break;
-      case NoteKind::kHiddenCopyFiles:
-      case NoteKind::kSharedProgramNames:
-        if (said_note.names.size() > kClashItemsShown) note.items = said_note.names;
-        break;
-      default:
-        break;
+      // The line names as many places as it shows.
+      if (places.size() > facts.list_limit) note.items = std::move(places);
+    } else if (facts.list_limit != 0 && said_note.names.size() > facts.list_limit) {
+      note.items = said_note.names;
     }
   }
   return notes;
