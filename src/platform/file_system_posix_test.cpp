@@ -350,7 +350,7 @@ TEST_F(PosixOutputTest, TheMatrixGoesToItsNameWithSlashes) {
   CapturingConsole console;
   OutputWriter out(files, output_file_path(output_file_name));
   const Answer answer = answer_for_test(*tables, console);
-  AnswerFacts facts;
+  RunReport facts;
   facts.title_name = output_file_name;
   facts.run_date = "240305";
   ASSERT_TRUE(write_answer_for_test("csv", answer, facts, out, console)) << console.err;

@@ -3,7 +3,6 @@
 #ifndef MBRGRID_RUN_WRITE_ANSWER_H_
 #define MBRGRID_RUN_WRITE_ANSWER_H_
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@
 namespace mbrgrid {
 
 // Needs the tables as the passes left them, what they found beside, and the
-// run's diagnostics, which the answers that list what the run said read and
-// which get the notes made here. A --member name that names no column gets a
+// run's diagnostics, which get the notes made here. The answer is written
+// from the answer and the run's report (RunReport), built here once. A --member name that names no column gets a
 // note and changes nothing else. False when the answer could not be
 // written; a note has said why.
 //

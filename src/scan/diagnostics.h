@@ -184,10 +184,17 @@ class Diagnostics {
 
   // Shows the note on the console and keeps it.
   void report(Diagnostic note);
-  // The start of the console line now open, which a line reported next
-  // continues; the line is told ended by line_ended() or by that line.
-  void line_opened(std::string start) { open_line_ = std::move(start); }
-  void line_ended() { open_line_.clear(); }
+  // A piece of a console line: shown, and kept as the start of the line now
+  // open, which a line reported next continues.
+  void show(std::string_view piece) {
+    console_.show(piece);
+    open_line_ += piece;
+  }
+  // The end of the line now open, shown with the line end.
+  void end_line(std::string_view end) {
+    console_.show_line(end);
+    open_line_.clear();
+  }
 
   // In the order reported.
   const std::vector<Diagnostic>& notes() const { return notes_; }
