@@ -37,7 +37,7 @@ class EntryOwners {
 // A note of `items`, its line "N ONE|MANY: the first items and N more".
 Diagnostic listed_note(NoteKind kind, std::vector<std::string> items, std::string_view one,
                        std::string_view many) {
-  ShownList list(kLibraryMissesShown);
+  ShownList list(note_facts(kind).list_limit);
   for (const std::string& item : items) list.add(item);
   return Diagnostic(
       kind,

@@ -245,8 +245,8 @@ MemberFiles resolve_member_files(const Tables& tables) {
       bool without_library = false;
       const std::uint32_t at_path =
           paths->find(folder, entry.library_literal,
-                     entry.literal.empty() ? std::string_view(entry.member_name) : entry.literal,
-                     &without_library);
+                      entry.literal.empty() ? std::string_view(entry.member_name) : entry.literal,
+                      &without_library);
       if (at_path != 0) {
         resolved.through_path[i] = name_file != 0 && at_path != name_file;
         resolved.path_missed[i] = without_library;
