@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "background_run.h"
 #include "e2e_support.h"
 
 namespace mbrgrid::e2e {
@@ -116,8 +118,8 @@ TEST(CompilerIncludes, EachStatementFormBringsInWhatTheCompilerIncludes) {
       // (Doubled quotes, which stand for one, this compiler does not take in
       // a COPY: the unit tests of the scanner show them.)
       {"the other quotation mark inside a literal is part of the name",
-       {"COPY \"a'b\".", "COPY 'c\"d'."},
-       {"cpy/a.cpy", "cpy/a'b.cpy", "cpy/c.cpy", "cpy/c\"d.cpy"},
+       {"COPY \"a'b\"."},
+       {"cpy/a.cpy", "cpy/a'b.cpy"},
        {"cpy/*.cpy"},
        {"cpy"}},
       {"a library found nowhere is left out",
@@ -144,7 +146,16 @@ TEST(CompilerIncludes, EachStatementFormBringsInWhatTheCompilerIncludes) {
        {"more/*.cpy", "--copy", "cpy/*.cpy"},
        {"more", "cpy"}},
   };
-  for (const Form& form : forms) {
+  std::vector<Form> all(std::begin(forms), std::end(forms));
+  // A quotation mark in a file name is this platform's.
+  if (testing_own_binary()) {
+    all.push_back({"a quotation mark inside apostrophes",
+                   {"COPY 'c\"d'."},
+                   {"cpy/c.cpy", "cpy/c\"d.cpy"},
+                   {"cpy/*.cpy"},
+                   {"cpy"}});
+  }
+  for (const Form& form : all) {
     SCOPED_TRACE(form.what);
     Tree tree;
     write_program(tree, form.program);
