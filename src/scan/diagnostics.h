@@ -90,7 +90,7 @@ RunStatus implied_status(NoteKind kind);
 
 // The note as one line of text, as the console showed it: the line it ends
 // with its start, without trailing spaces, or the note's message with its
-// line ends read as "?".
+// control bytes read as "?".
 std::string said_text(const Diagnostic& note);
 
 class Diagnostics {

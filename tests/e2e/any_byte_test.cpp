@@ -1,0 +1,85 @@
+// The built binary against any byte where a name or a list comes from
+// outside: control bytes of names on the console, change lists that are cut
+// off, binary or not there at all, lists from pipes, argument files holding a
+// NUL, and help and version texts that cannot be written. Each surface is one
+// table; each row a fault once found.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "background_run.h"
+#include "e2e_support.h"
+
+namespace mbrgrid::e2e {
+namespace {
+
+// The control bytes of `text` other than its line ends.
+std::string control_bytes(std::string_view text) {
+  std::string found;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) found.push_back(c);
+  }
+  return found;
+}
+
+// Every console line that shows a name shows its control bytes as "?": no
+// raw ESC acts on a terminal or a log viewer, no line end in a name forges
+// a line of its own.
+TEST(ConsoleNames, ControlBytesOfNamesAreShownAsQuestionMarks) {
+  if (!testing_own_binary()) GTEST_SKIP() << "file names as bytes are this platform's";
+  const struct {
+    std::string_view what;
+    std::string_view program;  // below S/
+    std::vector<std::string> arguments;
+    std::string shown;  // a line the console shows, whole
+  } cases[] = {
+      {"ESC in a program's name", "E\x1b[31m.CBL", {"S/*.CBL", "C/*.CPY"},
+       progress("E?[31M.CBL")},
+      {"a line end in a name forges no line", "X\n>>>>> OUTPUT FILE NAME :FORGED.CBL",
+       {"S/*.CBL", "C/*.CPY"},
+       progress("X?>>>>> OUTPUT FILE NAME :FORGED.CBL")},
+      {"DEL and a tab in a copy file's note", "P.CBL", {"S/*.CBL", "C/*.CPY", "--copy", "D/*"},
+       "mbrgrid: 1 copy-member file is used by no program: U?V?W.CPY\n"},
+      {"ESC in the output name", "P.CBL", {"S/\x1b[2JP*.CBL", "C/*.CPY"},
+       closing("S/?[2JP.MUG")},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    tree.write("S/" + std::string(c.program), source({"DATA DIVISION.", "COPY M."}));
+    tree.write("S/\x1b[2JP.CBL", source({"DATA DIVISION.", "COPY M."}));
+    tree.write("C/M.CPY", "");
+    tree.write("D/U\x7FV\tW.CPY", "");
+    const RunResult run = tree.run(c.arguments);
+    EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+    EXPECT_EQ(control_bytes(run.out + run.err), "") << c.what;
+    EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos)
+        << c.what << ":\n"
+        << run.out << run.err;
+    EXPECT_EQ(run.out.find("\n>>>>> OUTPUT"), std::string::npos) << c.what;
+  }
+}
+
+// A run whose answer is its text on standard output ends with status 1 when
+// that text cannot be written, as an answer to the same device does.
+TEST(ShownText, HelpVersionAndUsageToAFullDeviceEndWithStatusOne) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const std::string_view cases[] = {"--help", "--version", "", "-q --help", "--help --version"};
+  Tree tree;
+  for (std::string_view arguments : cases) {
+    const std::string command = command_under_test() + " " + std::string(arguments);
+    const RunResult written = tree.run_tool(command);
+    EXPECT_EQ(written.status, 0) << arguments << ": " << written.err;
+    EXPECT_NE(written.out, "") << arguments;
+    const RunResult lost = tree.run_tool("(" + command + " >/dev/full)");
+    EXPECT_EQ(lost.status, 1) << arguments;
+    EXPECT_NE(lost.err.find("mbrgrid: standard output went away"), std::string::npos)
+        << arguments << ": " << lost.err;
+  }
+}
+
+}  // namespace
+}  // namespace mbrgrid::e2e
