@@ -37,15 +37,16 @@ TEST(ConsoleNames, ControlBytesOfNamesAreShownAsQuestionMarks) {
     std::vector<std::string> arguments;
     std::string shown;  // a line the console shows, whole
   } cases[] = {
-      {"ESC in a program's name", "E\x1b[31m.CBL", {"S/*.CBL", "C/*.CPY"},
-       progress("E?[31M.CBL")},
-      {"a line end in a name forges no line", "X\n>>>>> OUTPUT FILE NAME :FORGED.CBL",
+      {"ESC in a program's name", "E\x1b[31m.CBL", {"S/*.CBL", "C/*.CPY"}, progress("E?[31M.CBL")},
+      {"a line end in a name forges no line",
+       "X\n>>>>> OUTPUT FILE NAME :FORGED.CBL",
        {"S/*.CBL", "C/*.CPY"},
        progress("X?>>>>> OUTPUT FILE NAME :FORGED.CBL")},
-      {"DEL and a tab in a copy file's note", "P.CBL", {"S/*.CBL", "C/*.CPY", "--copy", "D/*"},
+      {"DEL and a tab in a copy file's note",
+       "P.CBL",
+       {"S/*.CBL", "C/*.CPY", "--copy", "D/*"},
        "mbrgrid: 1 copy-member file is used by no program: U?V?W.CPY\n"},
-      {"ESC in the output name", "P.CBL", {"S/\x1b[2JP*.CBL", "C/*.CPY"},
-       closing("S/?[2JP.MUG")},
+      {"ESC in the output name", "P.CBL", {"S/\x1b[2JP*.CBL", "C/*.CPY"}, closing("S/?[2JP.MUG")},
   };
   for (const auto& c : cases) {
     Tree tree;
@@ -56,9 +57,8 @@ TEST(ConsoleNames, ControlBytesOfNamesAreShownAsQuestionMarks) {
     const RunResult run = tree.run(c.arguments);
     EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
     EXPECT_EQ(control_bytes(run.out + run.err), "") << c.what;
-    EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos)
-        << c.what << ":\n"
-        << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << c.what << ":\n"
+                                                                    << run.out << run.err;
     EXPECT_EQ(run.out.find("\n>>>>> OUTPUT"), std::string::npos) << c.what;
   }
 }
