@@ -33,6 +33,7 @@ RunStatus implied_status(NoteKind kind) {
     case NoteKind::kCannotOpen:
     case NoteKind::kCannotList:
     case NoteKind::kMakeRuleLeftOut:
+    case NoteKind::kChangeLineWithoutPath:
       return RunStatus::kIncomplete;
     default:
       return RunStatus::kComplete;

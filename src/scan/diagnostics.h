@@ -52,7 +52,7 @@ enum class NoteKind : std::uint8_t {
   kHiddenCopyFiles,     // copy-member files an earlier file of their name hides
   kSharedProgramNames,  // program names several files share
   // Said of the changed files a run is asked about.
-  kChangeLineWithoutPath,  // a line of a change list without its paths (file, line)
+  kChangeLineWithoutPath,  // a line of a change list that is no change (file, line): status 2
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)

@@ -63,6 +63,63 @@ TEST(ConsoleNames, ControlBytesOfNamesAreShownAsQuestionMarks) {
   }
 }
 
+// `script` run by bash in the tree, every "MBRGRID" in it the binary under
+// test, standard input as the script sets it (else empty).
+RunResult run_script(const Tree& tree, std::string script) {
+  for (std::size_t at; (at = script.find("MBRGRID")) != std::string::npos;) {
+    script.replace(at, 7, command_under_test());
+  }
+  return tree.run_tool("bash -c " + shell_quoted(script) + " </dev/null");
+}
+
+// A list of changes is read from wherever standard input could come from,
+// and one that cannot be read, or that is no list of changes, is a note
+// and a status that -q does not hide: 1 when nothing of it is read, 2 when
+// lines of it were passed over.
+TEST(ChangeLists, EverySourceAndLineIsReadOrTold) {
+  if (!testing_own_binary()) GTEST_SKIP() << "runs POSIX shell pipes and FIFOs";
+  const std::string run = "MBRGRID -q --format list 'S/*.CBL' 'C/*.CPY' --changed-from ";
+  const struct {
+    std::string_view what;
+    std::string script;
+    int status;
+    std::string_view out;
+    std::string_view err;  // the start of the first line of standard error
+  } cases[] = {
+      {"standard input", "printf 'M\\tC/M.CPY\\n' | " + run + "-", 0, "S/P.CBL\n", ""},
+      {"standard input closed", run + "- <&-", 1, "",
+       "mbrgrid: --changed-from standard input: cannot read it: standard input is closed\n"},
+      {"a FIFO", "mkfifo f && { printf 'C/M.CPY\\n' >f & } && " + run + "f", 0, "S/P.CBL\n", ""},
+      {"/dev/stdin", "printf 'C/M.CPY\\n' | " + run + "/dev/stdin", 0, "S/P.CBL\n", ""},
+      {"a process substitution", run + "<(printf 'C/M.CPY\\n')", 0, "S/P.CBL\n", ""},
+      {"a directory", run + "S", 1, "",
+       "mbrgrid: --changed-from S: cannot read it: it is not a regular file"},
+      {"a rename cut off after a change", "printf 'M\\tC/M.CPY\\nR100\\told' | " + run + "-", 2,
+       "S/P.CBL\n",
+       "mbrgrid: --changed-from standard input, line 2: a change without its paths, passed "
+       "over\n"},
+      {"a rename cut off alone", "printf 'R100\\tC/M.CPY' | " + run + "-", 1, "",
+       "mbrgrid: --changed-from standard input: no line of it is a change (line 1: a change "
+       "without its paths)\n"},
+      {"a status alone", "printf 'M\\t\\n' | " + run + "-", 1, "",
+       "mbrgrid: --changed-from standard input: no line of it is a change"},
+      {"control bytes in a line", "printf 'C/M.CPY\\n\\033[2J\\n' | " + run + "-", 2, "S/P.CBL\n",
+       "mbrgrid: --changed-from standard input, line 2: not a change: it holds control bytes, "
+       "passed over\n"},
+      {"random bytes", "head -c 1000000 /dev/urandom >r && " + run + "r", 1, "",
+       "mbrgrid: --changed-from r: not a list of changed files: line "},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    tree.write("S/P.CBL", source({"DATA DIVISION.", "COPY M."}));
+    tree.write("C/M.CPY", "");
+    const RunResult result = run_script(tree, c.script);
+    EXPECT_EQ(result.status, c.status) << c.what << ": " << result.err;
+    EXPECT_EQ(result.out, c.out) << c.what;
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.what;
+  }
+}
+
 // A run whose answer is its text on standard output ends with status 1 when
 // that text cannot be written, as an answer to the same device does.
 TEST(ShownText, HelpVersionAndUsageToAFullDeviceEndWithStatusOne) {
