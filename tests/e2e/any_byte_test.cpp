@@ -120,6 +120,32 @@ TEST(ChangeLists, EverySourceAndLineIsReadOrTold) {
   }
 }
 
+// An argument file is read from wherever a list of changes is, and one
+// holding a NUL, which would cut an argument short, is refused by file and
+// line.
+TEST(ArgumentFiles, AnArgumentFileHoldingANulIsRefusedAndAPipeIsRead) {
+  if (!testing_own_binary()) GTEST_SKIP() << "runs POSIX shell pipes";
+  const struct {
+    std::string_view what;
+    std::string script;
+    int status;
+    std::string_view err;  // the start of standard error
+  } cases[] = {
+      {"a NUL in a line", "printf 'S/*.CBL\\0junk\\nC/*.CPY\\n' >a && MBRGRID -q @a", 1,
+       "mbrgrid: argument file a, line 1: a NUL byte, which no argument can hold\n"},
+      {"a process substitution", "MBRGRID -q @<(printf 'S/*.CBL\\nC/*.CPY\\n')", 0, ""},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    tree.write("S/P.CBL", source({"DATA DIVISION.", "COPY M."}));
+    tree.write("C/M.CPY", "");
+    const RunResult result = run_script(tree, c.script);
+    EXPECT_EQ(result.status, c.status) << c.what << ": " << result.err;
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.what;
+    EXPECT_EQ(tree.exists("S/" + today() + ".MUG"), c.status == 0) << c.what;
+  }
+}
+
 // A run whose answer is its text on standard output ends with status 1 when
 // that text cannot be written, as an answer to the same device does.
 TEST(ShownText, HelpVersionAndUsageToAFullDeviceEndWithStatusOne) {
