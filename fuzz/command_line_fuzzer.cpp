@@ -436,7 +436,9 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   // change, and one that is binary.
   files.add_file("N.ARGS", std::string("S/*\0C/*\n", 8));
   files.add_file("L.TXT", "M\tC/M.CPY\nR100\tC/M.CPY");
-  files.add_file("B.BIN", std::string("\x7f" "ELF\x02\0\0\n", 8));
+  files.add_file("B.BIN", std::string("\x7f"
+                                      "ELF\x02\0\0\n",
+                                      8));
   const std::map<std::string, std::string> files_before = files.files();
   CapturingConsole console;
   FixedClock clock{std::string(kDate)};
