@@ -191,7 +191,7 @@ class ProcessingLoop {
   // The open of a file told: its failure line, or the start of its line and
   // its entry in the file table. False when it did not open.
   bool start_file(const PassFile& file, const Pass& pass, OpenResult opened) {
-    input_file_name_ = console_name_field(file.shown_name);
+    input_file_name_ = console_name_field(printable_on_console(file.shown_name));
     if (opened != OpenResult::kOk) {
       say(NoteKind::kOpenFailed,
           std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +

@@ -75,7 +75,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
     const std::vector<MatchedChange> matched =
         match_run_changes(tables, whole.member_files, options, *changes, platform.files);
     affected = affected_programs(whole, matched);
-    for (const Diagnostic& note : affected->notes) diagnostics.report(note);
+    for (Diagnostic& note : affected->notes) diagnostics.report(std::move(note));
     for_changes = answer_for_changes(whole, *affected);
   }
   const AnswerFormat& format = *target.format;

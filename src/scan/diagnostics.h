@@ -56,7 +56,7 @@ enum class NoteKind : std::uint8_t {
   kPathMisses,             // members written as paths, taken from another file
   kMembersInSmallLetters,  // member names that match copy-member files in capitals
   // Said of the changed files a run is asked about.
-  kChangeLineWithoutPath,  // a line of a change list without its paths (file, line)
+  kChangeLineWithoutPath,  // a line of a change list that is no change (file, line): status 2
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
@@ -135,7 +135,7 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kSharedProgramNames:    return {kComplete,   kNote,    kSharedProgramNames,   {},            5};
     case NoteKind::kPathMisses:            return {kComplete,   kNote,    kMessagesOnly,         {},            5};
     case NoteKind::kMembersInSmallLetters: return {kComplete,   kNote,    kMessagesOnly,         {},            10};
-    case NoteKind::kChangeLineWithoutPath: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kChangeLineWithoutPath: return {kIncomplete, kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedFileHidden:     return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedProgramDeleted: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangesLeadNowhere:    return {kComplete,   kNote,    kMessagesOnly,         {},            0};
@@ -177,7 +177,7 @@ constexpr RunStatus implied_status(NoteKind kind) {
 
 // The note as one line of text, as the console showed it: the line it ends
 // with its start, without trailing spaces, or the note's message with its
-// line ends read as "?".
+// control bytes read as "?".
 std::string said_text(const Diagnostic& note);
 
 class Diagnostics {
