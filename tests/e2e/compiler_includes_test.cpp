@@ -225,5 +225,37 @@ TEST(CompilerIncludes, ALibraryOverTheCopyPatternsFilesHoldsThem) {
   EXPECT_EQ(matrix.substr(matrix.find('\n') + 1), ",ALTLB   ,KP001   ,KP002\r\nP       ,D,D,I\r\n");
 }
 
+// A file brought in by its path or its library, though another file of its
+// name wins for an unqualified COPY, is what its programs are rebuilt for.
+TEST(CompilerIncludes, AChangeOfAFileFoundByItsPathOrLibraryLeadsToItsPrograms) {
+  Tree tree;
+  write_program(tree, {"COPY \"wsnames.cob\" IN \"../copybooks\"."});
+  tree.write("app/src/other.cob", source({"DATA DIVISION.", "COPY WSNAMES OF BOOKS."}));
+  tree.write("other/wsnames.cob", source({"01 A PIC X."}));
+  tree.write("app/copybooks/wsnames.cob", source({"01 B PIC X."}));
+  const struct {
+    std::vector<std::string> passes;
+    std::string changed;
+    std::string programs;
+  } cases[] = {
+      {{"--copy", "app/copybooks/*.cob", "--modern"},
+       "app/copybooks/wsnames.cob",
+       "app/src/prog.cob\n"},
+      {{"--library", "BOOKS=app/copybooks/*.cob"},
+       "app/copybooks/wsnames.cob",
+       "app/src/other.cob\napp/src/prog.cob\n"},
+      {{"--copy", "app/copybooks/*.cob", "--modern"}, "other/wsnames.cob", "app/src/other.cob\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changed + " " + c.passes[0]);
+    std::vector<std::string> arguments = {"app/src/*.cob", "other/*.cob"};
+    arguments.insert(arguments.end(), c.passes.begin(), c.passes.end());
+    arguments.insert(arguments.end(), {"--changed", c.changed, "-o", "-", "-q"});
+    const RunResult run = tree.run(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.programs);
+  }
+}
+
 }  // namespace
 }  // namespace mbrgrid::e2e
