@@ -2,9 +2,12 @@
 
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
+#include "answer/change_match.h"
 #include "files/file_search.h"
+#include "files/pattern_finds.h"
 
 namespace mbrgrid {
 
@@ -74,6 +77,10 @@ class PassLister {
         }
         if (list.output_input.empty()) list.output_input = file.shown_name;
       }
+      if (is_excluded(file.path)) {
+        ++pass.excluded;
+        continue;
+      }
       pass.found_any = true;
       std::optional<IdKey> key = found.key_of(file, files_);
       if (key && found.contains(*key)) continue;
@@ -81,9 +88,25 @@ class PassLister {
       pass.files.push_back(std::move(file));
     }
     found.add(keys);
+    if (pass.found_any) return;
+    if (pass.excluded > 0) {
+      pass.nothing_found_reason = (pass.excluded == 1 ? std::string("the file it finds is")
+                                                      : "all " + std::to_string(pass.excluded) +
+                                                            " files it finds are") +
+                                  " left out by --exclude";
+    } else if (has_folder_wildcard(pattern)) {
+      pass.nothing_found_reason = why_nothing_found(files_, pattern);
+    }
   }
 
  private:
+  bool is_excluded(const std::string& path) const {
+    for (const std::string& exclude : request_.exclude_patterns) {
+      if (pattern_finds(exclude, path)) return true;
+    }
+    return false;
+  }
+
   bool is_output(const PassFile& file) {
     FileId id;
     return request_.output_id && files_.file_id(file.path, &id) && id == *request_.output_id;
@@ -92,6 +115,43 @@ class PassLister {
   const ProcessRequest& request_;
   FileSystem& files_;
 };
+
+bool same_file(FileSystem& files, const PassFile& a, const PassFile& b) {
+  FileId a_id;
+  FileId b_id;
+  if (files.file_id(a.path, &a_id) && files.file_id(b.path, &b_id)) return a_id == b_id;
+  return normal_path(a.path) == normal_path(b.path);
+}
+
+// The program files that a copy pass of another pattern text lists too. A
+// file has one name whatever the pattern that finds it, so only files of
+// the same name are asked their identity: a run whose programs and members
+// have different names costs no stat.
+void settle_found_as_both(const ProcessRequest& request, FileSystem& files, PassList& list) {
+  struct Copy {
+    const PassFile* file;
+    std::string_view pattern;
+  };
+  std::unordered_multimap<std::string_view, Copy> copies;
+  for (const Pass& pass : list.passes) {
+    if (pass.kind != FileKind::kCopyMember) continue;
+    for (const PassFile& file : pass.files) copies.emplace(file.name, Copy{&file, pass.pattern});
+  }
+  if (copies.empty()) return;
+  for (Pass& pass : list.passes) {
+    if (pass.kind != FileKind::kProgram) continue;
+    std::erase_if(pass.files, [&](const PassFile& file) {
+      auto [first, last] = copies.equal_range(file.name);
+      for (auto copy = first; copy != last; ++copy) {
+        if (copy->second.pattern == pass.pattern) continue;
+        if (!same_file(files, file, *copy->second.file)) continue;
+        list.found_as_both.push_back(file.path);
+        return request.copies_win;
+      }
+      return false;
+    });
+  }
+}
 
 }  // namespace
 
@@ -114,6 +174,7 @@ PassList list_passes(const ProcessRequest& request, FileSystem& files) {
   for (const CopyPattern& pattern : request.more_copy_patterns) {
     lister.list(pattern.pattern, FileKind::kCopyMember, true, copies, list, pattern.library);
   }
+  settle_found_as_both(request, files, list);
   return list;
 }
 

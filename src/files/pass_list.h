@@ -32,6 +32,10 @@ struct Pass {
   bool found_any = false;             // the pattern found a file that is not this tool's
   std::vector<std::string> unlisted;  // directories it could not list, "PATH: reason"
   std::vector<PassFile> files;        // in scan order, those already found left out
+  std::size_t excluded = 0;           // files found that --exclude leaves out
+  // When it found nothing to read: why, where the search can tell (a
+  // pattern with wildcards in its folders, or every file excluded).
+  std::string nothing_found_reason;
 };
 
 struct PassList {
@@ -42,12 +46,18 @@ struct PassList {
   // The first file found that is the output though it does not begin as an
   // answer of this tool, as the console names it; empty when there is none.
   std::string output_input;
+  // The paths of the files found by a program pattern and by a copy pattern
+  // of another text, in the order of the program passes; with copies_win
+  // they are left out of the program passes.
+  std::vector<std::string> found_as_both;
   std::size_t file_count() const;
 };
 
 // Searches every pattern of `request`. A file that an earlier pass of the
-// same kind found (the same FileId) is left out of a later one; a file found
-// by a program pattern and a copy pattern is in both passes.
+// same kind found (the same FileId) is left out of a later one; a file that
+// an exclude pattern finds (see pattern_finds) is in no pass. A file found
+// by a program pattern and a copy pattern is in both passes, unless
+// copies_win and the two patterns differ: then it is a copy member only.
 PassList list_passes(const ProcessRequest& request, FileSystem& files);
 
 }  // namespace mbrgrid

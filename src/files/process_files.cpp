@@ -138,7 +138,9 @@ class ProcessingLoop {
   }
 
   // The notes of the whole run, once every pass is done.
-  void report_passes(std::size_t passed_over) const {
+  void report_passes(const PassList& list) const {
+    const std::size_t passed_over = list.passed_over;
+    if (!list.found_as_both.empty()) report_found_as_both(list.found_as_both);
     if (passed_over > 0) {
       say(NoteKind::kPassedOver,
           "passed over " + plural(passed_over, "file", "files") +
@@ -155,13 +157,37 @@ class ProcessingLoop {
   }
 
  private:
+  void report_found_as_both(const std::vector<std::string>& paths) const {
+    constexpr std::size_t kNamed = 3;
+    const bool one = paths.size() == 1;
+    std::string line = plural(paths.size(), "file", "files") +
+                       " found by a program pattern and a copy pattern " + (one ? "is" : "are");
+    if (request_.copies_win) {
+      line += one ? " read as a copy member only: " : " read as copy members only: ";
+    } else {
+      line += one ? " read twice, as a program and as a copy member: "
+                  : " read twice, as programs and as copy members: ";
+    }
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) {
+      if (i > 0) line += ", ";
+      line += paths[i];
+    }
+    if (paths.size() > kNamed) line += ", ...";
+    if (!request_.copies_win) {
+      line += one ? "; --modern reads it as a copy member only"
+                  : "; --modern reads them as copy members only";
+    }
+    diagnostics_.report(Diagnostic(NoteKind::kFoundAsBoth, std::move(line), {}, 0, paths));
+  }
+
   bool report_not_found(const Pass& pass) {
     std::string what = pass.kind == FileKind::kProgram ? "no program file" : "no copy-member file";
     if (pass.from_option) {
       // An added pattern: the run goes on without it.
       std::string option = pass.kind == FileKind::kProgram ? "--programs " : "--copy ";
       if (!pass.library.empty()) option = "--library " + std::string(pass.library) + "=";
-      say(NoteKind::kOptionFoundNothing, what + " matches " + option + std::string(pass.pattern),
+      say(NoteKind::kOptionFoundNothing,
+          what + " matches " + option + std::string(pass.pattern) + reason_of(pass),
           std::string(pass.pattern));
       return true;
     }
@@ -173,10 +199,15 @@ class ProcessingLoop {
           "the copy-member pattern is missing: give it after the program pattern, as in "
           "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
     } else {
-      say(NoteKind::kWordFoundNothing, what + " matches " + std::string(pass.pattern),
+      say(NoteKind::kWordFoundNothing,
+          what + " matches " + std::string(pass.pattern) + reason_of(pass),
           std::string(pass.pattern));
     }
     return false;
+  }
+
+  static std::string reason_of(const Pass& pass) {
+    return pass.nothing_found_reason.empty() ? std::string() : ": " + pass.nothing_found_reason;
   }
 
   // False, counting the file as not held, when the file table is full.
@@ -322,7 +353,7 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
                                          pass.files.size(), std::string(pass.library)});
     if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
   }
-  loop->report_passes(list.passed_over);
+  loop->report_passes(list);
   report->system_names = system_member_names(tables, request.system_patterns);
   return ProcessOutcome::kCompleted;
 }

@@ -33,6 +33,11 @@ struct ProcessRequest {
   std::span<const std::string> more_program_patterns;
   // The --copy and --library patterns, in the order given.
   std::span<const CopyPattern> more_copy_patterns;
+  // --exclude: the files these patterns find are read by no pass.
+  std::span<const std::string> exclude_patterns;
+  // A file found by a program pattern and a copy pattern of another text is
+  // a copy member only (--modern); otherwise it is read in both passes.
+  bool copies_win = false;
   // --system: wildcards of the names of the members the system provides.
   std::span<const std::string> system_patterns;
   bool any_case = false;                       // the words of statements in any case
