@@ -34,6 +34,7 @@ struct ChangeInput {
   ChangeSide side = ChangeSide::kChanged;
   std::optional<FileId> id;      // set when a file exists at the path
   bool program_pattern = false;  // a program pattern would find the path
+  bool copy_pattern = false;     // a copy pattern would find the path
 };
 
 enum class MatchKind {
@@ -73,8 +74,9 @@ std::string base_name_of(std::string_view path, bool whole_names);
 // that exists is one of the run's files when a file of the run has its
 // identity; one that does not is one when a file of the run has its path.
 // A path that is none of them and does not exist, or was deleted or added,
-// stands for its base name, the member name it gave or may now give; a
-// deleted one that a program pattern would find was a program as well.
+// stands for its base name, the member name it gave or may now give, a
+// deleted one only when a copy pattern would find it; a deleted one that a
+// program pattern would find was a program as well.
 std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
                                          std::span<const std::optional<FileId>> file_ids,
                                          std::span<const ChangeInput> changes);

@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "scan/diagnostics.h"
+#include "scan/folder_libraries.h"
 #include "scan/source_format.h"
 #include "scan/tables.h"
 
@@ -88,6 +89,9 @@ struct ProcessReport {
   std::vector<PassSummary> passes;
   // The member names copied that a system pattern matches.
   std::vector<std::string> system_names;
+  // The copy-member files each program's folder searches first, when a copy
+  // pattern is one of the programs' folders.
+  FolderLibraries folder_libraries;
 };
 
 enum class ProcessOutcome {

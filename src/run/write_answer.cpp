@@ -24,6 +24,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   AnswerRequest request;
   request.members = options.members;
   request.stable_rows = options.no_limits;
+  request.folders = &report.folder_libraries;
   const Answer whole = build_answer(tables, request, diagnostics);
   for (const std::string& name : whole.unknown_members) {
     diagnostics.report(Diagnostic(NoteKind::kUnknownMember,
