@@ -22,6 +22,16 @@ class ColumnsByName {
       const std::string_view name = columns.name(tables, column);
       exact_.emplace(std::string(name), column);
       in_capitals_[in_ascii_capitals(name)].push_back(column);
+      by_file_[columns.member_file_index[column]].push_back(column);
+    }
+  }
+
+  // The columns whose file is `file`: with folder libraries a name has a
+  // column for each folder's own file.
+  void add_file(std::size_t file, std::vector<std::uint32_t>& found) const {
+    auto columns = by_file_.find(file);
+    if (columns != by_file_.end()) {
+      found.insert(found.end(), columns->second.begin(), columns->second.end());
     }
   }
 
@@ -39,6 +49,7 @@ class ColumnsByName {
  private:
   std::unordered_map<std::string, std::uint32_t> exact_;
   std::unordered_map<std::string, std::vector<std::uint32_t>> in_capitals_;
+  std::unordered_map<std::size_t, std::vector<std::uint32_t>> by_file_;
 };
 
 std::string unaffected_note(const std::vector<std::string_view>& paths) {
@@ -116,6 +127,9 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
   std::vector<std::vector<std::uint32_t>> change_columns(changes.size());
   std::unordered_map<std::string_view, std::vector<std::size_t>> program_changes;
   std::vector<bool> noted(changes.size(), false);
+  const bool folders_active = !answer.member_files.through_folder.empty();
+  // The folder lists a gone path concerns, when not all.
+  std::vector<const std::vector<std::uint32_t>*> change_folders(changes.size(), nullptr);
   // The hidden files and the deleted programs: one note of each kind, where
   // its first path stands among the changes.
   std::vector<HiddenChange> hidden;
@@ -130,10 +144,15 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
           break;
         }
         case MatchKind::kMemberFile:
-          by_name.add(match.name, false, change_columns[i]);
+          if (folders_active) {
+            by_name.add_file(match.file, change_columns[i]);
+          } else {
+            by_name.add(match.name, false, change_columns[i]);
+          }
           break;
         case MatchKind::kMemberName:
           by_name.add(match.name, true, change_columns[i]);
+          if (!match.only_for_folders.empty()) change_folders[i] = &match.only_for_folders;
           break;
         case MatchKind::kHiddenFile:
           hidden.push_back({&changes[i].path, &match});
@@ -189,6 +208,11 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
         continue;
       }
       const std::size_t i = member_changes[next_member++];
+      if (change_folders[i] != nullptr && answer.folders != nullptr &&
+          std::find(change_folders[i]->begin(), change_folders[i]->end(),
+                    answer.folders->list_of(file_index)) == change_folders[i]->end()) {
+        continue;
+      }
       for (std::uint32_t column : change_columns[i]) {
         const char mark = row.mark(column);
         if (mark == ' ') continue;

@@ -8,6 +8,7 @@ namespace mbrgrid {
 Answer build_answer(const Tables& tables, const AnswerRequest& request, Diagnostics& diagnostics) {
   Answer answer;
   answer.tables = &tables;
+  answer.folders = request.folders;
   answer.member_files =
       request.folders ? resolve_member_files(tables, *request.folders) : resolve_member_files(tables);
   const ReachMarks marks = mark_reached_members(tables, answer.member_files, diagnostics);

@@ -37,6 +37,8 @@ struct AnswerRequest {
 
 struct Answer {
   const Tables* tables = nullptr;
+  // The files each program's folder searches first; null: none.
+  const FolderLibraries* folders = nullptr;
   MemberFiles member_files;
   ColumnNumbers numbers;
   MatrixColumns columns;

@@ -16,6 +16,7 @@ void add_file_match(const Tables& tables, const MemberFiles& member_files, std::
   const FileEntry& file = tables.files.at(file_index);
   ChangeMatch match;
   match.path = file.path;
+  match.file = file_index;
   if (file.kind == FileKind::kProgram) {
     match.kind = MatchKind::kProgram;
   } else {
@@ -107,6 +108,7 @@ std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles
     ChangeMatch by_name;
     by_name.kind = MatchKind::kMemberName;
     by_name.name = base_name_of(change.path, tables.whole_names);
+    by_name.only_for_folders = change.only_for_folders;
     if (!by_name.name.empty() && (change.side != ChangeSide::kDeleted || change.copy_pattern)) {
       result.matches.push_back(std::move(by_name));
     }

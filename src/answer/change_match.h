@@ -35,6 +35,10 @@ struct ChangeInput {
   std::optional<FileId> id;      // set when a file exists at the path
   bool program_pattern = false;  // a program pattern would find the path
   bool copy_pattern = false;     // a copy pattern would find the path
+  // With copy patterns of the programs' folders, when only those would find
+  // the path: the folder lists (see FolderLibraries) of the folders whose
+  // patterns would; the programs of other folders never read it.
+  std::vector<std::uint32_t> only_for_folders;
 };
 
 enum class MatchKind {
@@ -50,6 +54,9 @@ struct ChangeMatch {
   std::string path;    // the run's file (kProgram, kMemberFile, kHiddenFile)
   std::string name;    // the member name
   std::string winner;  // kHiddenFile: the file of `name` that wins
+  std::size_t file = 0;  // the run's file, by its index in the file table
+  // kMemberName: the folder lists whose programs it concerns; empty: all.
+  std::vector<std::uint32_t> only_for_folders;
 };
 
 // What one changed path is; no match: a path the run has nothing to do

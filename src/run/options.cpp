@@ -93,6 +93,12 @@ bool add_library(Options& options, std::string_view value, std::string* error) {
     *error = "--library takes NAME=PATTERN, not '" + std::string(value) + "'";
     return false;
   }
+  // A library is one folder list for every program: COPY X OF NAME names it.
+  if (value.substr(equals + 1).find("{dir}") != std::string_view::npos) {
+    *error = "--library takes no {dir} pattern; --copy '" + std::string(value.substr(equals + 1)) +
+             "' searches each program's folder";
+    return false;
+  }
   options.more_copy_patterns.push_back(CopyPattern{std::string(value.substr(equals + 1)),
                                                    in_ascii_capitals(value.substr(0, equals))});
   return true;

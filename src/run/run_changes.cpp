@@ -24,22 +24,34 @@ bool excluded(const Options& options, std::string_view path) {
   return false;
 }
 
-// Whether some copy pattern of the run would find `path`: a pattern of a
-// program's folder as it reads for each folder of the run's programs.
-bool copy_pattern_finds(const Options& options, const std::vector<std::string>& folders,
-                        std::string_view path) {
-  auto finds = [&](std::string_view pattern) {
-    if (!is_folder_pattern(pattern)) return pattern_finds(pattern, path);
-    for (const std::string& folder : folders) {
-      if (pattern_finds(pattern_for_folder(pattern, folder), path)) return true;
+// A program folder of the run and its folder list.
+struct ProgramFolder {
+  std::string folder;
+  std::uint32_t list = 0;
+  bool operator<(const ProgramFolder& other) const { return folder < other.folder; }
+  bool operator==(const ProgramFolder& other) const { return folder == other.folder; }
+};
+
+// Whether some copy pattern of the run would find `path`, and when only
+// patterns of the programs' folders would, the lists of those folders.
+void find_copy_patterns(const Options& options, const std::vector<ProgramFolder>& folders,
+                        std::string_view path, ChangeInput& input) {
+  bool anywhere = false;
+  auto look = [&](std::string_view pattern) {
+    if (!is_folder_pattern(pattern)) {
+      anywhere = anywhere || pattern_finds(pattern, path);
+      return;
     }
-    return false;
+    for (const ProgramFolder& folder : folders) {
+      if (pattern_finds(pattern_for_folder(pattern, folder.folder), path)) {
+        input.only_for_folders.push_back(folder.list);
+      }
+    }
   };
-  if (finds(options.copy_pattern())) return true;
-  for (const CopyPattern& pattern : options.more_copy_patterns) {
-    if (finds(pattern.pattern)) return true;
-  }
-  return false;
+  look(options.copy_pattern());
+  for (const CopyPattern& pattern : options.more_copy_patterns) look(pattern.pattern);
+  input.copy_pattern = anywhere || !input.only_for_folders.empty();
+  if (anywhere) input.only_for_folders.clear();
 }
 
 }  // namespace
@@ -47,15 +59,19 @@ bool copy_pattern_finds(const Options& options, const std::vector<std::string>& 
 std::vector<MatchedChange> match_run_changes(const Tables& tables, const MemberFiles& member_files,
                                              const Options& options,
                                              std::span<const ChangedPath> changes,
-                                             FileSystem& files) {
+                                             FileSystem& files,
+                                             const FolderLibraries* folder_libraries) {
   std::vector<std::optional<FileId>> file_ids;
   file_ids.reserve(tables.file_count());
   for (const FileEntry& file : tables.files.entries()) {
     file_ids.push_back(identity(files, file.path));
   }
-  std::vector<std::string> folders;
-  for (const FileEntry& file : tables.files.entries()) {
-    if (file.kind == FileKind::kProgram) folders.push_back(program_folder(file.path));
+  std::vector<ProgramFolder> folders;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    const FileEntry& file = tables.files.at(i);
+    if (file.kind != FileKind::kProgram) continue;
+    folders.push_back(ProgramFolder{program_folder(file.path),
+                                    folder_libraries ? folder_libraries->list_of(i) : 0});
   }
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
@@ -74,7 +90,7 @@ std::vector<MatchedChange> match_run_changes(const Tables& tables, const MemberF
       for (const std::string& pattern : options.more_program_patterns) {
         input.program_pattern = input.program_pattern || pattern_finds(pattern, change.path);
       }
-      input.copy_pattern = copy_pattern_finds(options, folders, change.path);
+      find_copy_patterns(options, folders, change.path, input);
       if (options.modern && input.copy_pattern) input.program_pattern = false;
     }
     inputs.push_back(input);
