@@ -51,9 +51,9 @@ enum class MatchKind {
 
 struct ChangeMatch {
   MatchKind kind = MatchKind::kProgram;
-  std::string path;    // the run's file (kProgram, kMemberFile, kHiddenFile)
-  std::string name;    // the member name
-  std::string winner;  // kHiddenFile: the file of `name` that wins
+  std::string path;      // the run's file (kProgram, kMemberFile, kHiddenFile)
+  std::string name;      // the member name
+  std::string winner;    // kHiddenFile: the file of `name` that wins
   std::size_t file = 0;  // the run's file, by its index in the file table
   // kMemberName: the folder lists whose programs it concerns; empty: all.
   std::vector<std::uint32_t> only_for_folders;

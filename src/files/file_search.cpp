@@ -49,7 +49,8 @@ std::string why_nothing_found(FileSystem& files, std::string_view pattern) {
   std::vector<std::string> names;
   std::vector<std::string> unlisted;
   const std::size_t searched = first_searched_component(directory);
-  const std::string base = directory.substr(0, searched == std::string::npos ? directory.size() : searched);
+  const std::string base =
+      directory.substr(0, searched == std::string::npos ? directory.size() : searched);
   if (!base.empty() && !files.list_subdirectories(base, &names)) {
     return "there is no folder " + base;
   }

@@ -74,8 +74,8 @@ TEST_F(Win32SearchTest, HiddenAndSystemFilesAndDirectoriesNeverComeBack) {
 }
 
 TEST_F(Win32SearchTest, AWildcardInAFolderPartMatchesFoldersInAnyCaseWithEitherSeparator) {
-  for (const char* folder : {"app", "app\\Pay", "app\\Pay\\cbl", "app\\stock", "app\\stock\\cbl",
-                             "app\\other"}) {
+  for (const char* folder :
+       {"app", "app\\Pay", "app\\Pay\\cbl", "app\\stock", "app\\stock\\cbl", "app\\other"}) {
     ASSERT_TRUE(tree_.make_directory(folder)) << folder;
   }
   ASSERT_TRUE(tree_.write("app\\Pay\\cbl\\pay1.cbl", "p"));

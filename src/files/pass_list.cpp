@@ -1,8 +1,8 @@
 #include "files/pass_list.h"
 
 #include <algorithm>
-#include <optional>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -82,8 +82,8 @@ class PassLister {
   // reads as for a folder, each file listed once, the first time it is
   // found; each folder's list holds the files found for it, listed here or
   // by a pass before.
-  void list_for_folders(std::string_view pattern, bool from_option, FoundIds& found,
-                        PassList& list, std::string_view library = {}) {
+  void list_for_folders(std::string_view pattern, bool from_option, FoundIds& found, PassList& list,
+                        std::string_view library = {}) {
     Pass& pass = start_pass(pattern, FileKind::kCopyMember, from_option, list, library);
     const std::size_t pass_index = list.passes.size() - 1;
     std::vector<std::pair<IdKey, FileRef>> keys;
@@ -129,10 +129,9 @@ class PassLister {
                         pass.unlisted.end());
     found.add(keys);
     if (!pass.found_any && pass.excluded == 0) {
-      pass.nothing_found_reason = "it finds nothing for the " +
-                                  std::to_string(list.program_folders.size()) +
-                                  (list.program_folders.size() == 1 ? " folder" : " folders") +
-                                  " of the programs";
+      pass.nothing_found_reason =
+          "it finds nothing for the " + std::to_string(list.program_folders.size()) +
+          (list.program_folders.size() == 1 ? " folder" : " folders") + " of the programs";
     }
     explain_nothing_found(pass);
   }
@@ -178,10 +177,10 @@ class PassLister {
   void explain_nothing_found(Pass& pass) {
     if (pass.found_any || !pass.nothing_found_reason.empty()) return;
     if (pass.excluded > 0) {
-      pass.nothing_found_reason = (pass.excluded == 1 ? std::string("the file it finds is")
-                                                      : "all " + std::to_string(pass.excluded) +
-                                                            " files it finds are") +
-                                  " left out by --exclude";
+      pass.nothing_found_reason =
+          (pass.excluded == 1 ? std::string("the file it finds is")
+                              : "all " + std::to_string(pass.excluded) + " files it finds are") +
+          " left out by --exclude";
     } else if (has_folder_wildcard(pass.pattern)) {
       pass.nothing_found_reason = why_nothing_found(files_, pass.pattern);
     }

@@ -84,14 +84,15 @@ TEST_F(PassListTest, AFolderPatternGivesEachProgramFolderItsOwnList) {
   EXPECT_EQ(passes.program_folders[0].first, "app/a/cbl");
   EXPECT_EQ(passes.program_folders[2].first, "app/c/cbl");
   for (const PassFile& file : passes.passes[0].files) {
-    EXPECT_EQ(file.folder_list, file.path.starts_with("app/a/") ? 1u
+    EXPECT_EQ(file.folder_list, file.path.starts_with("app/a/")   ? 1u
                                 : file.path.starts_with("app/b/") ? 2u
                                                                   : 3u)
         << file.path;
   }
   const Pass& folders = passes.passes[2];
-  EXPECT_EQ(paths(folders), (std::vector<std::string>{"app/a/cpy/emprec.cpy",
-                                                      "app/b/cpy/emprec.cpy", "app/b/cpy/item.cpy"}));
+  EXPECT_EQ(paths(folders),
+            (std::vector<std::string>{"app/a/cpy/emprec.cpy", "app/b/cpy/emprec.cpy",
+                                      "app/b/cpy/item.cpy"}));
   EXPECT_EQ(folders.files[0].shown_name, "app/a/cpy/EMPREC.CPY");
   for (const PassFile& file : folders.files) EXPECT_TRUE(file.folder_only) << file.path;
   ASSERT_EQ(passes.folder_lists.size(), 4u);

@@ -353,7 +353,8 @@ FolderLibraries folder_libraries(const PassList& list,
   folders.lists.resize(list.folder_lists.size());
   for (std::size_t l = 1; l < list.folder_lists.size(); ++l) {
     for (const FileRef& ref : list.folder_lists[l]) {
-      const std::uint32_t index = ref.file < entered[ref.pass].size() ? entered[ref.pass][ref.file] : 0;
+      const std::uint32_t index =
+          ref.file < entered[ref.pass].size() ? entered[ref.pass][ref.file] : 0;
       if (index != 0) folders.lists[l].push_back(index);
     }
   }

@@ -35,9 +35,8 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   std::optional<AffectedPrograms> affected;
   Answer for_changes;
   if (changes != nullptr) {
-    const std::vector<MatchedChange> matched =
-        match_run_changes(tables, whole.member_files, options, *changes, platform.files,
-                          &report.folder_libraries);
+    const std::vector<MatchedChange> matched = match_run_changes(
+        tables, whole.member_files, options, *changes, platform.files, &report.folder_libraries);
     affected = affected_programs(whole, matched);
     for (const Diagnostic& note : affected->notes) diagnostics.report(note);
     for_changes = answer_for_changes(whole, *affected);

@@ -112,16 +112,14 @@ TEST(MemberFilesTest, AFoldersOwnFilesComeFirstForItsPrograms) {
   const struct {
     std::uint32_t file;
     bool through_folder;
-  } entries[] = {{6, true}, {5, false}, {7, true}, {4, false},
-                 {9, false}, {9, false}, {8, true}};
+  } entries[] = {{6, true}, {5, false}, {7, true}, {4, false}, {9, false}, {9, false}, {8, true}};
   ASSERT_EQ(tables->member_count(), 7u);
   for (std::size_t i = 1; i <= 7; ++i) {
     EXPECT_EQ(resolved.file[i], entries[i - 1].file) << i;
     EXPECT_EQ(resolved.found_through_folder(i), entries[i - 1].through_folder) << i;
   }
   // Each folder's file is the file of its name there: hidden by none.
-  EXPECT_EQ(resolved.file_of_name,
-            (std::vector<std::uint32_t>{0, 0, 0, 0, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(resolved.file_of_name, (std::vector<std::uint32_t>{0, 0, 0, 0, 4, 5, 6, 7, 8, 9}));
   // Without the folders, the run's order alone.
   const MemberFiles plain = resolve_member_files(*tables);
   EXPECT_EQ(plain.file[1], 4u);

@@ -83,11 +83,10 @@ TEST(Repository, OneRunGivesEachApplicationTheCopybooksItGivesAlone) {
   EXPECT_EQ(together.err.find("hidden"), std::string::npos) << together.err;
   // The members of many folders show where each stands, in the order of
   // the programs' folders.
-  EXPECT_NE(together.err.find(progress("app/bill/cpy/ADDR.CPY") +
-                              progress("app/bill/cpy/COPAU00.CPY") +
-                              progress("app/bill/cpy/EMPREC.CPY") +
-                              progress("app/pay/cpy/ADDR.CPY")),
-            std::string::npos)
+  EXPECT_NE(
+      together.err.find(progress("app/bill/cpy/ADDR.CPY") + progress("app/bill/cpy/COPAU00.CPY") +
+                        progress("app/bill/cpy/EMPREC.CPY") + progress("app/pay/cpy/ADDR.CPY")),
+      std::string::npos)
       << together.err;
 
   // One search order for the whole repository gives the programs of two
@@ -110,11 +109,10 @@ TEST(Repository, TheCopyLibraryOfTheFolderComesBeforeTheRunsSearchOrder) {
                             "--programs", "tools/cbl/*.cbl", "--copy", "{dir}/../cpy/*.cpy"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::multiset<std::string> lines = pair_lines(run);
-  for (const char* line :
-       {"PAY1,EMPREC,D,,app/pay/cbl/pay1.cbl,app/pay/cpy/emprec.cpy",
-        "STK1,EMPREC,D,,app/stock/cbl/stk1.cbl,app/stock/cpy/emprec.cpy",
-        "BILL1,COPAU00,I,EMPREC,app/bill/cbl/bill1.cbl,app/bill/cpy/copau00.cpy",
-        "TOOL1,EMPREC,D,,tools/cbl/tool1.cbl,common/emprec.cpy"}) {
+  for (const char* line : {"PAY1,EMPREC,D,,app/pay/cbl/pay1.cbl,app/pay/cpy/emprec.cpy",
+                           "STK1,EMPREC,D,,app/stock/cbl/stk1.cbl,app/stock/cpy/emprec.cpy",
+                           "BILL1,COPAU00,I,EMPREC,app/bill/cbl/bill1.cbl,app/bill/cpy/copau00.cpy",
+                           "TOOL1,EMPREC,D,,tools/cbl/tool1.cbl,common/emprec.cpy"}) {
     EXPECT_EQ(lines.count(line), 1u) << line << "\n" << run.out;
   }
 }
@@ -158,9 +156,14 @@ void write_program_tree(const Tree& tree) {
 TEST(Repository, ACopyFolderInsideTheProgramTreeIsReadAsCopyMembersUnderModern) {
   Tree tree;
   write_program_tree(tree);
-  const std::vector<std::string> patterns = {"-o", "-", "--format", "list",
-                                             "src/main/cobol/**/*.cbl", "src/main/cobol/copy/*.cbl",
-                                             "--changed", "src/main/cobol/copy/addr.cbl"};
+  const std::vector<std::string> patterns = {"-o",
+                                             "-",
+                                             "--format",
+                                             "list",
+                                             "src/main/cobol/**/*.cbl",
+                                             "src/main/cobol/copy/*.cbl",
+                                             "--changed",
+                                             "src/main/cobol/copy/addr.cbl"};
   // By default the copybooks are read twice, and a changed copybook is a
   // program to rebuild; the note says so.
   RunResult both = tree.run(patterns);
