@@ -161,7 +161,7 @@ class ProcessingLoop {
 
  private:
   void report_found_as_both(const std::vector<std::string>& paths) const {
-    constexpr std::size_t kNamed = 3;
+    constexpr std::size_t kNamed = note_facts(NoteKind::kFoundAsBoth).list_limit;
     const bool one = paths.size() == 1;
     std::string line = plural(paths.size(), "file", "files") +
                        " found by a program pattern and a copy pattern " + (one ? "is" : "are");

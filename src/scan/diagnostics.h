@@ -137,6 +137,7 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kChangedFileHidden:     return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedProgramDeleted: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangesLeadNowhere:    return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kFoundAsBoth:           return {kComplete,   kNote,    kMessagesOnly,         {},            3};
   }
   // clang-format on
   return {};  // not reached: every kind has its row above
