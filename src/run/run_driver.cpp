@@ -132,6 +132,8 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.copy_pattern = options.copy_pattern();
   request.more_program_patterns = options.more_program_patterns;
   request.more_copy_patterns = options.more_copy_patterns;
+  request.exclude_patterns = options.exclude_patterns;
+  request.copies_win = options.modern;
   request.system_patterns = options.system_members;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
