@@ -104,7 +104,7 @@ std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles
     if (change.id && change.side != ChangeSide::kDeleted) continue;
     ChangeMatch by_name;
     by_name.kind = MatchKind::kMemberName;
-    by_name.name = base_name_of(change.path, tables.whole_names);
+    by_name.name = base_name_of(change.path, tables.rules.whole_names);
     if (!by_name.name.empty()) result.matches.push_back(std::move(by_name));
     if (change.program_pattern && change.side != ChangeSide::kAdded) {
       ChangeMatch program;

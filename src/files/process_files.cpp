@@ -49,13 +49,13 @@ struct UncountedCount {
 // The statements of the file in scan go to the member table.
 class TableSink : public StatementSink {
  public:
-  TableSink(Tables& tables, Diagnostics& diagnostics, ProcessReport& report)
-      : tables_(tables), diagnostics_(diagnostics), report_(report) {}
+  TableSink(TableBuilder& builder, Diagnostics& diagnostics, ProcessReport& report)
+      : builder_(builder), diagnostics_(diagnostics), report_(report) {}
 
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (!record_member(tables_, statement.member, statement.line_no, statement.library))
+    if (!builder_.record_member(statement.member, statement.line_no, statement.library))
       return true;
     diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
                                    std::string(file_name_), statement.line_no,
@@ -99,7 +99,7 @@ class TableSink : public StatementSink {
     diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
-  Tables& tables_;
+  TableBuilder& builder_;
   Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
@@ -113,10 +113,11 @@ class ProcessingLoop {
                  Diagnostics& diagnostics, ProcessReport& report)
       : request_(request),
         tables_(tables),
+        builder_(tables),
         files_(files),
         console_(console),
         diagnostics_(diagnostics),
-        sink_(tables, diagnostics, report) {}
+        sink_(builder_, diagnostics, report) {}
 
   // Returns false when the pass of a word found no file; the run must end.
   bool run_pass(const Pass& pass) {
@@ -129,7 +130,7 @@ class ProcessingLoop {
     rules.from_first_line = pass.from_first_line;
     rules.any_case = request_.any_case;
     rules.sql_include = request_.sql_include;
-    rules.whole_names = tables_.whole_names;
+    rules.whole_names = tables_.rules.whole_names;
     rules.format = request_.format;
     rules.directives = request_.directives;
     rules.statements = request_.statements;
@@ -206,7 +207,7 @@ class ProcessingLoop {
       console_.show(" is processing.");
       diagnostics_.line_opened(">> " + input_file_name_ + " is processing.");
     }
-    add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
+    builder_.add_file(file.name, file.path, pass.kind, pass.library);
     // The files after the last one the table holds are not even opened.
     if (tables_.files.full()) files_full_.store(true, std::memory_order_relaxed);
     sink_.start_file(file.shown_name);
@@ -223,7 +224,7 @@ class ProcessingLoop {
         say(NoteKind::kReadFailed, "error reading " + file.shown_name + ": " + read_error,
             file.shown_name);
       }
-      if (outcome.had_copy) close_member_run(tables_);
+      if (outcome.had_copy) builder_.close_member_run();
     }
     if (!request_.quiet) {
       console_.show_line(" << complete.");
@@ -285,6 +286,7 @@ class ProcessingLoop {
 
   const ProcessRequest& request_;
   Tables& tables_;
+  TableBuilder builder_;
   FileSystem& files_;
   Console& console_;
   Diagnostics& diagnostics_;
@@ -297,6 +299,19 @@ class ProcessingLoop {
   std::size_t not_held_copies_ = 0;
 };
 
+// The libraries of --library, each once. Where there are any, COPY ... OF
+// and IN are resolved, and names are kept whole.
+std::vector<std::string> declared_libraries(const ProcessRequest& request) {
+  std::vector<std::string> libraries;
+  for (const CopyPattern& pattern : request.more_copy_patterns) {
+    if (pattern.library.empty()) continue;
+    if (std::find(libraries.begin(), libraries.end(), pattern.library) == libraries.end()) {
+      libraries.push_back(pattern.library);
+    }
+  }
+  return libraries;
+}
+
 }  // namespace
 
 std::string console_name_field(std::string_view name) {
@@ -306,25 +321,35 @@ std::string console_name_field(std::string_view name) {
   return field;
 }
 
-ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, Diagnostics& diagnostics, ProcessReport* report) {
+Processed process_files(const ProcessRequest& request, FileSystem& files, Console& console,
+                        Diagnostics& diagnostics) {
+  Processed processed;
+  // The tables are large and live for the whole run: set aside once.
+  processed.tables = std::make_unique<Tables>();
+  Tables& tables = *processed.tables;
+  ProcessReport* report = &processed.report;
+  clear_tables(tables, request.no_limits, declared_libraries(request));
   auto loop =
       std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
   const PassList list = list_passes(request, files);
   // Replaced by the answer, the input would be lost: nothing is read.
   if (!list.output_input.empty()) {
     report->output_input = list.output_input;
-    return ProcessOutcome::kOutputIsInput;
+    processed.outcome = ProcessOutcome::kOutputIsInput;
+    return processed;
   }
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
     report->passes.push_back(PassSummary{std::string(pass.pattern), pass.kind, pass.from_option,
                                          pass.files.size(), std::string(pass.library)});
-    if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
+    if (!loop->run_pass(pass)) {
+      processed.outcome = ProcessOutcome::kNotFound;
+      return processed;
+    }
   }
   loop->report_passes(list.passed_over);
   report->system_names = system_member_names(tables, request.system_patterns);
-  return ProcessOutcome::kCompleted;
+  return processed;
 }
 
 }  // namespace mbrgrid

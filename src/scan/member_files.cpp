@@ -24,7 +24,7 @@ MemberFiles resolve_member_files(const Tables& tables) {
   resolved.file.assign(tables.member_count() + 1, 0);
   resolved.nested.assign(tables.member_count() + 1, NestedRun{});
   resolved.file_of_name.assign(tables.file_count() + 1, 0);
-  if (!tables.libraries.empty()) {
+  if (!tables.rules.libraries.empty()) {
     resolved.through_library.assign(tables.member_count() + 1, false);
     resolved.library_missed.assign(tables.member_count() + 1, false);
   }
@@ -50,7 +50,7 @@ MemberFiles resolve_member_files(const Tables& tables) {
     const MemberEntry& entry = tables.members.at(i);
     const auto found = copy_file_of.find(entry.member_name);
     std::uint32_t file_index = found == copy_file_of.end() ? 0 : found->second;
-    if (!entry.library.empty() && !tables.libraries.empty()) {
+    if (!entry.library.empty() && !tables.rules.libraries.empty()) {
       const auto in_library = library_file_of.find(library_key(entry.library, entry.member_name));
       if (in_library != library_file_of.end()) {
         resolved.through_library[i] = in_library->second != file_index;
