@@ -7,6 +7,7 @@
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
+#include "files/scan_cache.h"
 #include "files/system_members.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
@@ -106,12 +107,26 @@ class TableSink : public StatementSink {
   UncountedCount counts_[2];
 };
 
+// The rules of the scan of every file of a pass.
+ScanRules scan_rules(const ProcessRequest& request, const Tables& tables, bool from_first_line) {
+  ScanRules rules;
+  rules.from_first_line = from_first_line;
+  rules.any_case = request.any_case;
+  rules.sql_include = request.sql_include;
+  rules.whole_names = tables.rules.whole_names;
+  rules.format = request.format;
+  rules.directives = request.directives;
+  rules.statements = request.statements;
+  return rules;
+}
+
 // The state of the loop over the files of every pass.
 class ProcessingLoop {
  public:
   ProcessingLoop(const ProcessRequest& request, Tables& tables, FileSystem& files, Console& console,
-                 Diagnostics& diagnostics, ProcessReport& report)
+                 Diagnostics& diagnostics, ProcessReport& report, ScanCache* cache)
       : request_(request),
+        cache_(cache),
         tables_(tables),
         builder_(tables),
         files_(files),
@@ -126,15 +141,7 @@ class ProcessingLoop {
       say(NoteKind::kCannotList, "cannot list " + directory);
     }
     if (!pass.found_any) return report_not_found(pass);
-    ScanRules rules;
-    rules.from_first_line = pass.from_first_line;
-    rules.any_case = request_.any_case;
-    rules.sql_include = request_.sql_include;
-    rules.whole_names = tables_.rules.whole_names;
-    rules.format = request_.format;
-    rules.directives = request_.directives;
-    rules.statements = request_.statements;
-    scan_pass(pass, rules);
+    scan_pass(pass, scan_rules(request_, tables_, pass.from_first_line));
     return true;
   }
 
@@ -247,7 +254,10 @@ class ProcessingLoop {
   void scan_pass(const Pass& pass, const ScanRules& rules) {
     std::vector<FileToScan> to_scan;
     to_scan.reserve(pass.files.size());
-    for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
+    const std::uint8_t cache_rule = pass_rule(pass.kind, pass.from_first_line);
+    for (const PassFile& file : pass.files) {
+      to_scan.push_back(FileToScan{file.path, rules, cache_rule});
+    }
     // No more workers than files. With several, a file's line is shown once
     // the file is done: one write for it; with one, it begins as the file is
     // read.
@@ -264,11 +274,13 @@ class ProcessingLoop {
         },
         [&](std::size_t index, const ScannedFile& result) {
           if (started) finish_scanned_file(pass.files[index], result);
+          if (cache_ != nullptr) cache_->keep(to_scan[index].path, cache_rule, result);
           if (request_.progress != nullptr) {
             request_.progress->add_bytes(result.size_at_open);
             request_.progress->file_done();
           }
-        });
+        },
+        cache_);
     console_.hold_open_lines(false);
   }
 
@@ -285,6 +297,7 @@ class ProcessingLoop {
   }
 
   const ProcessRequest& request_;
+  ScanCache* cache_;  // null without --cache
   Tables& tables_;
   TableBuilder builder_;
   FileSystem& files_;
@@ -329,8 +342,6 @@ Processed process_files(const ProcessRequest& request, FileSystem& files, Consol
   Tables& tables = *processed.tables;
   ProcessReport* report = &processed.report;
   clear_tables(tables, request.no_limits, declared_libraries(request));
-  auto loop =
-      std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
   const PassList list = list_passes(request, files);
   // Replaced by the answer, the input would be lost: nothing is read.
   if (!list.output_input.empty()) {
@@ -338,6 +349,18 @@ Processed process_files(const ProcessRequest& request, FileSystem& files, Consol
     processed.outcome = ProcessOutcome::kOutputIsInput;
     return processed;
   }
+  std::unique_ptr<ScanCache> cache;
+  if (!request.cache.empty()) {
+    cache = std::make_unique<ScanCache>(
+        files, std::string(request.cache),
+        scan_options_key(scan_rules(request, tables, false), tables.rules.libraries));
+    std::string passed_over = cache->load();
+    if (!passed_over.empty()) {
+      diagnostics.report(Diagnostic(NoteKind::kCachePassedOver, std::move(passed_over)));
+    }
+  }
+  auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics,
+                                               *report, cache.get());
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   for (const Pass& pass : list.passes) {
     report->passes.push_back(PassSummary{std::string(pass.pattern), pass.kind, pass.from_option,
@@ -348,6 +371,13 @@ Processed process_files(const ProcessRequest& request, FileSystem& files, Consol
     }
   }
   loop->report_passes(list.passed_over);
+  if (cache != nullptr) {
+    std::string error;
+    if (!cache->save(&error)) {
+      diagnostics.report(Diagnostic(NoteKind::kCacheNotWritten,
+                                    "the cache " + cache->path() + " was not written: " + error));
+    }
+  }
   report->system_names = system_member_names(tables, request.system_patterns);
   return processed;
 }

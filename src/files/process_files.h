@@ -49,6 +49,9 @@ struct ProcessRequest {
   // The tables grow as needed and names are kept whole; otherwise they hold
   // 300 files and 4000 member entries.
   bool no_limits = false;
+  // --cache: the file that keeps each file's scan between runs; empty for
+  // none.
+  std::string_view cache;
   // Threads that read and scan; 1 reads and scans on the calling thread.
   unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed

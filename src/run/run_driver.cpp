@@ -115,6 +115,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.statements = options.modern;
   request.quiet = options.quiet;
   request.no_limits = options.no_limits;
+  if (options.cache) request.cache = *options.cache;
   request.jobs = jobs_to_use(options);
   request.progress = progress;
   FileId output_id;

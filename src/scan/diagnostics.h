@@ -56,6 +56,9 @@ enum class NoteKind : std::uint8_t {
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
+  // Said of the scan cache; the output is complete and as without it.
+  kCachePassedOver,  // the cache could not be used: every file is read
+  kCacheNotWritten,  // the cache could not be written anew
 };
 
 // What a run ends with, from the worst of its notes.

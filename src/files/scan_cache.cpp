@@ -1,0 +1,259 @@
+#include "files/scan_cache.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "files/cache_bytes.h"
+
+namespace mbrgrid {
+
+namespace {
+
+// The first bytes of every cache, then the version of its layout, which
+// changes whenever what is written changes.
+constexpr std::string_view kMagic = "MBRGSCAN";
+constexpr std::uint64_t kLayoutVersion = 1;
+constexpr std::size_t kChecksumSize = 8;
+
+// Where file times are kept in whole seconds, they may stand for any time
+// in two of them (a FAT volume keeps even seconds only); elsewhere the
+// clock that stamps files moves in ticks of a few milliseconds.
+constexpr std::int64_t kCoarseResolutionNs = 2000000000;
+constexpr std::int64_t kFineResolutionNs = 50000000;
+
+// Writes are gathered into blocks of this size, a multiple of 8 as the
+// checksum wants its pieces.
+constexpr std::size_t kBlockSize = 1 << 20;
+
+void write_stamp(CacheWriter& out, const FileStamp& stamp) {
+  out(stamp.id.device);
+  out(stamp.id.number);
+  out(stamp.size);
+  out(stamp.modified_ns);
+  out(stamp.changed_ns);
+}
+
+void read_stamp(CacheReader& in, FileStamp& stamp) {
+  in(stamp.id.device);
+  in(stamp.id.number);
+  in(stamp.size);
+  in(stamp.modified_ns);
+  in(stamp.changed_ns);
+}
+
+std::string entry_key(std::string_view path, std::uint8_t rule) {
+  std::string key;
+  key.reserve(path.size() + 2);
+  key.append(path);
+  key.push_back('\0');
+  key.push_back(static_cast<char>(rule));
+  return key;
+}
+
+std::string header(std::string_view options_key, std::size_t entries) {
+  std::string bytes(kMagic);
+  CacheWriter out(bytes);
+  out.number(kLayoutVersion);
+  out.text(MBRGRID_VERSION);
+  out.text(options_key);
+  out.number(entries);
+  return bytes;
+}
+
+// The whole of a file that opened, read to its end without a failure.
+bool worth_keeping(const ScannedFile& result) {
+  return result.stamp.id.number != 0 && !result.skipped && result.opened == OpenResult::kOk &&
+         !result.outcome.read_failed && !result.outcome.stopped && !result.held_more;
+}
+
+// The blocks of a cache being written, with their checksum.
+class BlockWriter {
+ public:
+  explicit BlockWriter(WritableFile& output) : output_(output) { block_.reserve(kBlockSize); }
+  bool add(std::string_view bytes, std::string* error) {
+    while (!bytes.empty()) {
+      const std::size_t room = kBlockSize - block_.size();
+      block_.append(bytes.substr(0, room));
+      bytes.remove_prefix(std::min(room, bytes.size()));
+      if (block_.size() == kBlockSize && !flush(error)) return false;
+    }
+    return true;
+  }
+  bool finish(std::string* error) {
+    if (!flush(error)) return false;
+    std::string sum(kChecksumSize, '\0');
+    for (std::size_t i = 0; i < kChecksumSize; ++i) {
+      sum[i] = static_cast<char>((checksum_ >> (8 * i)) & 0xff);
+    }
+    return output_.write(sum, error);
+  }
+
+ private:
+  bool flush(std::string* error) {
+    if (block_.empty()) return true;
+    checksum_ = cache_checksum(block_, checksum_);
+    const bool written = output_.write(block_, error);
+    block_.clear();
+    return written;
+  }
+  WritableFile& output_;
+  std::string block_;
+  std::uint64_t checksum_ = 0;
+};
+
+}  // namespace
+
+std::string scan_options_key(const ScanRules& rules, std::span<const std::string> libraries) {
+  std::string key;
+  CacheWriter out(key);
+  out(rules.any_case);
+  out(rules.sql_include);
+  out(rules.whole_names);
+  out(rules.format);
+  out(rules.directives);
+  out(rules.statements);
+  out.list(libraries, [&out](const std::string& library) { out.text(library); });
+  return key;
+}
+
+std::uint8_t pass_rule(FileKind kind, bool from_first_line) {
+  return static_cast<std::uint8_t>((kind == FileKind::kCopyMember ? 2 : 0) |
+                                   (from_first_line ? 1 : 0));
+}
+
+std::string ScanCache::load() {
+  const std::string passed_over = "; every file is read and the cache written anew";
+  FileStamp before;
+  if (!files_.file_stamp(path_, &before)) {
+    return "the cache " + path_ + " does not exist" + passed_over;
+  }
+  std::string error;
+  if (!read_whole_file(files_, path_, &loaded_, &error)) {
+    loaded_.clear();
+    return "the cache " + path_ + " cannot be read: " + error + passed_over;
+  }
+  FileStamp after;
+  if (!files_.file_stamp(path_, &after) || !(after == before)) {
+    // Another run put its cache in place meanwhile: its time is not the
+    // time of what was read.
+    loaded_.clear();
+    return "the cache " + path_ + " changed while it was read" + passed_over;
+  }
+  written_ns_ = before.modified_ns;
+  resolution_ns_ = written_ns_ % 1000000000 == 0 ? kCoarseResolutionNs : kFineResolutionNs;
+  std::string why = read_entries();
+  if (!why.empty()) {
+    entries_.clear();
+    index_.clear();
+    loaded_.clear();
+    return "the cache " + path_ + " " + why + passed_over;
+  }
+  usable_ = true;
+  return {};
+}
+
+std::string ScanCache::read_entries() {
+  const std::string_view bytes = loaded_;
+  if (bytes.substr(0, kMagic.size()) != kMagic) return "is not a scan cache of this tool";
+  CacheReader in(bytes.substr(kMagic.size()));
+  const std::uint64_t layout = in.number();
+  const std::string_view version = in.text();
+  if (!in.good()) return "is damaged";
+  if (layout != kLayoutVersion || version != MBRGRID_VERSION) {
+    return "was written by another version of this tool";
+  }
+  if (bytes.size() < kMagic.size() + kChecksumSize) return "is damaged";
+  const std::string_view body = bytes.substr(0, bytes.size() - kChecksumSize);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < kChecksumSize; ++i) {
+    sum |= std::uint64_t{static_cast<unsigned char>(bytes[body.size() + i])} << (8 * i);
+  }
+  // The sum as written: block by block.
+  std::uint64_t checksum = 0;
+  for (std::size_t at = 0; at < body.size(); at += kBlockSize) {
+    checksum = cache_checksum(body.substr(at, kBlockSize), checksum);
+  }
+  if (checksum != sum) return "is damaged";
+  CacheReader entries(body.substr(kMagic.size()));
+  entries.number();
+  entries.text();
+  if (entries.text() != options_key_) return "was kept under other options";
+  const std::uint64_t count = entries.number();
+  if (!entries.good() || count > body.size()) return "is damaged";
+  entries_.resize(count);
+  index_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Entry& entry = entries_[i];
+    const std::size_t start = kMagic.size() + entries.offset();
+    const std::string_view path = entries.text();
+    const std::uint64_t rule = entries.number();
+    read_stamp(entries, entry.stamp);
+    entry.result = entries.text();
+    if (!entries.good() || rule > 0xff) return "is damaged";
+    entry.whole = body.substr(start, kMagic.size() + entries.offset() - start);
+    index_.emplace(entry_key(path, static_cast<std::uint8_t>(rule)), i + 1);
+  }
+  if (!entries.at_end()) return "is damaged";
+  return {};
+}
+
+bool ScanCache::trusted(const FileStamp& stamp) const {
+  return std::max(stamp.modified_ns, stamp.changed_ns) < written_ns_ - resolution_ns_;
+}
+
+bool ScanCache::find(const std::string& path, std::uint8_t rule, ScannedFile& result) const {
+  if (!usable_ || result.stamp.id.number == 0) return false;
+  auto found = index_.find(entry_key(path, rule));
+  if (found == index_.end()) return false;
+  const Entry& entry = entries_[found->second - 1];
+  if (!(entry.stamp == result.stamp) || !trusted(entry.stamp)) return false;
+  const FileStamp stamp = result.stamp;
+  CacheReader in(entry.result);
+  ScannedFile::each_field(result, in);
+  if (!in.good() || !in.at_end() || !result.consistent()) {
+    result.clear();
+    result.stamp = stamp;
+    return false;
+  }
+  result.cache_entry = found->second;
+  return true;
+}
+
+void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFile& result) {
+  if (result.cache_entry != 0) {
+    Entry& entry = entries_[result.cache_entry - 1];
+    entry.kept = true;
+    pieces_.push_back(Piece{true, static_cast<std::size_t>(entry.whole.data() - loaded_.data()),
+                            entry.whole.size()});
+    return;
+  }
+  if (!worth_keeping(result)) return;
+  any_fresh_ = true;
+  const std::size_t begin = fresh_.size();
+  CacheWriter out(fresh_);
+  out.text(path);
+  out.number(rule);
+  write_stamp(out, result.stamp);
+  std::string bytes;
+  CacheWriter result_out(bytes);
+  ScannedFile::each_field(result, result_out);
+  out.text(bytes);
+  pieces_.push_back(Piece{false, begin, fresh_.size() - begin});
+}
+
+bool ScanCache::save(std::string* error) {
+  const bool all_kept =
+      std::all_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.kept; });
+  if (usable_ && !any_fresh_ && all_kept && pieces_.size() == entries_.size()) return true;
+  std::unique_ptr<WritableFile> output = files_.create_output(path_, error);
+  if (output == nullptr) return false;
+  BlockWriter writer(*output);
+  if (!writer.add(header(options_key_, pieces_.size()), error)) return false;
+  for (const Piece& piece : pieces_) {
+    const std::string_view from = piece.loaded ? std::string_view(loaded_) : fresh_;
+    if (!writer.add(from.substr(piece.begin, piece.size), error)) return false;
+  }
+  return writer.finish(error) && output->commit(error);
+}
+
+}  // namespace mbrgrid
