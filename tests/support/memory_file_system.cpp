@@ -78,7 +78,7 @@ void MemoryFileSystem::stamp_written(const std::string& path) {
   FileStamp& stamp = stamps_[path];
   if (stamp.id.number == 0) stamp.id = FileId{2, ++numbers_};
   stamp.size = files_[path].size();
-  clock_ns_ += 1000000;
+  clock_ns_ += kStampStepNs;
   stamp.modified_ns = stamp.changed_ns = clock_ns_;
 }
 

@@ -19,8 +19,9 @@ class MemoryFileSystem : public FileSystem {
  public:
   // Paths use "/"; a file "a/b.cbl" lies in the directory "a", a file
   // "b.cbl" in the current directory "".
-  // Each write of a file is stamped a millisecond after the last one; a new
-  // path gets a number of its own, kept while the path holds a file.
+  // Each write of a file is stamped a second and a millisecond after the
+  // last one; a new path gets a number of its own, kept while the path
+  // holds a file.
   void add_file(const std::string& path, std::string content) {
     files_[path] = std::move(content);
     stamp_written(path);
@@ -35,7 +36,8 @@ class MemoryFileSystem : public FileSystem {
     stamps_[path].changed_ns = changed_ns;
   }
   // The time the next write is stamped with.
-  std::int64_t now_ns() const { return clock_ns_ + 1000000; }
+  std::int64_t now_ns() const { return clock_ns_ + kStampStepNs; }
+  static constexpr std::int64_t kStampStepNs = 1001000000;
   // Listed in its directory but not an ordinary file (a directory, a FIFO).
   void add_special(const std::string& path) { special_.insert(path); }
   // Listed and ordinary, but opening it fails with `result`.
