@@ -41,13 +41,8 @@ void read_stamp(CacheReader& in, FileStamp& stamp) {
   in(stamp.changed_ns);
 }
 
-std::string entry_key(std::string_view path, std::uint8_t rule) {
-  std::string key;
-  key.reserve(path.size() + 2);
-  key.append(path);
-  key.push_back('\0');
-  key.push_back(static_cast<char>(rule));
-  return key;
+std::size_t slot_hash(std::string_view path, std::uint8_t rule) {
+  return std::hash<std::string_view>{}(path) ^ (std::size_t{rule} * 0x9E3779B97F4A7C15u);
 }
 
 std::string header(std::string_view options_key, std::size_t entries) {
@@ -144,7 +139,7 @@ std::string ScanCache::load() {
   std::string why = read_entries();
   if (!why.empty()) {
     entries_.clear();
-    index_.clear();
+    slots_.clear();
     loaded_.clear();
     return "the cache " + path_ + " " + why + passed_over;
   }
@@ -162,7 +157,10 @@ std::string ScanCache::read_entries() {
   if (layout != kLayoutVersion || version != MBRGRID_VERSION) {
     return "was written by another version of this tool";
   }
-  if (bytes.size() < kMagic.size() + kChecksumSize) return "is damaged";
+  // Offsets are kept in 32 bits.
+  if (bytes.size() < kMagic.size() + kChecksumSize || bytes.size() > 0xffffffffu) {
+    return "is damaged";
+  }
   const std::string_view body = bytes.substr(0, bytes.size() - kChecksumSize);
   std::uint64_t sum = 0;
   for (std::size_t i = 0; i < kChecksumSize; ++i) {
@@ -181,20 +179,48 @@ std::string ScanCache::read_entries() {
   const std::uint64_t count = entries.number();
   if (!entries.good() || count > body.size()) return "is damaged";
   entries_.resize(count);
-  index_.reserve(count);
+  kept_.assign(count, false);
+  std::size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  slots_.assign(slots, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    Entry& entry = entries_[i];
     const std::size_t start = kMagic.size() + entries.offset();
     const std::string_view path = entries.text();
     const std::uint64_t rule = entries.number();
-    read_stamp(entries, entry.stamp);
-    entry.result = entries.text();
+    FileStamp stamp;
+    read_stamp(entries, stamp);
+    entries.text();
     if (!entries.good() || rule > 0xff) return "is damaged";
-    entry.whole = body.substr(start, kMagic.size() + entries.offset() - start);
-    index_.emplace(entry_key(path, static_cast<std::uint8_t>(rule)), i + 1);
+    entries_[i] = Entry{static_cast<std::uint32_t>(start),
+                        static_cast<std::uint32_t>(kMagic.size() + entries.offset() - start)};
+    std::size_t slot = slot_hash(path, static_cast<std::uint8_t>(rule)) & (slots - 1);
+    while (slots_[slot] != 0) slot = (slot + 1) & (slots - 1);
+    slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
   if (!entries.at_end()) return "is damaged";
   return {};
+}
+
+ScanCache::EntryFields ScanCache::fields_of(const Entry& entry) const {
+  // Read once whole when loaded: every entry reads back.
+  CacheReader in(std::string_view(loaded_).substr(entry.begin, entry.size));
+  EntryFields fields;
+  fields.path = in.text();
+  fields.rule = in.number();
+  read_stamp(in, fields.stamp);
+  fields.result = in.text();
+  return fields;
+}
+
+std::size_t ScanCache::entry_of(std::string_view path, std::uint8_t rule) const {
+  if (slots_.empty()) return 0;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = slot_hash(path, rule) & mask; slots_[slot] != 0;
+       slot = (slot + 1) & mask) {
+    const EntryFields fields = fields_of(entries_[slots_[slot] - 1]);
+    if (fields.path == path && fields.rule == rule) return slots_[slot];
+  }
+  return 0;
 }
 
 bool ScanCache::trusted(const FileStamp& stamp) const {
@@ -203,9 +229,9 @@ bool ScanCache::trusted(const FileStamp& stamp) const {
 
 bool ScanCache::find(const std::string& path, std::uint8_t rule, ScannedFile& result) const {
   if (!usable_ || result.stamp.id.number == 0) return false;
-  auto found = index_.find(entry_key(path, rule));
-  if (found == index_.end()) return false;
-  const Entry& entry = entries_[found->second - 1];
+  const std::size_t index = entry_of(path, rule);
+  if (index == 0) return false;
+  const EntryFields entry = fields_of(entries_[index - 1]);
   if (!(entry.stamp == result.stamp) || !trusted(entry.stamp)) return false;
   const FileStamp stamp = result.stamp;
   CacheReader in(entry.result);
@@ -215,16 +241,15 @@ bool ScanCache::find(const std::string& path, std::uint8_t rule, ScannedFile& re
     result.stamp = stamp;
     return false;
   }
-  result.cache_entry = found->second;
+  result.cache_entry = index;
   return true;
 }
 
 void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFile& result) {
   if (result.cache_entry != 0) {
-    Entry& entry = entries_[result.cache_entry - 1];
-    entry.kept = true;
-    pieces_.push_back(Piece{true, static_cast<std::size_t>(entry.whole.data() - loaded_.data()),
-                            entry.whole.size()});
+    const Entry& entry = entries_[result.cache_entry - 1];
+    kept_[result.cache_entry - 1] = true;
+    pieces_.push_back(Piece{entry.begin, entry.size, true});
     return;
   }
   if (!worth_keeping(result)) return;
@@ -238,12 +263,12 @@ void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFi
   CacheWriter result_out(bytes);
   ScannedFile::each_field(result, result_out);
   out.text(bytes);
-  pieces_.push_back(Piece{false, begin, fresh_.size() - begin});
+  pieces_.push_back(Piece{static_cast<std::uint32_t>(begin),
+                          static_cast<std::uint32_t>(fresh_.size() - begin), false});
 }
 
 bool ScanCache::save(std::string* error) {
-  const bool all_kept =
-      std::all_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.kept; });
+  const bool all_kept = std::find(kept_.begin(), kept_.end(), false) == kept_.end();
   if (usable_ && !any_fresh_ && all_kept && pieces_.size() == entries_.size()) return true;
   std::unique_ptr<WritableFile> output = files_.create_output(path_, error);
   if (output == nullptr) return false;

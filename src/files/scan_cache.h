@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "files/parallel_scan.h"
@@ -61,19 +60,29 @@ class ScanCache {
   const std::string& path() const { return path_; }
 
  private:
+  // An entry's bytes in loaded_, read again when it is looked up: a few
+  // bytes a file beside the bytes themselves.
   struct Entry {
+    std::uint32_t begin;
+    std::uint32_t size;
+  };
+  // An entry as its bytes give it.
+  struct EntryFields {
+    std::string_view path;
+    std::uint64_t rule = 0;
     FileStamp stamp;
-    std::string_view result;  // the bytes of the result
-    std::string_view whole;   // the bytes of the entry, as written again
-    bool kept = false;        // kept again in this run
+    std::string_view result;
   };
   struct Piece {
+    std::uint32_t begin;
+    std::uint32_t size;
     bool loaded;  // a part of loaded_, else of fresh_
-    std::size_t begin;
-    std::size_t size;
   };
   std::string read_entries();
+  EntryFields fields_of(const Entry& entry) const;
   bool trusted(const FileStamp& stamp) const;
+  // The entry of `path` and `rule`, 1 for the first; 0 for none.
+  std::size_t entry_of(std::string_view path, std::uint8_t rule) const;
 
   FileSystem& files_;
   std::string path_;
@@ -83,8 +92,10 @@ class ScanCache {
   std::int64_t written_ns_ = 0;
   std::int64_t resolution_ns_ = 0;
   std::vector<Entry> entries_;
-  // Path, a zero byte, the rule: its entry, 1 for the first.
-  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<bool> kept_;  // each entry kept again in this run
+  // The entries by path and rule, open-addressed, at most half full: each
+  // slot an entry, 1 for the first; 0 is empty.
+  std::vector<std::uint32_t> slots_;
   bool usable_ = false;
 
   // The cache to write: the entries in order, each kept again from
