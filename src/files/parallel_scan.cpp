@@ -82,7 +82,7 @@ bool ScannedFile::replay(StatementSink& sink) const {
 }
 
 void scan_into_result(FileSystem& files, const FileToScan& file, const ScanCache* cache,
-                      RecordReader& reader, ScannedFile& result,
+                      std::unique_ptr<RecordReader>& reader, ScannedFile& result,
                       const std::function<void(const ScannedFile&)>& opened) {
   result.clear();
   if (cache != nullptr) {
@@ -97,9 +97,10 @@ void scan_into_result(FileSystem& files, const FileToScan& file, const ScanCache
   std::unique_ptr<InputFile> input = files.open_reader(file.path, &result.opened);
   if (opened) opened(result);
   if (result.opened != OpenResult::kOk) return;
+  if (reader == nullptr) reader = std::make_unique<RecordReader>();
   KeepingSink sink(result);
-  result.outcome = scan_file(reader, *input, file.rules, sink);
-  if (result.outcome.read_failed) result.read_error = reader.error();
+  result.outcome = scan_file(*reader, *input, file.rules, sink);
+  if (result.outcome.read_failed) result.read_error = reader->error();
   result.held_more = input->held_more(&result.size_at_open);
 }
 
@@ -118,8 +119,9 @@ void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files
   std::unique_ptr<ScannedFile> retried;
   // Each worker reads through a buffer of its own.
   run_in_order<ScannedFile>(
-      files.size(), workers, window, batch, [] { return std::make_unique<RecordReader>(); },
-      [&](std::size_t index, RecordReader& reader, ScannedFile& result) {
+      files.size(), workers, window, batch,
+      [] { return std::make_unique<std::unique_ptr<RecordReader>>(); },
+      [&](std::size_t index, std::unique_ptr<RecordReader>& reader, ScannedFile& result) {
         if (stop.load(std::memory_order_relaxed)) {
           result.clear();
           result.skipped = true;
@@ -141,9 +143,8 @@ void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files
         // The workers together may hold every descriptor the process may
         // have: the file is tried once more here, alone, before it is given up.
         if (result.opened == OpenResult::kTooManyOpen) {
-          if (retry_reader == nullptr) retry_reader = std::make_unique<RecordReader>();
           if (retried == nullptr) retried = std::make_unique<ScannedFile>();
-          scan_into_result(file_system, files[index], cache, *retry_reader, *retried);
+          scan_into_result(file_system, files[index], cache, retry_reader, *retried);
           opened(index, *retried);
           take(index, *retried);
           return;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,12 +99,13 @@ struct FileToScan {
   std::uint8_t cache_rule = 0;  // the pass's part of the key of its cache entry
 };
 
-// Opens, reads and scans the file into `result` with `reader`; tells
-// `opened`, when given, of the open before reading. With a cache, the file
-// is stamped first, and a result the cache holds for that stamp is taken
-// instead of reading the file.
+// Opens, reads and scans the file into `result` with `reader`, made when
+// first needed; tells `opened`, when given, of the open before reading.
+// With a cache, the file is stamped first, and a result the cache holds for
+// that stamp is taken instead of reading the file (so a run that reads
+// nothing sets no reader's buffer aside).
 void scan_into_result(FileSystem& files, const FileToScan& file, const ScanCache* cache,
-                      RecordReader& reader, ScannedFile& result,
+                      std::unique_ptr<RecordReader>& reader, ScannedFile& result,
                       const std::function<void(const ScannedFile&)>& opened = nullptr);
 
 // Scans `files` with `workers` threads (1: on the calling thread), at most

@@ -123,28 +123,54 @@ std::string ScanCache::load() {
     return "the cache " + path_ + " does not exist" + passed_over;
   }
   std::string error;
-  if (!read_whole_file(files_, path_, &loaded_, &error)) {
-    loaded_.clear();
+  if (!read_cache(before.size, &error)) {
+    loaded_ = {};
     return "the cache " + path_ + " cannot be read: " + error + passed_over;
   }
   FileStamp after;
-  if (!files_.file_stamp(path_, &after) || !(after == before)) {
+  if (!files_.file_stamp(path_, &after) || !(after == before) || loaded_.size() != before.size) {
     // Another run put its cache in place meanwhile: its time is not the
     // time of what was read.
-    loaded_.clear();
+    loaded_ = {};
     return "the cache " + path_ + " changed while it was read" + passed_over;
   }
   written_ns_ = before.modified_ns;
   resolution_ns_ = written_ns_ % 1000000000 == 0 ? kCoarseResolutionNs : kFineResolutionNs;
   std::string why = read_entries();
   if (!why.empty()) {
-    entries_.clear();
-    slots_.clear();
-    loaded_.clear();
+    entries_ = {};
+    kept_ = {};
+    slots_ = {};
+    loaded_ = {};
     return "the cache " + path_ + " " + why + passed_over;
   }
   usable_ = true;
   return {};
+}
+
+bool ScanCache::read_cache(std::uint64_t size, std::string* error) {
+  OpenResult opened = OpenResult::kOk;
+  std::unique_ptr<InputFile> input = files_.open_reader(path_, &opened);
+  if (input == nullptr) {
+    *error = open_result_reason(opened);
+    return false;
+  }
+  // A byte more than the stamp's size, to see that the file grew.
+  buffer_ = SystemBuffer(static_cast<std::size_t>(size) + 1);
+  if (buffer_.data() == nullptr) {
+    *error = "no memory for it";
+    return false;
+  }
+  std::size_t got = 0;
+  for (;;) {
+    const long read = input->read(buffer_.data() + got, buffer_.size() - got, error);
+    if (read < 0) return false;
+    if (read == 0) break;
+    got += static_cast<std::size_t>(read);
+    if (got == buffer_.size()) break;
+  }
+  loaded_ = std::string_view(buffer_.data(), got);
+  return true;
 }
 
 std::string ScanCache::read_entries() {
@@ -178,11 +204,14 @@ std::string ScanCache::read_entries() {
   if (entries.text() != options_key_) return "was kept under other options";
   const std::uint64_t count = entries.number();
   if (!entries.good() || count > body.size()) return "is damaged";
-  entries_.resize(count);
-  kept_.assign(count, false);
+  entries_ = SystemArray<Entry>(count);
+  kept_ = SystemArray<std::uint8_t>(count);
   std::size_t slots = 16;
   while (slots < 2 * count) slots *= 2;
-  slots_.assign(slots, 0);
+  slots_ = SystemArray<std::uint32_t>(slots);
+  if (entries_.size() != count || kept_.size() != count || slots_.size() != slots) {
+    return "cannot be held in memory";
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t start = kMagic.size() + entries.offset();
     const std::string_view path = entries.text();
@@ -203,7 +232,7 @@ std::string ScanCache::read_entries() {
 
 ScanCache::EntryFields ScanCache::fields_of(const Entry& entry) const {
   // Read once whole when loaded: every entry reads back.
-  CacheReader in(std::string_view(loaded_).substr(entry.begin, entry.size));
+  CacheReader in(loaded_.substr(entry.begin, entry.size));
   EntryFields fields;
   fields.path = in.text();
   fields.rule = in.number();
@@ -248,8 +277,8 @@ bool ScanCache::find(const std::string& path, std::uint8_t rule, ScannedFile& re
 void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFile& result) {
   if (result.cache_entry != 0) {
     const Entry& entry = entries_[result.cache_entry - 1];
-    kept_[result.cache_entry - 1] = true;
-    pieces_.push_back(Piece{entry.begin, entry.size, true});
+    kept_[result.cache_entry - 1] = 1;
+    add_piece(Piece{entry.begin, entry.size, true});
     return;
   }
   if (!worth_keeping(result)) return;
@@ -263,20 +292,39 @@ void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFi
   CacheWriter result_out(bytes);
   ScannedFile::each_field(result, result_out);
   out.text(bytes);
-  pieces_.push_back(Piece{static_cast<std::uint32_t>(begin),
-                          static_cast<std::uint32_t>(fresh_.size() - begin), false});
+  add_piece(Piece{static_cast<std::uint32_t>(begin),
+                  static_cast<std::uint32_t>(fresh_.size() - begin), false});
+}
+
+void ScanCache::add_piece(const Piece& piece) {
+  if (pieces_.empty() && more_pieces_.empty()) {
+    // Set aside once: most entries are kept again, a few files added.
+    pieces_ = SystemArray<Piece>(entries_.size() + entries_.size() / 4 + 1024);
+  }
+  if (piece_count_ < pieces_.size() && more_pieces_.empty()) {
+    pieces_[piece_count_++] = piece;
+  } else {
+    more_pieces_.push_back(piece);
+  }
 }
 
 bool ScanCache::save(std::string* error) {
-  const bool all_kept = std::find(kept_.begin(), kept_.end(), false) == kept_.end();
-  if (usable_ && !any_fresh_ && all_kept && pieces_.size() == entries_.size()) return true;
+  const bool all_kept = std::find(kept_.begin(), kept_.end(), 0) == kept_.end();
+  const std::size_t pieces = piece_count_ + more_pieces_.size();
+  if (usable_ && !any_fresh_ && all_kept && pieces == entries_.size()) return true;
   std::unique_ptr<WritableFile> output = files_.create_output(path_, error);
   if (output == nullptr) return false;
   BlockWriter writer(*output);
-  if (!writer.add(header(options_key_, pieces_.size()), error)) return false;
-  for (const Piece& piece : pieces_) {
-    const std::string_view from = piece.loaded ? std::string_view(loaded_) : fresh_;
-    if (!writer.add(from.substr(piece.begin, piece.size), error)) return false;
+  if (!writer.add(header(options_key_, pieces), error)) return false;
+  const auto write = [&](const Piece& piece) {
+    const std::string_view from = piece.loaded ? loaded_ : std::string_view(fresh_);
+    return writer.add(from.substr(piece.begin, piece.size), error);
+  };
+  for (std::size_t i = 0; i < piece_count_; ++i) {
+    if (!write(pieces_[i])) return false;
+  }
+  for (const Piece& piece : more_pieces_) {
+    if (!write(piece)) return false;
   }
   return writer.finish(error) && output->commit(error);
 }

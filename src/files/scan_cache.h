@@ -22,6 +22,7 @@
 
 #include "files/parallel_scan.h"
 #include "platform/file_system.h"
+#include "platform/system_buffer.h"
 #include "scan/source_scanner.h"
 #include "scan/tables.h"
 
@@ -78,6 +79,7 @@ class ScanCache {
     std::uint32_t size;
     bool loaded;  // a part of loaded_, else of fresh_
   };
+  bool read_cache(std::uint64_t size, std::string* error);
   std::string read_entries();
   EntryFields fields_of(const Entry& entry) const;
   bool trusted(const FileStamp& stamp) const;
@@ -88,19 +90,26 @@ class ScanCache {
   std::string path_;
   std::string options_key_;
 
-  std::string loaded_;  // the cache as read
+  // The cache as read, in memory of its own outside the heap.
+  SystemBuffer buffer_;
+  std::string_view loaded_;
   std::int64_t written_ns_ = 0;
   std::int64_t resolution_ns_ = 0;
-  std::vector<Entry> entries_;
-  std::vector<bool> kept_;  // each entry kept again in this run
+  // These, as the loaded bytes, lie outside the heap: the run after the
+  // passes finds the heap as a run without the cache leaves it.
+  SystemArray<Entry> entries_;
+  SystemArray<std::uint8_t> kept_;  // each entry kept again in this run
   // The entries by path and rule, open-addressed, at most half full: each
   // slot an entry, 1 for the first; 0 is empty.
-  std::vector<std::uint32_t> slots_;
+  SystemArray<std::uint32_t> slots_;
   bool usable_ = false;
 
   // The cache to write: the entries in order, each kept again from
   // loaded_ or written anew into fresh_.
-  std::vector<Piece> pieces_;
+  SystemArray<Piece> pieces_;       // room for as many pieces as most runs need
+  std::size_t piece_count_ = 0;     // of them in use
+  std::vector<Piece> more_pieces_;  // the rest, in order
+  void add_piece(const Piece& piece);
   std::string fresh_;
   bool any_fresh_ = false;
 };
