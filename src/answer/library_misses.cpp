@@ -59,8 +59,8 @@ std::vector<LibraryMiss> library_misses(const Tables& tables, const MemberFiles&
     LibraryMiss& miss = misses.emplace_back();
     miss.name = entry.member_name;
     miss.library = entry.library;
-    miss.declared = std::find(tables.libraries.begin(), tables.libraries.end(), entry.library) !=
-                    tables.libraries.end();
+    miss.declared = std::find(tables.rules.libraries.begin(), tables.rules.libraries.end(),
+                              entry.library) != tables.rules.libraries.end();
     miss.first_line = entry.first_line;
     miss.first_file = owners.path_of(i);
   }

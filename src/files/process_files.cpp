@@ -8,6 +8,7 @@
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
+#include "files/scan_cache.h"
 #include "files/system_members.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
@@ -50,14 +51,14 @@ struct UncountedCount {
 // The statements of the file in scan go to the member table.
 class TableSink : public StatementSink {
  public:
-  TableSink(Tables& tables, Diagnostics& diagnostics, ProcessReport& report)
-      : tables_(tables), diagnostics_(diagnostics), report_(report) {}
+  TableSink(TableBuilder& builder, Diagnostics& diagnostics, ProcessReport& report)
+      : builder_(builder), diagnostics_(diagnostics), report_(report) {}
 
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (!record_member(tables_, statement.member, statement.line_no, statement.library,
-                       statement.literal, statement.library_literal))
+    if (!builder_.record_member(statement.member, statement.line_no, statement.library,
+                                statement.literal, statement.library_literal))
       return true;
     diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
                                    std::string(file_name_), statement.line_no,
@@ -101,46 +102,58 @@ class TableSink : public StatementSink {
     diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
-  Tables& tables_;
+  TableBuilder& builder_;
   Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
   UncountedCount counts_[2];
 };
 
+// The rules of the scan of every file of a pass.
+ScanRules scan_rules(const ProcessRequest& request, const Tables& tables, bool from_first_line) {
+  ScanRules rules;
+  rules.from_first_line = from_first_line;
+  rules.any_case = request.any_case;
+  rules.sql_include = request.sql_include;
+  rules.whole_names = tables.rules.whole_names;
+  rules.format = request.format;
+  rules.directives = request.directives;
+  rules.statements = request.statements;
+  return rules;
+}
+
 // The state of the loop over the files of every pass.
 class ProcessingLoop {
  public:
   ProcessingLoop(const ProcessRequest& request, Tables& tables, FileSystem& files, Console& console,
-                 Diagnostics& diagnostics, ProcessReport& report)
+                 Diagnostics& diagnostics, ProcessReport& report, ScanCache* cache)
       : request_(request),
+        cache_(cache),
         tables_(tables),
+        builder_(tables),
         files_(files),
         console_(console),
         diagnostics_(diagnostics),
-        sink_(tables, diagnostics, report) {}
+        sink_(builder_, diagnostics, report) {}
 
   // Returns false when the pass of a word found no file; the run must end.
-  bool run_pass(const Pass& pass) {
+  // With `entered`, sets it to the index in the file table of each of the
+  // pass's files, 0 for those not entered.
+  bool run_pass(const Pass& pass, std::vector<std::uint32_t>* entered = nullptr) {
     // The files there were not read.
     for (const std::string& directory : pass.unlisted) {
       say(NoteKind::kCannotList, "cannot list " + directory);
     }
     if (!pass.found_any) return report_not_found(pass);
-    ScanRules rules;
-    rules.from_first_line = pass.from_first_line;
-    rules.any_case = request_.any_case;
-    rules.sql_include = request_.sql_include;
-    rules.whole_names = tables_.whole_names;
-    rules.format = request_.format;
-    rules.directives = request_.directives;
-    rules.statements = request_.statements;
-    scan_pass(pass, rules);
+    if (entered != nullptr) entered->assign(pass.files.size(), 0);
+    scan_pass(pass, scan_rules(request_, tables_, pass.from_first_line), entered);
     return true;
   }
 
   // The notes of the whole run, once every pass is done.
-  void report_passes(std::size_t passed_over) const {
+  void report_passes(const PassList& list) const {
+    const std::size_t passed_over = list.passed_over;
+    if (!list.found_as_both.empty()) report_found_as_both(list.found_as_both);
     if (passed_over > 0) {
       say(NoteKind::kPassedOver,
           "passed over " + plural(passed_over, "file", "files") +
@@ -157,13 +170,37 @@ class ProcessingLoop {
   }
 
  private:
+  void report_found_as_both(const std::vector<std::string>& paths) const {
+    constexpr std::size_t kNamed = note_facts(NoteKind::kFoundAsBoth).list_limit;
+    const bool one = paths.size() == 1;
+    std::string line = plural(paths.size(), "file", "files") +
+                       " found by a program pattern and a copy pattern " + (one ? "is" : "are");
+    if (request_.copies_win) {
+      line += one ? " read as a copy member only: " : " read as copy members only: ";
+    } else {
+      line += one ? " read twice, as a program and as a copy member: "
+                  : " read twice, as programs and as copy members: ";
+    }
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) {
+      if (i > 0) line += ", ";
+      line += paths[i];
+    }
+    if (paths.size() > kNamed) line += ", ...";
+    if (!request_.copies_win) {
+      line += one ? "; --modern reads it as a copy member only"
+                  : "; --modern reads them as copy members only";
+    }
+    diagnostics_.report(Diagnostic(NoteKind::kFoundAsBoth, std::move(line), {}, 0, paths));
+  }
+
   bool report_not_found(const Pass& pass) {
     std::string what = pass.kind == FileKind::kProgram ? "no program file" : "no copy-member file";
     if (pass.from_option) {
       // An added pattern: the run goes on without it.
       std::string option = pass.kind == FileKind::kProgram ? "--programs " : "--copy ";
       if (!pass.library.empty()) option = "--library " + std::string(pass.library) + "=";
-      say(NoteKind::kOptionFoundNothing, what + " matches " + option + std::string(pass.pattern),
+      say(NoteKind::kOptionFoundNothing,
+          what + " matches " + option + std::string(pass.pattern) + reason_of(pass),
           std::string(pass.pattern));
       return true;
     }
@@ -175,10 +212,15 @@ class ProcessingLoop {
           "the copy-member pattern is missing: give it after the program pattern, as in "
           "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
     } else {
-      say(NoteKind::kWordFoundNothing, what + " matches " + std::string(pass.pattern),
+      say(NoteKind::kWordFoundNothing,
+          what + " matches " + std::string(pass.pattern) + reason_of(pass),
           std::string(pass.pattern));
     }
     return false;
+  }
+
+  static std::string reason_of(const Pass& pass) {
+    return pass.nothing_found_reason.empty() ? std::string() : ": " + pass.nothing_found_reason;
   }
 
   // False, counting the file as not held, when the file table is full.
@@ -207,7 +249,7 @@ class ProcessingLoop {
       diagnostics_.show(input_file_name_);
       diagnostics_.show(" is processing.");
     }
-    add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
+    builder_.add_file(file.name, file.path, pass.kind, pass.library);
     // The files after the last one the table holds are not even opened.
     if (tables_.files.full()) files_full_.store(true, std::memory_order_relaxed);
     sink_.start_file(file.shown_name);
@@ -224,7 +266,7 @@ class ProcessingLoop {
         say(NoteKind::kReadFailed, "error reading " + file.shown_name + ": " + read_error,
             file.shown_name);
       }
-      if (outcome.had_copy) close_member_run(tables_);
+      if (outcome.had_copy) builder_.close_member_run();
     }
     if (!request_.quiet) {
       diagnostics_.end_line(" << complete.");
@@ -243,10 +285,13 @@ class ProcessingLoop {
   // file opened only when its turn comes), each file's result taken in
   // order: the console lines, the tables and their limits come out the same
   // for every number of workers.
-  void scan_pass(const Pass& pass, const ScanRules& rules) {
+  void scan_pass(const Pass& pass, const ScanRules& rules, std::vector<std::uint32_t>* entered) {
     std::vector<FileToScan> to_scan;
     to_scan.reserve(pass.files.size());
-    for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
+    const std::uint8_t cache_rule = pass_rule(pass.kind, pass.from_first_line);
+    for (const PassFile& file : pass.files) {
+      to_scan.push_back(FileToScan{file.path, rules, cache_rule});
+    }
     // No more workers than files. With several, a file's line is shown once
     // the file is done: one write for it; with one, it begins as the file is
     // read.
@@ -260,14 +305,19 @@ class ProcessingLoop {
           // A full table takes no more files; those not yet begun are not
           // even opened.
           started = has_room_for(pass.kind) && start_file(pass.files[index], pass, opened.opened);
+          if (started && entered != nullptr) {
+            (*entered)[index] = static_cast<std::uint32_t>(tables_.file_count());
+          }
         },
         [&](std::size_t index, const ScannedFile& result) {
           if (started) finish_scanned_file(pass.files[index], result);
+          if (cache_ != nullptr) cache_->keep(to_scan[index].path, cache_rule, result);
           if (request_.progress != nullptr) {
             request_.progress->add_bytes(result.size_at_open);
             request_.progress->file_done();
           }
-        });
+        },
+        cache_);
     console_.hold_open_lines(false);
   }
 
@@ -284,7 +334,9 @@ class ProcessingLoop {
   }
 
   const ProcessRequest& request_;
+  ScanCache* cache_;  // null without --cache
   Tables& tables_;
+  TableBuilder builder_;
   FileSystem& files_;
   Console& console_;
   Diagnostics& diagnostics_;
@@ -320,6 +372,46 @@ void note_libraries_found_before(const PassList& list, Tables& tables) {
   }
 }
 
+// The folder lists of the passes by the files' places in the file table;
+// the files not entered are left out.
+FolderLibraries folder_libraries(const PassList& list,
+                                 const std::vector<std::vector<std::uint32_t>>& entered,
+                                 std::size_t file_count) {
+  FolderLibraries folders;
+  folders.list_of_file.assign(file_count + 1, 0);
+  folders.folder_only.assign(file_count + 1, false);
+  for (std::size_t p = 0; p < list.passes.size(); ++p) {
+    for (std::size_t f = 0; f < entered[p].size(); ++f) {
+      const std::uint32_t index = entered[p][f];
+      if (index == 0) continue;
+      folders.list_of_file[index] = list.passes[p].files[f].folder_list;
+      folders.folder_only[index] = list.passes[p].files[f].folder_only;
+    }
+  }
+  folders.lists.resize(list.folder_lists.size());
+  for (std::size_t l = 1; l < list.folder_lists.size(); ++l) {
+    for (const FileRef& ref : list.folder_lists[l]) {
+      const std::uint32_t index =
+          ref.file < entered[ref.pass].size() ? entered[ref.pass][ref.file] : 0;
+      if (index != 0) folders.lists[l].push_back(index);
+    }
+  }
+  return folders;
+}
+
+// The libraries of --library, each once. Where there are any, COPY ... OF
+// and IN are resolved, and names are kept whole.
+std::vector<std::string> declared_libraries(const ProcessRequest& request) {
+  std::vector<std::string> libraries;
+  for (const CopyPattern& pattern : request.more_copy_patterns) {
+    if (pattern.library.empty()) continue;
+    if (std::find(libraries.begin(), libraries.end(), pattern.library) == libraries.end()) {
+      libraries.push_back(pattern.library);
+    }
+  }
+  return libraries;
+}
+
 }  // namespace
 
 std::string console_name_field(std::string_view name) {
@@ -329,26 +421,58 @@ std::string console_name_field(std::string_view name) {
   return field;
 }
 
-ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, Diagnostics& diagnostics, ProcessReport* report) {
-  auto loop =
-      std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
+Processed process_files(const ProcessRequest& request, FileSystem& files, Console& console,
+                        Diagnostics& diagnostics) {
+  Processed processed;
+  // The tables are large and live for the whole run: set aside once.
+  processed.tables = std::make_unique<Tables>();
+  Tables& tables = *processed.tables;
+  ProcessReport* report = &processed.report;
+  clear_tables(tables, request.no_limits, declared_libraries(request));
   const PassList list = list_passes(request, files);
   // Replaced by the answer, the input would be lost: nothing is read.
   if (!list.output_input.empty()) {
     report->output_input = list.output_input;
-    return ProcessOutcome::kOutputIsInput;
+    processed.outcome = ProcessOutcome::kOutputIsInput;
+    return processed;
   }
+  std::unique_ptr<ScanCache> cache;
+  if (!request.cache.empty()) {
+    cache = std::make_unique<ScanCache>(
+        files, std::string(request.cache),
+        scan_options_key(scan_rules(request, tables, false), tables.rules.libraries));
+    std::string passed_over = cache->load();
+    if (!passed_over.empty()) {
+      diagnostics.report(Diagnostic(NoteKind::kCachePassedOver, std::move(passed_over)));
+    }
+  }
+  auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics,
+                                               *report, cache.get());
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
-  for (const Pass& pass : list.passes) {
+  // With folder lists, where each file listed went in the file table.
+  std::vector<std::vector<std::uint32_t>> entered(list.passes.size());
+  const bool folders = !list.folder_lists.empty();
+  for (std::size_t i = 0; i < list.passes.size(); ++i) {
+    const Pass& pass = list.passes[i];
     report->passes.push_back(PassSummary{std::string(pass.pattern), pass.kind, pass.from_option,
                                          pass.files.size(), std::string(pass.library)});
-    if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
+    if (!loop->run_pass(pass, folders ? &entered[i] : nullptr)) {
+      processed.outcome = ProcessOutcome::kNotFound;
+      return processed;
+    }
   }
-  loop->report_passes(list.passed_over);
+  if (folders) report->folder_libraries = folder_libraries(list, entered, tables.file_count());
+  loop->report_passes(list);
+  if (cache != nullptr) {
+    std::string error;
+    if (!cache->save(&error)) {
+      diagnostics.report(Diagnostic(NoteKind::kCacheNotWritten,
+                                    "the cache " + cache->path() + " was not written: " + error));
+    }
+  }
   note_libraries_found_before(list, tables);
   report->system_names = system_member_names(tables, request.system_patterns);
-  return ProcessOutcome::kCompleted;
+  return processed;
 }
 
 }  // namespace mbrgrid

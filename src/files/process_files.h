@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "scan/diagnostics.h"
+#include "scan/folder_libraries.h"
 #include "scan/source_format.h"
 #include "scan/tables.h"
 
@@ -34,6 +36,11 @@ struct ProcessRequest {
   std::span<const std::string> more_program_patterns;
   // The --copy and --library patterns, in the order given.
   std::span<const CopyPattern> more_copy_patterns;
+  // --exclude: the files these patterns find are read by no pass.
+  std::span<const std::string> exclude_patterns;
+  // A file found by a program pattern and a copy pattern of another text is
+  // a copy member only (--modern); otherwise it is read in both passes.
+  bool copies_win = false;
   // --system: wildcards of the names of the members the system provides.
   std::span<const std::string> system_patterns;
   bool any_case = false;                       // the words of statements in any case
@@ -46,6 +53,12 @@ struct ProcessRequest {
   // It begins as an answer of this tool does: found by a pattern, it is
   // passed over; otherwise it is an input, and nothing is read.
   bool output_is_own = false;
+  // The tables grow as needed and names are kept whole; otherwise they hold
+  // 300 files and 4000 member entries.
+  bool no_limits = false;
+  // --cache: the file that keeps each file's scan between runs; empty for
+  // none.
+  std::string_view cache;
   // Threads that read and scan; 1 reads and scans on the calling thread.
   unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed
@@ -67,6 +80,9 @@ struct ProcessReport {
   std::vector<PassSummary> passes;
   // The member names copied that a system pattern matches.
   std::vector<std::string> system_names;
+  // The copy-member files each program's folder searches first, when a copy
+  // pattern is one of the programs' folders.
+  FolderLibraries folder_libraries;
 };
 
 enum class ProcessOutcome {
@@ -75,10 +91,17 @@ enum class ProcessOutcome {
   kOutputIsInput,  // a pattern found the output file; nothing was read
 };
 
-// Makes every pass into `tables`, which the caller has cleared. The lines of
-// the files read go to `console`, every note to `diagnostics`.
-ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, Diagnostics& diagnostics, ProcessReport* report);
+// What the passes made.
+struct Processed {
+  ProcessOutcome outcome = ProcessOutcome::kCompleted;
+  std::unique_ptr<Tables> tables;  // never null; large, so held apart
+  ProcessReport report;
+};
+
+// Makes every pass into tables of its own, set up as the request says. The
+// lines of the files read go to `console`, every note to `diagnostics`.
+Processed process_files(const ProcessRequest& request, FileSystem& files, Console& console,
+                        Diagnostics& diagnostics);
 
 // The name as the progress lines show it: padded to 32 characters, then one
 // space; a longer name whole, then one space.

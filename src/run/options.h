@@ -47,11 +47,15 @@ struct Options {
   // first and the second word, in the order given.
   std::vector<std::string> more_program_patterns;
   std::vector<CopyPattern> more_copy_patterns;
+  // --exclude: the files these patterns find are read by no pass.
+  std::vector<std::string> exclude_patterns;
   // --system: the members the system provides, as wildcards of names.
   std::vector<std::string> system_members;
   bool quiet = false;  // nothing shown when the run is complete
   // --make-target: the target of each rule of the make answer.
   std::optional<std::string> make_target;
+  // --cache: the file that keeps each file's scan between runs.
+  std::optional<std::string> cache;
   // --changed and --changed-from: the changed files to answer for.
   std::vector<std::string> changed;
   std::vector<std::string> changed_from;

@@ -35,9 +35,11 @@ std::string summary(const Options& options) {
     text += pattern.library.empty() ? " copy=" + pattern.pattern
                                     : " library=" + pattern.library + "=" + pattern.pattern;
   }
+  for (const std::string& pattern : options.exclude_patterns) text += " exclude=" + pattern;
   for (const std::string& pattern : options.system_members) text += " system=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;
+  if (options.cache) text += " cache=" + *options.cache;
   if (options.modern) text += " modern";
   if (options.source_format) {
     const char* names[] = {"fixed", "variable", "free", "auto"};

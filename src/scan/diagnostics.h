@@ -60,6 +60,11 @@ enum class NoteKind : std::uint8_t {
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
+  // Said for the user; the output is complete (continued).
+  kFoundAsBoth,  // files found by a program and a copy pattern (names: their paths)
+  // Said of the scan cache; the output is complete and as without it.
+  kCachePassedOver,  // the cache could not be used: every file is read
+  kCacheNotWritten,  // the cache could not be written anew
 };
 
 // What a run ends with, from the worst of its notes.
@@ -139,6 +144,9 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kChangedFileHidden:     return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedProgramDeleted: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangesLeadNowhere:    return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kFoundAsBoth:           return {kComplete,   kNote,    kMessagesOnly,         {},            3};
+    case NoteKind::kCachePassedOver:       return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kCacheNotWritten:       return {kComplete,   kNote,    kMessagesOnly,         {},            0};
   }
   // clang-format on
   return {};  // not reached: every kind has its row above

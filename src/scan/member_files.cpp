@@ -46,14 +46,26 @@ constexpr std::array<std::string_view, 4> kEndings = {"", ".CPY", ".CBL", ".COB"
 // The look-up of literal paths among the copy-member files.
 class PathSearch {
  public:
-  explicit PathSearch(const Tables& tables) {
+  // The include folders are those of the files of the run's search order;
+  // a file with a folder list (see folder_libraries.h) searches the folders
+  // of its list's files first.
+  PathSearch(const Tables& tables, const FolderLibraries& folders) {
     std::unordered_set<std::string> seen;
     for (std::size_t i = 1; i <= tables.file_count(); ++i) {
       const FileEntry& file = tables.files.at(i);
       if (file.kind != FileKind::kCopyMember) continue;
       file_at_.try_emplace(key_of(file.path), static_cast<std::uint32_t>(i));
+      if (folders.only_in_folders(i)) continue;
       std::string folder = lexical_path(folder_of(file.path));
       if (seen.insert(folder).second) include_folders_.push_back(std::move(folder));
+    }
+    list_folders_.resize(folders.lists.size());
+    for (std::size_t list = 1; list < folders.lists.size(); ++list) {
+      std::unordered_set<std::string> in_list;
+      for (const std::uint32_t i : folders.lists[list]) {
+        std::string folder = lexical_path(folder_of(tables.files.at(i).path));
+        if (in_list.insert(folder).second) list_folders_[list].push_back(std::move(folder));
+      }
     }
   }
 
@@ -61,9 +73,12 @@ class PathSearch {
   // file in `folder` (empty: a copy-member file, whose program is not
   // known); 0 for none. Sets *without_library when it was found only with
   // the library left out.
-  std::uint32_t find(std::string_view folder, std::string_view library, std::string_view name,
-                     bool* without_library) {
+  std::uint32_t find(std::string_view folder, std::uint32_t list, std::string_view library,
+                     std::string_view name, bool* without_library) {
+    list_ = list < list_folders_.size() ? list : 0;
     std::string key(folder);
+    key += '\n';
+    key += std::to_string(list_);
     key += '\n';
     key += library;
     key += '\n';
@@ -104,6 +119,11 @@ class PathSearch {
     }
     // The folder the run started in: a build from the top of the tree.
     if (std::uint32_t file = find_at(".", relative, has_period)) return file;
+    if (list_ != 0) {
+      for (const std::string& include : list_folders_[list_]) {
+        if (std::uint32_t file = find_at(include, relative, has_period)) return file;
+      }
+    }
     for (const std::string& include : include_folders_) {
       if (std::uint32_t file = find_at(include, relative, has_period)) return file;
     }
@@ -125,8 +145,56 @@ class PathSearch {
   }
 
   std::unordered_map<std::string, std::uint32_t> file_at_;
-  std::vector<std::string> include_folders_;  // in scan order
+  std::vector<std::string> include_folders_;            // in scan order
+  std::vector<std::vector<std::string>> list_folders_;  // by folder list, from 1
+  std::uint32_t list_ = 0;                              // the list of the look-up at hand
   std::unordered_map<std::string, Found> known_;
+};
+
+// The first file of each name in each folder list, and the file each member
+// entry stands in.
+class FolderSearch {
+ public:
+  FolderSearch(const Tables& tables, const FolderLibraries& folders) : folders_(folders) {
+    if (folders.empty()) return;
+    first_of_name_.resize(folders.lists.size());
+    for (std::size_t list = 1; list < folders.lists.size(); ++list) {
+      for (const std::uint32_t file : folders.lists[list]) {
+        first_of_name_[list].try_emplace(tables.files.at(file).base_name, file);
+      }
+    }
+    // The runs of the files are consecutive in file order: an entry stands
+    // in the last file whose run begins at or before it.
+    owner_.assign(tables.member_count() + 1, 0);
+    std::uint32_t file = 0;
+    std::size_t next_file = 1;
+    for (std::size_t entry = 1; entry <= tables.member_count(); ++entry) {
+      while (next_file <= tables.file_count() &&
+             (tables.files.at(next_file).first_member == 0 ||
+              tables.files.at(next_file).first_member <= entry)) {
+        if (tables.files.at(next_file).first_member != 0) {
+          file = static_cast<std::uint32_t>(next_file);
+        }
+        ++next_file;
+      }
+      owner_[entry] = file;
+    }
+  }
+
+  bool active() const { return !first_of_name_.empty(); }
+  // The file of `name` in the list of `file`, or 0.
+  std::uint32_t in_list_of(std::size_t file, std::string_view name) const {
+    const std::uint32_t list = folders_.list_of(file);
+    if (list == 0 || list >= first_of_name_.size()) return 0;
+    const auto found = first_of_name_[list].find(name);
+    return found == first_of_name_[list].end() ? 0 : found->second;
+  }
+  std::uint32_t owner(std::size_t entry) const { return entry < owner_.size() ? owner_[entry] : 0; }
+
+ private:
+  const FolderLibraries& folders_;
+  std::vector<std::unordered_map<std::string_view, std::uint32_t>> first_of_name_;
+  std::vector<std::uint32_t> owner_;
 };
 
 }  // namespace
@@ -169,21 +237,23 @@ std::string_view MemberFiles::column_library(const Tables& tables, std::size_t i
   return {};
 }
 
-MemberFiles resolve_member_files(const Tables& tables) {
+MemberFiles resolve_member_files(const Tables& tables, const FolderLibraries& folders) {
   MemberFiles resolved;
   resolved.file.assign(tables.member_count() + 1, 0);
   resolved.nested.assign(tables.member_count() + 1, NestedRun{});
   resolved.file_of_name.assign(tables.file_count() + 1, 0);
   resolved.brought_in.assign(tables.file_count() + 1, false);
   resolved.brought_in_by_path.assign(tables.file_count() + 1, false);
-  if (!tables.libraries.empty()) {
+  if (!tables.rules.libraries.empty()) {
     resolved.through_library.assign(tables.member_count() + 1, false);
     resolved.library_missed.assign(tables.member_count() + 1, false);
   }
-  if (tables.whole_names) {
+  if (tables.rules.whole_names) {
     resolved.through_path.assign(tables.member_count() + 1, false);
     resolved.path_missed.assign(tables.member_count() + 1, false);
   }
+  const FolderSearch folder_search(tables, folders);
+  if (folder_search.active()) resolved.through_folder.assign(tables.member_count() + 1, false);
 
   // The copy-member files by base name, the first in scan order kept for a
   // name, so that one look-up finds the file a COPY means. Names are kept
@@ -194,6 +264,11 @@ MemberFiles resolve_member_files(const Tables& tables) {
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     const FileEntry& file = tables.files.at(i);
     if (file.kind != FileKind::kCopyMember) continue;
+    if (folders.only_in_folders(i)) {
+      const std::uint32_t first = folder_search.in_list_of(i, file.base_name);
+      resolved.file_of_name[i] = first == 0 ? static_cast<std::uint32_t>(i) : first;
+      continue;
+    }
     const auto found = copy_file_of.try_emplace(file.base_name, static_cast<std::uint32_t>(i));
     resolved.file_of_name[i] = found.first->second;
     if (!file.library.empty()) {
@@ -209,7 +284,7 @@ MemberFiles resolve_member_files(const Tables& tables) {
 
   // Only names kept whole keep the literals the look-up reads.
   std::optional<PathSearch> paths;
-  if (tables.whole_names) paths.emplace(tables);
+  if (tables.rules.whole_names) paths.emplace(tables, folders);
   // The file whose run holds the entry at hand: runs follow each other in
   // file order.
   std::size_t owner = 0;
@@ -222,13 +297,22 @@ MemberFiles resolve_member_files(const Tables& tables) {
     }
     const MemberEntry& entry = tables.members.at(i);
     const auto found = copy_file_of.find(entry.member_name);
-    const std::uint32_t name_file = found == copy_file_of.end() ? 0 : found->second;
-    std::uint32_t file_index = name_file;
-    const bool declared =
-        !entry.library.empty() && std::find(tables.libraries.begin(), tables.libraries.end(),
-                                            entry.library) != tables.libraries.end();
-    const bool by_library = !entry.library.empty() && !tables.libraries.empty() &&
-                            (declared || entry.library_literal.empty());
+    std::uint32_t file_index = found == copy_file_of.end() ? 0 : found->second;
+    if (folder_search.active()) {
+      const std::uint32_t in_folder =
+          folder_search.in_list_of(folder_search.owner(i), entry.member_name);
+      if (in_folder != 0 && in_folder != file_index) {
+        resolved.through_folder[i] = true;
+        file_index = in_folder;
+      }
+    }
+    // The file an unqualified COPY of the name finds.
+    const std::uint32_t name_file = file_index;
+    const std::vector<std::string>& libraries = tables.rules.libraries;
+    const bool declared = !entry.library.empty() && std::find(libraries.begin(), libraries.end(),
+                                                              entry.library) != libraries.end();
+    const bool by_library =
+        !entry.library.empty() && !libraries.empty() && (declared || entry.library_literal.empty());
     if (by_library) {
       const auto in_library = library_file_of.find(library_key(entry.library, entry.member_name));
       if (in_library != library_file_of.end()) {
@@ -237,14 +321,15 @@ MemberFiles resolve_member_files(const Tables& tables) {
       } else {
         resolved.library_missed[i] = true;
       }
-    } else if (tables.whole_names && (!entry.literal.empty() || !entry.library_literal.empty())) {
+    } else if (tables.rules.whole_names &&
+               (!entry.literal.empty() || !entry.library_literal.empty())) {
       const FileEntry* from = owner == 0 ? nullptr : &tables.files.at(owner);
       const std::string folder = from != nullptr && from->kind == FileKind::kProgram
                                      ? lexical_path(folder_of(from->path))
                                      : std::string();
       bool without_library = false;
       const std::uint32_t at_path =
-          paths->find(folder, entry.library_literal,
+          paths->find(folder, folders.list_of(owner), entry.library_literal,
                       entry.literal.empty() ? std::string_view(entry.member_name) : entry.literal,
                       &without_library);
       if (at_path != 0) {

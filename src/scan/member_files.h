@@ -10,9 +10,10 @@
 // files standing for its include folders: COPY "sub/rec.cpy" IN "lib"
 // brings in the copy-member file at FOLDER/lib/sub/rec.cpy, FOLDER the
 // program's folder (for a statement in a program file), the folder the run
-// started in (where a build from the top of the tree compiles) and then the
-// folder of each copy-member file, in scan order; a name without a period may also
-// end in .CPY, .CBL or .COB; when no file is at a place in the library the
+// started in (where a build from the top of the tree compiles), the folders
+// of the file's folder list and then the folder of each copy-member file of
+// the search order, in scan order; a name without a period may also end in
+// .CPY, .CBL or .COB; when no file is at a place in the library the
 // library is left out, as the compiler does. Paths are compared as written
 // (a "\" as a "/", "." and "DIR/.." left out), the letters in any case. A
 // library literal that names a declared library is that library. A
@@ -25,9 +26,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/folder_libraries.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -68,6 +71,15 @@ struct MemberFiles {
   // found without its library, or its name's).
   std::vector<bool> through_path;
   std::vector<bool> path_missed;
+  // By member entry, from 1, when the run has folder libraries (empty when
+  // it has none): the entry found its file in its file's folder list, and
+  // it is not the file the run's search order gives the name, so that the
+  // entry has a column of its own.
+  std::vector<bool> through_folder;
+
+  bool found_through_folder(std::size_t index) const {
+    return index < through_folder.size() && through_folder[index];
+  }
 
   bool found_through_library(std::size_t index) const {
     return index < through_library.size() && through_library[index];
@@ -104,8 +116,12 @@ struct MemberFiles {
 std::string lexical_path(std::string_view path);
 
 // Resolves every entry 1 to member_count against the file table in scan
-// order. The tables are not changed.
-MemberFiles resolve_member_files(const Tables& tables);
+// order. The tables are not changed. With `folders`, an unqualified COPY
+// looks first among the files of the folder list of the file it stands in
+// (the first file of the name there), then in the run's search order,
+// which leaves out the files only a folder's pattern found; a copy-member
+// file's file_of_name is then the first of its name in its own list.
+MemberFiles resolve_member_files(const Tables& tables, const FolderLibraries& folders = {});
 
 }  // namespace mbrgrid
 

@@ -34,9 +34,8 @@ std::string resolved_text(const Tables& tables, const MemberFiles& resolved) {
 TEST(MemberFilesTest, ACopyOfALibraryIsTold) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  tables->libraries = {"L1", "L2"};
   scan_for_test(*tables, console, "P.CBL: X@L1 X@L2 X X@L3 Y@L2 Z@L2",
-                "X.CPY@L1:; X.CPY@L2:; Y.CPY@L1:");
+                "X.CPY@L1:; X.CPY@L2:; Y.CPY@L1:", {"L1", "L2"});
   const MemberFiles resolved = resolve_member_files(*tables);
   EXPECT_EQ(resolved_text(*tables, resolved), "X>X.CPY X>X.CPY X>X.CPY X>X.CPY Y>Y.CPY Z>-");
   // The entries of P in order: found in L1 (the file of the name), in L2
@@ -106,23 +105,28 @@ struct WrittenCopy {
 std::unique_ptr<Tables> tables_with_paths(std::string_view program,
                                           const std::vector<WrittenCopy>& copies,
                                           const std::vector<std::string_view>& paths,
-                                          const std::vector<WrittenCopy>& nested = {}) {
+                                          const std::vector<WrittenCopy>& nested = {},
+                                          std::vector<std::string> libraries = {}) {
   auto tables = std::make_unique<Tables>();
-  clear_tables(*tables, true);
-  auto enter = [&](std::string_view path, FileKind kind, const std::vector<WrittenCopy>& list) {
+  clear_tables(*tables, true, std::move(libraries));
+  TableBuilder builder(*tables);
+  auto enter = [&](std::string_view path, FileKind kind, const std::vector<WrittenCopy>& list,
+                   std::string_view library = {}) {
     const std::size_t cut = path.find_last_of('/');
     const std::string name =
         in_ascii_capitals(cut == std::string_view::npos ? path : path.substr(cut + 1));
-    EXPECT_TRUE(add_file_entry(*tables, name, path, kind));
+    EXPECT_TRUE(builder.add_file(name, path, kind, library));
     std::uint32_t line = 0;
     for (const WrittenCopy& copy : list) {
-      record_member(*tables, copy.member, ++line, copy.library, copy.literal, copy.library_literal);
+      builder.record_member(copy.member, ++line, copy.library, copy.literal, copy.library_literal);
     }
-    if (!list.empty()) close_member_run(*tables);
+    if (!list.empty()) builder.close_member_run();
   };
   enter(program, FileKind::kProgram, copies);
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    enter(paths[i], FileKind::kCopyMember, i == 0 ? nested : std::vector<WrittenCopy>{});
+    // A path under LIB1/ is a file of library LIB1.
+    enter(paths[i], FileKind::kCopyMember, i == 0 ? nested : std::vector<WrittenCopy>{},
+          paths[i].starts_with("LIB1/") ? "LIB1" : "");
   }
   return tables;
 }
@@ -219,22 +223,19 @@ TEST(MemberFilesTest, LiteralsAreReadOnlyWithNamesKeptWholeAndADeclaredLibraryWi
   // Names cut to 8: the literals are not kept and the name finds the file.
   auto tables = std::make_unique<Tables>();
   clear_tables(*tables, false);
-  ASSERT_TRUE(add_file_entry(*tables, "P.CBL", "src/P.CBL", FileKind::kProgram));
-  record_member(*tables, "WSNAMES", 1, {}, "wsnames.cob", "../copybooks");
-  close_member_run(*tables);
-  ASSERT_TRUE(add_file_entry(*tables, "WSNAMES.COB", "other/WSNAMES.COB", FileKind::kCopyMember));
-  ASSERT_TRUE(
-      add_file_entry(*tables, "WSNAMES.COB", "copybooks/WSNAMES.COB", FileKind::kCopyMember));
+  TableBuilder builder(*tables);
+  ASSERT_TRUE(builder.add_file("P.CBL", "src/P.CBL", FileKind::kProgram));
+  builder.record_member("WSNAMES", 1, {}, "wsnames.cob", "../copybooks");
+  builder.close_member_run();
+  ASSERT_TRUE(builder.add_file("WSNAMES.COB", "other/WSNAMES.COB", FileKind::kCopyMember));
+  ASSERT_TRUE(builder.add_file("WSNAMES.COB", "copybooks/WSNAMES.COB", FileKind::kCopyMember));
   MemberFiles resolved = resolve_member_files(*tables);
   EXPECT_EQ(resolved.file[1], 2u);
   EXPECT_TRUE(tables->members.at(1).literal.empty());
 
   // A library literal that names a declared library is that library.
   tables = tables_with_paths("src/p.cbl", {{"ALTLB", "", "LIB1", "LIB1"}},
-                             {"cpy/altlb.cpy", "LIB1/altlb.cpy"});
-  tables->libraries = {"LIB1"};
-  tables->files.at(3).library = "LIB1";
-  tables->members.at(1).library = "LIB1";
+                             {"cpy/altlb.cpy", "LIB1/altlb.cpy"}, {}, {"LIB1"});
   resolved = resolve_member_files(*tables);
   EXPECT_EQ(resolved.file[1], 3u);
   EXPECT_TRUE(resolved.found_through_library(1));
@@ -244,8 +245,7 @@ TEST(MemberFilesTest, LiteralsAreReadOnlyWithNamesKeptWholeAndADeclaredLibraryWi
 TEST(MemberFilesTest, ALibraryHoldsTheFilesItsPatternFoundAgain) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  tables->libraries = {"COPYLIB"};
-  scan_for_test(*tables, console, "P.CBL: X@COPYLIB", "X.CPY:");
+  scan_for_test(*tables, console, "P.CBL: X@COPYLIB", "X.CPY:", {"COPYLIB"});
   tables->files.at(2).more_libraries = {"COPYLIB"};
   const MemberFiles resolved = resolve_member_files(*tables);
   EXPECT_EQ(resolved.file[1], 2u);
@@ -264,5 +264,42 @@ TEST(MemberFilesTest, PathsAreComparedAsWritten) {
   };
   for (const auto& c : cases) EXPECT_EQ(lexical_path(c.path), c.lexical) << c.path;
 }
+}  // namespace
+}  // namespace mbrgrid
+
+namespace mbrgrid {
+namespace {
+
+// Three programs, two of whose folders have copy folders of their own:
+// PA's holds an E, PB's an E and an X; the run's order holds E, D and X.
+TEST(MemberFilesTest, AFoldersOwnFilesComeFirstForItsPrograms) {
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  scan_for_test(*tables, console, "PA.CBL: E D; PB.CBL: E; PC.CBL: E",
+                "E.CPY: X; D.CPY:; E.CPY: X; E.CPY: X; X.CPY:; X.CPY:");
+  FolderLibraries folders;
+  //                      PA PB PC E4 D5 E6 E7 X8 X9
+  folders.list_of_file = {0, 1, 2, 0, 0, 0, 1, 2, 2, 0};
+  folders.folder_only = {false, false, false, false, false, false, true, true, true, false};
+  folders.lists = {{}, {6}, {7, 8}};
+  const MemberFiles resolved = resolve_member_files(*tables, folders);
+  // The entries: PA's E and D, PB's E, PC's E, then the X of each E.
+  const struct {
+    std::uint32_t file;
+    bool through_folder;
+  } entries[] = {{6, true}, {5, false}, {7, true}, {4, false}, {9, false}, {9, false}, {8, true}};
+  ASSERT_EQ(tables->member_count(), 7u);
+  for (std::size_t i = 1; i <= 7; ++i) {
+    EXPECT_EQ(resolved.file[i], entries[i - 1].file) << i;
+    EXPECT_EQ(resolved.found_through_folder(i), entries[i - 1].through_folder) << i;
+  }
+  // Each folder's file is the file of its name there: hidden by none.
+  EXPECT_EQ(resolved.file_of_name, (std::vector<std::uint32_t>{0, 0, 0, 0, 4, 5, 6, 7, 8, 9}));
+  // Without the folders, the run's order alone.
+  const MemberFiles plain = resolve_member_files(*tables);
+  EXPECT_EQ(plain.file[1], 4u);
+  EXPECT_TRUE(plain.through_folder.empty());
+}
+
 }  // namespace
 }  // namespace mbrgrid

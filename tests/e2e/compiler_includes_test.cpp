@@ -225,6 +225,26 @@ TEST(CompilerIncludes, ALibraryOverTheCopyPatternsFilesHoldsThem) {
   EXPECT_EQ(matrix.substr(matrix.find('\n') + 1), ",ALTLB   ,KP001   ,KP002\r\nP       ,D,D,I\r\n");
 }
 
+// The literals of a statement are kept in the scan cache: a run that reads
+// nothing again resolves the same.
+TEST(CompilerIncludes, TheScanCacheKeepsTheLiterals) {
+  Tree tree;
+  write_program(tree, {"COPY \"wsnames.cob\" IN \"../copybooks\"."});
+  tree.write("other/wsnames.cob", source({"01 A PIC X."}));
+  tree.write("app/copybooks/wsnames.cob", source({"01 B PIC X."}));
+  const std::vector<std::string> arguments = {
+      "app/src/*.cob", "other/*.cob", "--copy",     "app/copybooks/*.cob",
+      "--modern",      "--cache",     "scan.cache", "--format",
+      "make",          "-o",          "-",          "-q"};
+  const RunResult first = tree.run(arguments);
+  const RunResult again = tree.run(arguments);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out.substr(0, first.out.find('\n')),
+            "app/src/prog.o: app/src/prog.cob app/copybooks/wsnames.cob");
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_EQ(again.err, first.err);
+}
+
 // A file brought in by its path or its library, though another file of its
 // name wins for an unqualified COPY, is what its programs are rebuilt for.
 TEST(CompilerIncludes, AChangeOfAFileFoundByItsPathOrLibraryLeadsToItsPrograms) {
