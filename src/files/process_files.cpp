@@ -1,6 +1,7 @@
 #include "files/process_files.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -64,38 +65,52 @@ class TableSink : public StatementSink {
   }
 
   void uncounted(Uncounted kind, const Statement& statement) override {
-    UncountedCount& count = counts_[kind == Uncounted::kNotInCapitals ? 0 : 1];
+    UncountedCount& count = counts_[static_cast<std::size_t>(kind)];
     if (count.count++ == 0) {
       count.first_file.assign(file_name_);
       count.first_line = statement.line_no;
     }
     report_.uncounted_names.emplace_back(statement.member);
-    report_.uncounted.push_back(UncountedStatement{kind == Uncounted::kSqlInclude,
-                                                   std::string(statement.member),
+    report_.uncounted.push_back(UncountedStatement{kind, std::string(statement.member),
                                                    std::string(file_name_), statement.line_no});
   }
 
   // One note for each kind of statement not counted.
   void report_uncounted() const {
-    note_uncounted(NoteKind::kUncountedOtherCase, counts_[0], "COPY statement", "COPY statements",
-                   "in other letter case", "--any-case");
-    note_uncounted(NoteKind::kUncountedSqlInclude, counts_[1], "EXEC SQL INCLUDE statement",
-                   "EXEC SQL INCLUDE statements", "", "--sql-include");
+    for (std::size_t kind = 0; kind < kUncountedKinds; ++kind) {
+      note_uncounted(kUncountedNotes[kind], counts_[kind]);
+    }
   }
 
  private:
-  void note_uncounted(NoteKind kind, const UncountedCount& count, std::string_view one,
-                      std::string_view many, std::string_view how, std::string_view option) const {
+  // The note of each kind of statement not counted, in the order of the
+  // kinds.
+  struct UncountedNote {
+    NoteKind kind;
+    std::string_view one;
+    std::string_view many;
+    std::string_view how;
+    std::string_view option;
+  };
+  static constexpr std::array<UncountedNote, kUncountedKinds> kUncountedNotes = {{
+      {NoteKind::kUncountedOtherCase, "COPY statement", "COPY statements", "in other letter case",
+       "--any-case"},
+      {NoteKind::kUncountedSqlInclude, "EXEC SQL INCLUDE statement", "EXEC SQL INCLUDE statements",
+       "", "--sql-include"},
+  }};
+
+  void note_uncounted(const UncountedNote& note, const UncountedCount& count) const {
     if (count.count == 0) return;
-    std::string line = plural(count.count, one, many);
-    if (!how.empty()) {
+    const NoteKind kind = note.kind;
+    std::string line = plural(count.count, note.one, note.many);
+    if (!note.how.empty()) {
       line += ' ';
-      line += how;
+      line += note.how;
     }
     line += count.count == 1 ? " was" : " were";
     line += " not counted (" + std::string(count.count == 1 ? "in " : "the first in ") +
             count.first_file + ", line " + std::to_string(count.first_line) + "); " +
-            std::string(option) + " counts " + (count.count == 1 ? "it" : "them");
+            std::string(note.option) + " counts " + (count.count == 1 ? "it" : "them");
     diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
@@ -103,7 +118,7 @@ class TableSink : public StatementSink {
   Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
-  UncountedCount counts_[2];
+  std::array<UncountedCount, kUncountedKinds> counts_{};
 };
 
 // The state of the loop over the files of every pass.

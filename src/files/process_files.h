@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "scan/diagnostics.h"
 #include "scan/source_format.h"
+#include "scan/statement.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -62,9 +63,9 @@ struct PassSummary {
 
 // A statement that was not counted, and where it stands.
 struct UncountedStatement {
-  bool sql_include = false;  // EXEC SQL INCLUDE; else a COPY in other letter case
-  std::string name;          // the member it names, as written
-  std::string file;          // the file as the console shows it
+  Uncounted kind = Uncounted::kNotInCapitals;
+  std::string name;  // the member it names, as written
+  std::string file;  // the file as the console shows it
   std::uint32_t line = 0;
 };
 

@@ -54,10 +54,12 @@ std::vector<HtmlNote> page_notes(std::span<const Diagnostic> said, const Process
     switch (said_note.kind) {
       case NoteKind::kUncountedOtherCase:
       case NoteKind::kUncountedSqlInclude: {
-        const bool sql_include = said_note.kind == NoteKind::kUncountedSqlInclude;
+        const Uncounted kind = said_note.kind == NoteKind::kUncountedSqlInclude
+                                   ? Uncounted::kSqlInclude
+                                   : Uncounted::kNotInCapitals;
         std::vector<std::string> places;
         for (const UncountedStatement& statement : report.uncounted) {
-          if (statement.sql_include != sql_include) continue;
+          if (statement.kind != kind) continue;
           places.push_back(statement.file + ", line " + std::to_string(statement.line) + ": " +
                            statement.name);
         }

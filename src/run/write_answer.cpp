@@ -78,8 +78,8 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   }
   std::vector<JsonUncounted> uncounted;
   for (const UncountedStatement& statement : report.uncounted) {
-    uncounted.push_back(
-        JsonUncounted{statement.sql_include, statement.name, statement.file, statement.line});
+    uncounted.push_back(JsonUncounted{statement.kind == Uncounted::kSqlInclude, statement.name,
+                                      statement.file, statement.line});
   }
   // The files not read, each with the note that tells why.
   std::vector<JsonNotRead> not_read;

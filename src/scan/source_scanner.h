@@ -45,14 +45,6 @@ struct ScanRules {
   bool statements = false;
 };
 
-// Statements the rules do not count but a wider rule would.
-enum class Uncounted : std::uint8_t {
-  // COPY (or with SQL INCLUDE on, INCLUDE) not in capitals, or after a
-  // DATA DIVISION header that is not in capitals
-  kNotInCapitals,
-  kSqlInclude,  // an SQL INCLUDE in either form, SQL INCLUDE being off
-};
-
 // Where the statements found go: the member table, or a buffer to commit.
 class StatementSink {
  public:
