@@ -629,6 +629,48 @@ TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
   EXPECT_GT(sql, 5);
 }
 
+// Each row of the table of statement starts is told by its keywords, in
+// capitals and in other case, by the quick tests as by the full split, and
+// its name stands where the row says. A new row is tested here by being
+// one.
+TEST(StatementStartsTest, EveryRowIsToldByItsKeywords) {
+  for (const StatementStart& start : kStatementStarts) {
+    for (const bool small : {false, true}) {
+      std::string text;
+      for (std::size_t i = 0; i < start.keyword_count(); ++i) {
+        std::string keyword(start.keywords[i]);
+        if (small) std::transform(keyword.begin(), keyword.end(), keyword.begin(), ::tolower);
+        text += keyword + " ";
+      }
+      if (!start.alone) text += "NAME OF LIB REPLACING ==A== BY ==B==.";
+      std::string record = line(text);
+      record.pop_back();
+      record.resize(kRecordWidth, ' ');
+      const std::string where = "[" + record + "]";
+      WordSlots full;
+      split_words(record.data(), full);
+      const LineClass expected{start.kind, !small};
+      EXPECT_EQ(classify_words(full, true), expected) << where;
+      ASSERT_TRUE(may_be_wide_statement(record.data())) << where;
+      if (start.wide) {
+        // Not one of the fixed form line by line.
+        EXPECT_EQ(classify_words(full).kind, LineKind::kOther) << where;
+        continue;
+      }
+      WordSlots quick;
+      EXPECT_EQ(classify_words(full), expected) << where;
+      EXPECT_EQ(classify_line(record.data(), quick), expected) << where;
+      EXPECT_TRUE(may_be_statement(record.data())) << where;
+      if (start.names_member) {
+        EXPECT_EQ(quick.whole_word(start.name_slot()), "NAME") << where;
+      }
+      if (start.qualified) {
+        EXPECT_EQ(quick.whole_word(start.name_slot() + 2), "LIB") << where;
+      }
+    }
+  }
+}
+
 // The quick test of the plain path looks at a line as it stands in the
 // buffer, its line feed and the next line's bytes after it. It may take any
 // line, but it must take every COPY and DATA DIVISION line, whatever its
