@@ -159,8 +159,10 @@ ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start
       continue;
     }
     if (!on || second != "COPY") continue;
-    ++scan.copies;
     std::string name = model_member_name(words, no_limits);
+    // A statement without a name is left out.
+    if (name.empty()) continue;
+    ++scan.copies;
     // A repeat of a name of the file's run is counted; the search stops at
     // a blank name, and a name cut to 8 characters is never a repeat.
     bool counted = false;

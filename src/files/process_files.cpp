@@ -70,6 +70,8 @@ class TableSink : public StatementSink {
       count.first_file.assign(file_name_);
       count.first_line = statement.line_no;
     }
+    // A statement without a name names nothing a wider rule would count.
+    if (kind == Uncounted::kNameOnNextLine || kind == Uncounted::kWithoutName) return;
     report_.uncounted_names.emplace_back(statement.member);
     report_.uncounted.push_back(UncountedStatement{kind, std::string(statement.member),
                                                    std::string(file_name_), statement.line_no});
@@ -84,33 +86,40 @@ class TableSink : public StatementSink {
 
  private:
   // The note of each kind of statement not counted, in the order of the
-  // kinds.
+  // kinds: "N STATEMENTS HOW were WHAT (the first in FILE, line L); WHY".
   struct UncountedNote {
     NoteKind kind;
     std::string_view one;
     std::string_view many;
     std::string_view how;
-    std::string_view option;
+    std::string_view what;
+    std::string_view why_one;
+    std::string_view why_many;
   };
   static constexpr std::array<UncountedNote, kUncountedKinds> kUncountedNotes = {{
       {NoteKind::kUncountedOtherCase, "COPY statement", "COPY statements", "in other letter case",
-       "--any-case"},
+       "not counted", "--any-case counts it", "--any-case counts them"},
       {NoteKind::kUncountedSqlInclude, "EXEC SQL INCLUDE statement", "EXEC SQL INCLUDE statements",
-       "", "--sql-include"},
+       "", "not counted", "--sql-include counts it", "--sql-include counts them"},
+      {NoteKind::kNamelessCopy, "COPY statement", "COPY statements",
+       "with the name on the next line", "left out", "--modern reads it", "--modern reads them"},
+      {NoteKind::kNamelessCopy, "statement", "statements", "without a member name", "left out",
+       "it names no member", "they name no member"},
   }};
 
   void note_uncounted(const UncountedNote& note, const UncountedCount& count) const {
     if (count.count == 0) return;
     const NoteKind kind = note.kind;
+    const bool one = count.count == 1;
     std::string line = plural(count.count, note.one, note.many);
     if (!note.how.empty()) {
       line += ' ';
       line += note.how;
     }
-    line += count.count == 1 ? " was" : " were";
-    line += " not counted (" + std::string(count.count == 1 ? "in " : "the first in ") +
+    line += one ? " was " : " were ";
+    line += std::string(note.what) + " (" + std::string(one ? "in " : "the first in ") +
             count.first_file + ", line " + std::to_string(count.first_line) + "); " +
-            std::string(note.option) + " counts " + (count.count == 1 ? "it" : "them");
+            std::string(one ? note.why_one : note.why_many);
     diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
@@ -141,7 +150,7 @@ class ProcessingLoop {
     }
     if (!pass.found_any) return report_not_found(pass);
     ScanRules rules;
-    rules.from_first_line = pass.from_first_line;
+    rules.from_first_line = pass.from_first_line || request_.every_division;
     rules.any_case = request_.any_case;
     rules.sql_include = request_.sql_include;
     rules.whole_names = tables_.whole_names;

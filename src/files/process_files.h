@@ -41,6 +41,9 @@ struct ProcessRequest {
   SourceFormat format = SourceFormat::kFixed;  // the form each file starts in
   bool directives = false;                     // format directives switch the form
   bool statements = false;                     // a COPY statement over several lines
+  // Programs are searched from their first line, in every division, as
+  // copy members are.
+  bool every_division = false;
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
   // It begins as an answer of this tool does: found by a pattern, it is

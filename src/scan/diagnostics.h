@@ -56,6 +56,8 @@ enum class NoteKind : std::uint8_t {
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
+  // Said for the user; the output is complete (continued).
+  kNamelessCopy,  // statements without a member name on their line, left out (file, line)
 };
 
 // What a run ends with, from the worst of its notes.

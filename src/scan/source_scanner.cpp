@@ -58,6 +58,8 @@ struct StatementWords {
   std::string_view qualifier;
   std::string_view library;
   std::string_view after_library;
+  // The line ends after the keywords: a name may stand on the next line.
+  bool name_may_follow = false;
 };
 
 // A word of the text, kept while a statement runs over several lines.
@@ -115,6 +117,7 @@ class LineTaker {
   // switched the form of the lines.
   bool take_record(const char* record) {
     if (wide_) return take_area(record + kScannedAreaStart, kScannedAreaWidth, true);
+    line_end_ = record + kScannedAreaStart + kScannedAreaWidth;
     const LineClass line = classify_line(record, slots_);
     const std::uint8_t exec_sql_before = look_back(line, is_blank_program_text(record));
     return go_on(take_classified(line, exec_sql_before));
@@ -197,6 +200,7 @@ class LineTaker {
   bool take_area(const char* area, std::size_t width, bool indicator) {
     const char* text = indicator && width > 0 ? area + 1 : area;
     const char* const text_end = area + width;
+    line_end_ = text_end;
     if (open_.in_pseudo_text) return go_on(feed(text, text_end));
     // Six words tell every line but one of EXEC SQL alone, which needs them
     // all.
@@ -313,6 +317,12 @@ class LineTaker {
     StatementWords words;
     const std::size_t k = start.name_slot();
     words.name = slots_.whole_word(k);
+    if (words.name.empty()) {
+      // Nothing but spaces after the keywords: the name may stand on the
+      // next line.
+      const std::string_view last = slots_.whole_word(k - 1);
+      words.name_may_follow = start.over_lines && is_blank(last.data() + last.size(), line_end_);
+    }
     if (start.qualified) {
       words.qualifier = slots_.whole_word(k + 1);
       words.library = slots_.whole_word(k + 2);
@@ -339,11 +349,19 @@ class LineTaker {
       }
       return true;
     }
+    Statement statement;
+    statement.member = name_of(words.name, slot_name_, false);
+    if (is_blank(statement.member.data(), statement.member.data() + statement.member.size())) {
+      // No column without a name: the statement is left out, and said.
+      statement.member = {};
+      statement.line_no = line_no;
+      sink_.uncounted(words.name_may_follow ? Uncounted::kNameOnNextLine : Uncounted::kWithoutName,
+                      statement);
+      return true;
+    }
     // The count only tells whether the file has COPY statements: it stops at
     // its largest value instead of wrapping to none.
     if (scan_.copies_in_file < UINT16_MAX) ++scan_.copies_in_file;
-    Statement statement;
-    statement.member = name_of(words.name, slot_name_, false);
     if (rules_.any_case) statement.member = in_capitals(statement.member, folded_);
     statement.line_no = line_no;
     if (start.qualified) take_qualifiers(words, statement);
@@ -505,7 +523,8 @@ class LineTaker {
   const ScanRules& rules_;
   StatementSink& sink_;
   FileScan& scan_;
-  const bool wide_;  // any rule beyond the fixed form line by line
+  const bool wide_;                 // any rule beyond the fixed form line by line
+  const char* line_end_ = nullptr;  // the end of the scanned area of the line taken
   bool stopped_ = false;
   WordSlots slots_;
   WordSlot slot_name_{};

@@ -27,8 +27,13 @@ enum class Uncounted : std::uint8_t {
   // DATA DIVISION header that is not in capitals
   kNotInCapitals,
   kSqlInclude,  // an SQL INCLUDE in either form, SQL INCLUDE being off
+  // A COPY with nothing after it on its line, read line by line: its name
+  // stands on a later line, which a statement read over lines takes.
+  kNameOnNextLine,
+  // A statement that names no member (COPY.): nothing counts it.
+  kWithoutName,
 };
-inline constexpr std::size_t kUncountedKinds = 2;
+inline constexpr std::size_t kUncountedKinds = 4;
 
 }  // namespace mbrgrid
 

@@ -93,9 +93,9 @@ TEST(SourceFormat, FreeFormGivesTheMembersACompilerIncludes) {
       {{"--modern"}, ",COL60   ,PLAYERS ,ROUNDS  ,SCORES  ,TEAMS\r\nPROG1   ,D,D,D,D,D\r\n"},
       {{"--modern", "--source-format", "free"},
        ",COL60   ,PLAYERS ,ROUNDS  ,SCORES  ,TEAMS\r\nPROG1   ,D,D,D,D,D\r\n"},
-      // Line by line, in capitals: the name on the next line is blank, small
-      // letters are not counted.
-      {{"--source-format=free"}, ",        ,COL60   ,PLAYERS ,ROUNDS\r\nPROG1   ,D,D,D,D\r\n"},
+      // Line by line, in capitals: the statement with its name on the next
+      // line is left out (a note says so), small letters are not counted.
+      {{"--source-format=free"}, ",COL60   ,PLAYERS ,ROUNDS\r\nPROG1   ,D,D,D\r\n"},
       // As fixed form, free source shows nothing.
       {{}, "\r\nPROG1\r\n"},
   };
