@@ -291,8 +291,7 @@ class LineTaker {
       start = area;
     } else {
       const std::string_view first = slots_.whole_word(2);
-      if (first.starts_with(">>") ||
-          (first.starts_with("$") && scan_.format == SourceFormat::kFree)) {
+      if (first.starts_with(">>") || first.starts_with("$")) {
         start = first.data();
       }
     }
@@ -546,7 +545,7 @@ LineClass classify_words(const WordSlots& slots, bool wide) {
   for (detail::StartBits rows = detail::rows_begun(slots.slot(2).data(), detail::start_rows(wide));
        rows != 0; rows &= rows - 1) {
     const auto row = static_cast<std::size_t>(std::countr_zero(rows));
-    if (row >= kStatementStarts.size()) break;  // the directives' row
+    if (row >= kStatementStarts.size()) break;  // the directives' rows
     const StatementStart& start = kStatementStarts[row];
     LineClass line{start.kind, true};
     std::size_t k = 2;

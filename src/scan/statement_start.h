@@ -160,41 +160,54 @@ inline bool is_keyword(const char* word, std::size_t length, std::string_view ke
 // on: for each of the four positions and each byte, one bit for each row
 // whose first keyword holds that byte there in some case. A line's first
 // four bytes begin a row's first keyword exactly when the row's bit is set
-// in all four. The last row is the directives' >>SOURCE.
-inline constexpr std::size_t kDirectiveRow = kStatementStarts.size();
-inline constexpr std::string_view kDirectiveStart = ">>SO";
+// in all four. After the rows of the statements come those of the
+// directives: >>, with or without a space before SOURCE, and $SET; a
+// directive's start is its first bytes, any bytes following.
+inline constexpr std::array<std::string_view, 2> kDirectiveStarts = {">>", "$"};
 using StartBits = std::uint8_t;
-static_assert(kStatementStarts.size() + 1 <= 8 * sizeof(StartBits), "a bit for each row");
+static_assert(kStatementStarts.size() + kDirectiveStarts.size() <= 8 * sizeof(StartBits),
+              "a bit for each row");
 
 constexpr std::array<std::array<StartBits, 256>, 4> kStartPrefix = [] {
   std::array<std::array<StartBits, 256>, 4> table{};
+  auto add = [&](std::size_t row, std::string_view start) {
+    const auto bit = static_cast<StartBits>(1u << row);
+    for (std::size_t at = 0; at < 4; ++at) {
+      for (std::size_t c = 0; c < 256; ++c) {
+        // Past its start any byte; a letter in either case, another byte as
+        // it is.
+        const char byte = static_cast<char>(c);
+        if (at >= start.size() || byte == start[at] ||
+            (is_letter(start[at]) && same_letter(byte, start[at]))) {
+          table[at][c] |= bit;
+        }
+      }
+    }
+  };
   for (std::size_t row = 0; row < kStatementStarts.size(); ++row) {
     const std::string_view keyword = kStatementStarts[row].keywords[0];
     // words_to_split reads a first word of up to 8 bytes.
     if (keyword.size() < 4 || keyword.size() > 7) throw "a first keyword of 4 to 7 letters";
-    for (std::size_t at = 0; at < 4; ++at) {
-      const char c = keyword[at];
-      const auto bit = static_cast<StartBits>(1u << row);
-      table[at][static_cast<unsigned char>(c)] |= bit;
-      if (is_letter(c)) table[at][static_cast<unsigned char>(c) ^ 0x20] |= bit;
-    }
+    add(row, keyword);
   }
-  const auto bit = static_cast<StartBits>(1u << kDirectiveRow);
-  for (std::size_t at = 0; at < 4; ++at) {
-    const char c = kDirectiveStart[at];
-    table[at][static_cast<unsigned char>(c)] |= bit;
-    if (is_letter(c)) table[at][static_cast<unsigned char>(c) ^ 0x20] |= bit;
+  for (std::size_t d = 0; d < kDirectiveStarts.size(); ++d) {
+    add(kStatementStarts.size() + d, kDirectiveStarts[d]);
   }
   return table;
 }();
 
-// The rows the narrow rules look for, and those of the wider rules.
+// The rows the narrow rules look for, and those of the wider rules with
+// the directives.
 constexpr StartBits start_rows(bool wide) {
   StartBits rows = 0;
   for (std::size_t row = 0; row < kStatementStarts.size(); ++row) {
     if (wide || !kStatementStarts[row].wide) rows |= static_cast<StartBits>(1u << row);
   }
-  if (wide) rows |= static_cast<StartBits>(1u << kDirectiveRow);
+  if (wide) {
+    for (std::size_t d = 0; d < kDirectiveStarts.size(); ++d) {
+      rows |= static_cast<StartBits>(1u << (kStatementStarts.size() + d));
+    }
+  }
   return rows;
 }
 
