@@ -142,9 +142,14 @@ TEST(DetectFormatTest, AFileOfFixedShapeIsFixed) {
       {"a letter in column 7", "000100X COPY ABC.\n", SourceFormat::kFree},
       {"change marks in the sequence area",
        "CHG001 COPY ABC.\nAB12  *A COMMENT\n  x7  -'CONTINUED'\n", SourceFormat::kFixed},
-      {"two words in the sequence area", "MOVE A TO B.\n", SourceFormat::kFree},
-      {"a free statement ending in the sequence area", "EXIT.\n", SourceFormat::kFree},
-      {"a short free line", "END.\n", SourceFormat::kFree},
+      // Whatever the sequence area holds, it is one.
+      {"two words in the sequence area", "MOVE A TO B.\n", SourceFormat::kFixed},
+      {"a statement that ends in the sequence area", "EXIT.\n", SourceFormat::kFixed},
+      {"punctuation in the sequence area",
+       "CR-123 COPY A.\nX * X *A COMMENT\n*A12  -'CONTINUED'\n(1).,;DDISPLAY X\n",
+       SourceFormat::kFixed},
+      {"a sequence area that looks like a free comment", "*>0001 COPY A.\n", SourceFormat::kFixed},
+      {"a letter in column 7 after junk", "X * X COPY A.\nCR-123XCOPY A.\n", SourceFormat::kFree},
       {"NUL bytes in the sequence area",
        std::string(6, '\0') + " COPY A.\n" + std::string(7, '\0') + "COPY B.\n",
        SourceFormat::kFixed},
@@ -157,12 +162,13 @@ TEST(DetectFormatTest, AFileOfFixedShapeIsFixed) {
   for (const Case& c : cases) EXPECT_EQ(detect_format(c.head), c.format) << c.what;
 }
 
-// Past its first ten lines that are not blank a file is not looked at.
-TEST(DetectFormatTest, LooksAtTheFirstTenLinesOnly) {
-  std::string nine = "\n";
-  for (int i = 0; i < 9; ++i) nine += fixed("MOVE A TO B.");
-  EXPECT_EQ(detect_format(nine + "MOVE A TO B.\n"), SourceFormat::kFree);
-  EXPECT_EQ(detect_format(nine + fixed("MOVE A TO B.") + "MOVE A TO B.\n"), SourceFormat::kFixed);
+// Every line of the head tells: a free line after a long banner of lines
+// that fit both forms.
+TEST(DetectFormatTest, LooksAtEveryLineOfTheHead) {
+  std::string banner;
+  for (int i = 0; i < 40; ++i) banner += "*> ***\n      *> note\n";
+  EXPECT_EQ(detect_format(banner), SourceFormat::kFixed);
+  EXPECT_EQ(detect_format(banner + "IDENTIFICATION DIVISION.\n"), SourceFormat::kFree);
 }
 
 TEST(SourceFormsTest, EachFormReadsItsProgramText) {

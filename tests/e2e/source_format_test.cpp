@@ -3,6 +3,7 @@
 // `cobc -E -free` (or -fixed) includes for it.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,44 @@ TEST(SourceFormat, AutoReadsAFixedTreeAsFixed) {
   Answer fixed = run_for_matrix(tree, {"--modern", "--source-format=fixed"});
   EXPECT_EQ(fixed.matrix, ",ADDRESS ,CUSTREC ,DATEUTIL\r\nINV     ,I,D,D\r\nPAY     ,B,D,D\r\n");
   EXPECT_EQ(run_for_matrix(tree, {"--modern"}).matrix, fixed.matrix);
+}
+
+// Random trees of fixed form whose sequence areas hold anything printable
+// (change marks, punctuation, what looks like a free comment): the form
+// chosen from the text is fixed, so --modern reads them as
+// --modern --source-format fixed does.
+TEST(SourceFormat, JunkInTheSequenceAreaLeavesAFixedTreeFixed) {
+  std::mt19937 random(31);
+  const std::string junk = "ABCXYZ0123456789 *-/.,;:()'\"=<>+$#@!?&%*>";
+  const char indicators[] = {' ', ' ', ' ', ' ', '*', '-', 'D', '/'};
+  const char* texts[] = {"COPY M1.",   "    COPY M2.",       "COPY M3 OF LIB.", "MOVE A TO B.",
+                         "    EXIT.",  "DATA DIVISION.",     "COPY NEST.",      "01 A PIC X.",
+                         "COPY 'M4'.", "PROCEDURE DIVISION."};
+  for (int round = 0; round < 40; ++round) {
+    Tree tree;
+    const int programs = 1 + static_cast<int>(random() % 3);
+    for (int p = 0; p < programs; ++p) {
+      std::string text;
+      const int count = 3 + static_cast<int>(random() % 25);
+      for (int i = 0; i < count; ++i) {
+        std::string sequence;
+        for (int c = 0; c < 6; ++c) sequence += junk[random() % junk.size()];
+        if (random() % 4 == 0) sequence = random() % 2 ? "CR-123" : "*A12  ";
+        text += sequence + indicators[random() % sizeof indicators] +
+                texts[random() % std::size(texts)] + "\n";
+      }
+      tree.write("src/P" + std::to_string(p) + ".CBL", text);
+    }
+    for (const char* member : {"M1", "M2", "M3", "M4"}) {
+      tree.write(std::string("cpy/") + member + ".CPY", "X * X  01 " + std::string(member) + ".\n");
+    }
+    tree.write("cpy/NEST.CPY", "*>0001     COPY M1.\n");
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Answer fixed = run_for_matrix(tree, {"--modern", "--source-format=fixed"});
+    const Answer chosen = run_for_matrix(tree, {"--modern"});
+    ASSERT_EQ(chosen.matrix, fixed.matrix);
+    ASSERT_EQ(chosen.err, fixed.err);
+  }
 }
 
 }  // namespace
