@@ -176,6 +176,15 @@ class ProcessingLoop {
               " were not read; --no-limits reads them");
     }
     sink_.report_uncounted();
+    // Free-form sources read as fixed show nothing: say why, once.
+    if (free_looking_files_ > 0 && tables_.member_count() == 0) {
+      say(NoteKind::kLooksFreeForm,
+          plural(free_looking_files_, "file looks", "files look") +
+              " free-form (code in column 7, as in " + first_free_looking_ +
+              ") and no COPY statement was counted; --source-format free reads free form, "
+              "--modern chooses the form of each file",
+          first_free_looking_);
+    }
   }
 
  private:
@@ -248,6 +257,7 @@ class ProcessingLoop {
             file.shown_name);
       }
       if (outcome.had_copy) close_member_run(tables_);
+      if (outcome.looks_free && free_looking_files_++ == 0) first_free_looking_ = file.shown_name;
     }
     if (!request_.quiet) {
       console_.show_line(" << complete.");
@@ -319,6 +329,9 @@ class ProcessingLoop {
   std::atomic<bool> files_full_{false};
   std::size_t not_held_programs_ = 0;
   std::size_t not_held_copies_ = 0;
+  // Files read as fixed form with code in column 7, and the first of them.
+  std::size_t free_looking_files_ = 0;
+  std::string first_free_looking_;
 };
 
 }  // namespace

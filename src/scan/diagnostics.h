@@ -57,7 +57,8 @@ enum class NoteKind : std::uint8_t {
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
   // Said for the user; the output is complete (continued).
-  kNamelessCopy,  // statements without a member name on their line, left out (file, line)
+  kNamelessCopy,   // statements without a member name on their line, left out (file, line)
+  kLooksFreeForm,  // files read as fixed form that look free, and no COPY counted (file)
 };
 
 // What a run ends with, from the worst of its notes.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "scan/fixed_form.h"
 #include "scan/name.h"
 
 namespace mbrgrid {
@@ -71,22 +72,6 @@ std::optional<SourceFormat> set_directive(DirectiveWords& words) {
 // The columns of the sequence area, before the indicator column.
 constexpr std::size_t kSequenceWidth = 6;
 
-bool is_fixed_form_indicator(char c) {
-  switch (c) {
-    case ' ':
-    case '*':
-    case '/':
-    case '-':
-    case 'D':
-    case 'd':
-    case '$':
-    case '>':
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::optional<SourceFormat> format_directive(std::string_view text) {
@@ -115,10 +100,8 @@ SourceFormat detect_format(std::string_view head) {
     if (tab != std::string_view::npos && tab < kSequenceWidth + 1) continue;
     if (line.size() > kSequenceWidth) {
       // Column 7 holds an indicator in fixed form; program text there is
-      // code that starts before column 8. Control bytes and those past
-      // ASCII, as in a damaged or binary file, do not tell.
-      const char c = line[kSequenceWidth];
-      if (c > ' ' && c < 0x7F && !is_fixed_form_indicator(c)) return SourceFormat::kFree;
+      // code that starts before column 8.
+      if (is_code_in_indicator_column(line[kSequenceWidth])) return SourceFormat::kFree;
     }
     // A directive sets the form of the lines after it: they tell nothing.
     const std::size_t text =

@@ -118,6 +118,9 @@ class LineTaker {
   bool take_record(const char* record) {
     if (wide_) return take_area(record + kScannedAreaStart, kScannedAreaWidth, true);
     line_end_ = record + kScannedAreaStart + kScannedAreaWidth;
+    // Such a line is never plain: the quick test lets every line through
+    // whose column 7 is not blank.
+    if (is_code_in_indicator_column(record[kIndicatorColumn])) scan_.looks_free = true;
     const LineClass line = classify_line(record, slots_);
     const std::uint8_t exec_sql_before = look_back(line, is_blank_program_text(record));
     return go_on(take_classified(line, exec_sql_before));
@@ -725,6 +728,7 @@ ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& 
   }
   outcome.read_failed = scan.read_failed;
   outcome.had_copy = scan.copies_in_file >= 1;
+  outcome.looks_free = scan.looks_free;
   return outcome;
 }
 

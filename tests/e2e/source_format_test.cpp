@@ -106,6 +106,27 @@ TEST(SourceFormat, FreeFormGivesTheMembersACompilerIncludes) {
   }
 }
 
+// The first command of the manual on free-form code: the empty matrix comes
+// with one note that says why and what reads it; a fixed tree without COPY,
+// or a free one read under --modern, says nothing of the kind.
+TEST(SourceFormat, FreeFormReadAsFixedSaysWhatReadsIt) {
+  Tree tree;
+  write_free_tree(tree);
+  const std::string note =
+      "mbrgrid: 6 files look free-form (code in column 7, as in PROG1.CBL) and no COPY statement "
+      "was counted; --source-format free reads free form, --modern chooses the form of each "
+      "file\n";
+  const Answer plain = run_for_matrix(tree, {});
+  EXPECT_EQ(plain.matrix, "\r\nPROG1\r\n");
+  EXPECT_NE(plain.err.find(note), std::string::npos) << plain.err;
+  EXPECT_EQ(run_for_matrix(tree, {"--modern"}).err.find("look free-form"), std::string::npos);
+
+  Tree fixed_tree;
+  fixed_tree.write("src/A.CBL", source({"DATA DIVISION.", "01 A PIC X."}));
+  fixed_tree.write("cpy/B.CPY", source({"01 B PIC X."}));
+  EXPECT_EQ(run_for_matrix(fixed_tree, {}).err.find("look free-form"), std::string::npos);
+}
+
 TEST(SourceFormat, DirectivesSwitchTheFormInProgramsAndMembers) {
   Tree tree;
   write_switching_tree(tree);
