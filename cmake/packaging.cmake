@@ -18,11 +18,12 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "changes, which programs must be recompiled and retested?\n"
        "\n"
        "It reads the program sources and the copy members that match two wildcard\n"
-       "patterns, recognises the COPY statements of fixed-form source, follows copy\n"
-       "members that copy other members to any depth, and writes a comma-separated\n"
-       "matrix: one row per program, one column per member that some program uses,\n"
-       "each cell telling whether the program copies the member directly, only\n"
-       "through other members, or both.")
+       "patterns, recognises the COPY statements (of fixed-form source, or of\n"
+       "variable and free form when asked), follows copy members that copy other\n"
+       "members to any depth, and writes a comma-separated matrix: one row per\n"
+       "program, one column per member that some program uses, each cell telling\n"
+       "whether the program copies the member directly, only through other\n"
+       "members, or both.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
@@ -30,14 +31,15 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-staging.cmake)
 set(CPACK_MBRGRID_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)  # read by cmake/package-staging.cmake
 
 if(WIN32)
-  # One folder's worth of files: the program, the README, the licence and the
-  # manual as text (mbrgrid.txt), and nothing of the Unix install layout.
+  # One folder's worth of files: the program, the README and the reference,
+  # the licence and the manual as text (mbrgrid.txt), and nothing of the Unix
+  # install layout.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL windows)
   set(CPACK_ARCHIVE_WINDOWS_FILE_NAME mbrgrid-${PROJECT_VERSION}-win64)
   install(TARGETS mbrgrid RUNTIME DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
-  install(FILES README.md LICENSE DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+  install(FILES README.md docs/reference.md LICENSE DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
   find_program(MBRGRID_GROFF groff)
   if(MBRGRID_GROFF)
     add_custom_command(

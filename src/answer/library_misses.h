@@ -30,7 +30,7 @@ std::vector<LibraryMiss> library_misses(const Tables& tables, const MemberFiles&
 std::vector<std::string> library_miss_items(const std::vector<LibraryMiss>& misses);
 
 // The items a console note shows before "and N more".
-inline constexpr std::size_t kLibraryMissesShown = 5;
+inline constexpr std::size_t kLibraryMissesShown = note_facts(NoteKind::kLibraryMisses).list_limit;
 
 // The note, its line showing the first members and its names every one;
 // none when the list is empty.

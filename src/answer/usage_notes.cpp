@@ -11,7 +11,7 @@ namespace mbrgrid {
 namespace {
 
 // A line stays readable: the first names, then how many more.
-constexpr std::size_t kNamesShown = 10;
+constexpr std::size_t kNamesShown = note_facts(NoteKind::kMissingMembers).list_limit;
 
 // Names sorted once, looked up by binary search.
 class NameSet {
@@ -69,8 +69,11 @@ UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& unc
 std::vector<Diagnostic> usage_notes(const Answer& answer,
                                     const std::vector<std::string>& uncounted_names,
                                     const std::vector<std::string>& system_names) {
+  return usage_notes(usage_facts(answer, uncounted_names, system_names));
+}
+
+std::vector<Diagnostic> usage_notes(const UsageFacts& facts) {
   std::vector<Diagnostic> notes;
-  UsageFacts facts = usage_facts(answer, uncounted_names, system_names);
   ShownList missing(kNamesShown);
   for (const std::string& name : facts.missing) missing.add(name);
   if (missing.count() > 0) {
@@ -78,7 +81,7 @@ std::vector<Diagnostic> usage_notes(const Answer& answer,
                        std::to_string(missing.count()) +
                            (missing.count() == 1 ? " member is" : " members are") +
                            " copied but not among the copy-member files read: " + missing.text(),
-                       std::string(), 0, std::move(facts.missing));
+                       std::string(), 0, facts.missing);
   }
   ShownList unreached(kNamesShown);
   std::vector<std::string> unused_names;

@@ -29,6 +29,7 @@ UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& unc
 
 // The notes of those facts, at most one line for each kind of note however
 // long the lists, each with every name of its list.
+std::vector<Diagnostic> usage_notes(const UsageFacts& facts);
 std::vector<Diagnostic> usage_notes(const Answer& answer,
                                     const std::vector<std::string>& uncounted_names = {},
                                     const std::vector<std::string>& system_names = {});

@@ -234,10 +234,9 @@ class ProcessingLoop {
       return false;
     }
     if (!request_.quiet) {
-      console_.show(">> ");
-      console_.show(input_file_name_);
-      console_.show(" is processing.");
-      diagnostics_.line_opened(">> " + input_file_name_ + " is processing.");
+      diagnostics_.show(">> ");
+      diagnostics_.show(input_file_name_);
+      diagnostics_.show(" is processing.");
     }
     add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
     // The files after the last one the table holds are not even opened.
@@ -260,8 +259,7 @@ class ProcessingLoop {
       if (outcome.looks_free && free_looking_files_++ == 0) first_free_looking_ = file.shown_name;
     }
     if (!request_.quiet) {
-      console_.show_line(" << complete.");
-      diagnostics_.line_ended();
+      diagnostics_.end_line(" << complete.");
     }
     // The file is read to the size it had when opened (a /proc file reads
     // without end); what lay beyond is not in the matrix.

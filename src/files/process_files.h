@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/run_report.h"  // PassSummary, UncountedStatement
 #include "files/copy_pattern.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -53,23 +54,6 @@ struct ProcessRequest {
   unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed
   ProgressLine* progress = nullptr;  // told of every file done and byte read
-};
-
-// A pass as the answers for tools list it.
-struct PassSummary {
-  std::string pattern;
-  FileKind kind = FileKind::kProgram;
-  bool from_option = false;  // --programs or --copy
-  std::size_t files = 0;     // the files it found to read
-  std::string library;       // a --library pass's library name, in capitals
-};
-
-// A statement that was not counted, and where it stands.
-struct UncountedStatement {
-  Uncounted kind = Uncounted::kNotInCapitals;
-  std::string name;  // the member it names, as written
-  std::string file;  // the file as the console shows it
-  std::uint32_t line = 0;
 };
 
 // What the passes found beside the tables; what they said goes to the

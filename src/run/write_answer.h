@@ -3,7 +3,6 @@
 #ifndef MBRGRID_RUN_WRITE_ANSWER_H_
 #define MBRGRID_RUN_WRITE_ANSWER_H_
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,10 @@
 namespace mbrgrid {
 
 // Needs the tables as the passes left them, what they found beside, and the
-// run's diagnostics, which the answers that list what the run said read and
-// which get the notes made here. A --member name that names no column gets a
-// note and changes nothing else. False when the answer could not be
-// written; a note has said why.
+// run's diagnostics, which get the notes made here. The writer of the format
+// is given the answer and the run's report (RunReport), built here once. A
+// --member name that names no column gets a note and changes nothing else.
+// False when the answer could not be written; a note has said why.
 //
 // With `changes` (null when the run is not asked about changes) the answer
 // is the programs those changes lead to: the list, or the other formats

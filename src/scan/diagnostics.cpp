@@ -4,41 +4,6 @@
 
 namespace mbrgrid {
 
-bool is_shown_line(NoteKind kind) {
-  switch (kind) {
-    case NoteKind::kNotFound:
-    case NoteKind::kOpenFailed:
-    case NoteKind::kMemberTableFull:
-    case NoteKind::kHeadingGuard:
-      return true;
-    default:
-      return false;
-  }
-}
-
-RunStatus implied_status(NoteKind kind) {
-  switch (kind) {
-    case NoteKind::kNotFound:
-    case NoteKind::kWordFoundNothing:
-    case NoteKind::kCannotWrite:
-    case NoteKind::kOutputIsInput:
-    case NoteKind::kCannotReadChanges:
-      return RunStatus::kNoOutput;
-    case NoteKind::kOptionFoundNothing:
-    case NoteKind::kOpenFailed:
-    case NoteKind::kReadFailed:
-    case NoteKind::kHeldMore:
-    case NoteKind::kFileTableFull:
-    case NoteKind::kMemberTableFull:
-    case NoteKind::kCannotOpen:
-    case NoteKind::kCannotList:
-    case NoteKind::kMakeRuleLeftOut:
-      return RunStatus::kIncomplete;
-    default:
-      return RunStatus::kComplete;
-  }
-}
-
 std::string said_text(const Diagnostic& note) {
   if (is_shown_line(note.kind)) {
     std::string line = note.line_before + note.text;

@@ -41,15 +41,13 @@ TEST(DiagnosticsTest, ANoteIsShownAsTheConsoleShowsItAndKept) {
 TEST(DiagnosticsTest, ALineOfTheRunsOwnContinuesTheLineAFileOpened) {
   CapturingConsole console;
   Diagnostics diagnostics(console);
-  console.show(">> A.CBL   is processing.");
-  diagnostics.line_opened(">> A.CBL   is processing.");
+  diagnostics.show(">> A.CBL ");
+  diagnostics.show("  is processing.");
   diagnostics.report(Diagnostic(NoteKind::kMemberTableFull, ">>>>> Internal Table Overflow  "));
   // The line is ended: a later line begins its own.
   diagnostics.report(Diagnostic(NoteKind::kMemberTableFull, ">>>>> Internal Table Overflow"));
-  console.show(">> B.CBL   is processing.");
-  diagnostics.line_opened(">> B.CBL   is processing.");
-  console.show_line(" << complete.");
-  diagnostics.line_ended();
+  diagnostics.show(">> B.CBL   is processing.");
+  diagnostics.end_line(" << complete.");
   diagnostics.report(Diagnostic(NoteKind::kOpenFailed, " >>> Terget File(C) is not OPEN (35)-"));
   EXPECT_EQ(console.out,
             ">> A.CBL   is processing.>>>>> Internal Table Overflow  \n"

@@ -4,8 +4,11 @@
 
 #include "writers/csv_writer.h"
 #include "writers/dot_writer.h"
+#include "writers/html_facts.h"
 #include "writers/html_writer.h"
+#include "writers/json_writer.h"
 #include "writers/list_writer.h"
+#include "writers/make_target.h"
 #include "writers/make_writer.h"
 #include "writers/pairs_writer.h"
 
@@ -13,60 +16,55 @@ namespace mbrgrid {
 
 namespace {
 
-void csv_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out,
+void csv_answer(const Answer& answer, const RunReport& report, OutputWriter& out,
                 Diagnostics& diagnostics, std::vector<Diagnostic>& once_written) {
   CsvLayout layout;
-  layout.without_limits = facts.without_limits;
-  std::string note =
-      write_matrix(answer, facts.title_name, facts.run_date, layout, out, diagnostics, facts.jobs);
+  layout.without_limits = report.options.no_limits;
+  std::string note = write_matrix(answer, report.title_name, report.run_date, layout, out,
+                                  diagnostics, report.options.jobs);
   if (!note.empty()) once_written.emplace_back(NoteKind::kHeadingCut, std::move(note));
 }
 
-void pairs_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+void pairs_answer(const Answer& answer, const RunReport& report, OutputWriter& out, Diagnostics&,
                   std::vector<Diagnostic>&) {
-  write_pairs(answer, out, facts.jobs);
+  write_pairs(answer, out, report.options.jobs);
 }
 
-void make_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+void make_answer(const Answer& answer, const RunReport& report, OutputWriter& out, Diagnostics&,
                  std::vector<Diagnostic>& once_written) {
-  write_make_rules(answer, out, facts.make_target, &once_written);
+  const std::string& target = report.options.make_target;
+  write_make_rules(answer, out, target.empty() ? kDefaultMakeTarget : std::string_view(target),
+                   &once_written);
 }
 
-void html_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+void html_answer(const Answer& answer, const RunReport& report, OutputWriter& out, Diagnostics&,
                  std::vector<Diagnostic>&) {
-  HtmlPage page;
-  if (facts.page != nullptr) page = *facts.page;
-  page.title_name = facts.title_name;
-  page.run_date = facts.run_date;
-  page.program_pattern = facts.program_pattern;
-  page.copy_pattern = facts.copy_pattern;
-  write_html(answer, page, out);
+  write_html(answer, html_page(report), out);
 }
 
-void json_answer(const Answer& answer, const AnswerFacts& facts, OutputWriter& out, Diagnostics&,
+void json_answer(const Answer& answer, const RunReport& report, OutputWriter& out, Diagnostics&,
                  std::vector<Diagnostic>&) {
-  const JsonRun no_run;
-  write_json(answer, facts.run != nullptr ? *facts.run : no_run, facts.changes, out);
+  write_json(answer, report, out);
 }
 
-void list_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Diagnostics&,
+void list_answer(const Answer& answer, const RunReport&, OutputWriter& out, Diagnostics&,
                  std::vector<Diagnostic>&) {
   write_program_list(answer, out);
 }
 
-void dot_answer(const Answer& answer, const AnswerFacts&, OutputWriter& out, Diagnostics&,
+void dot_answer(const Answer& answer, const RunReport&, OutputWriter& out, Diagnostics&,
                 std::vector<Diagnostic>&) {
   write_dot(answer, out);
 }
 
 constexpr std::array<AnswerFormat, 7> kFormats = {{
-    {"csv", false, false, csv_answer},
-    {"pairs", true, false, pairs_answer},
-    {"make", true, false, make_answer, false},
-    {"html", true, true, html_answer},
-    {"json", true, true, json_answer},
-    {"dot", true, false, dot_answer, false},
-    {"list", true, false, list_answer},
+    {"csv", false, csv_answer},
+    {"pairs", true, pairs_answer},
+    {"make", true, make_answer, false},
+    {"html", true, html_answer},
+    {"json", true, json_answer},
+    {"dot", true, dot_answer, false},
+    {"list", true, list_answer},
 }};
 
 }  // namespace
@@ -91,11 +89,11 @@ std::string answer_format_names() {
   return names;
 }
 
-bool write_answer_output(const AnswerFormat& format, const Answer& answer, const AnswerFacts& facts,
+bool write_answer_output(const AnswerFormat& format, const Answer& answer, const RunReport& report,
                          OutputWriter& out, Diagnostics& diagnostics) {
   std::vector<Diagnostic> once_written;
   out.open();
-  format.write(answer, facts, out, diagnostics, once_written);
+  format.write(answer, report, out, diagnostics, once_written);
   if (!out.finish()) {
     diagnostics.report(Diagnostic(NoteKind::kCannotWrite,
                                   "cannot write " + out.path() + ": " + out.error(), out.path()));

@@ -30,7 +30,7 @@ class WriteMatrixTest : public testing::Test {
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
     OutputWriter out(files, path);
-    AnswerFacts facts;
+    RunReport facts;
     facts.title_name = name;
     facts.run_date = "240305";
     return write_answer_for_test("csv", answer, facts, out, console);
@@ -224,10 +224,10 @@ TEST_F(WriteMatrixTest, NamesThatWouldSplitAFieldAreQuoted) {
   for (bool without_limits : {false, true}) {
     SCOPED_TRACE(without_limits);
     OutputWriter out(files, "out/A,B.MUG");
-    AnswerFacts facts;
+    RunReport facts;
     facts.title_name = "out\\A,B.MUG";
     facts.run_date = "240305";
-    facts.without_limits = without_limits;
+    facts.options.no_limits = without_limits;
     ASSERT_TRUE(write_answer_for_test("csv", answer, facts, out, console));
     EXPECT_EQ(files.file("out/A,B.MUG"),
               "\"out\\A,B.MUG\",240305,004,002\r\n"

@@ -107,7 +107,8 @@ void add_head(std::string& page, const HtmlPage& facts, const Tables& tables,
   add_fact(page, "Program pattern", facts.program_pattern);
   add_fact(page, "Copy-member pattern", facts.copy_pattern);
   for (const HtmlPass& pass : facts.more_passes) add_fact(page, pass.option, pass.pattern);
-  add_fact(page, "Options", facts.options.empty() ? std::string_view("none") : facts.options);
+  add_fact(page, "Options",
+           facts.options.empty() ? std::string_view("none") : std::string_view(facts.options));
   page += "</dl>\n</header>\n";
   page += kPageTools;
   page += kNestingView;

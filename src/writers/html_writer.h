@@ -34,16 +34,18 @@ struct HtmlNote {
   std::vector<std::string> items;
 };
 
+// The page's facts beside the matrix (html_facts derives them from the
+// run's report).
 struct HtmlPage {
   std::string_view title_name;  // the output, as the title line of the matrix names it
   std::string_view run_date;    // yymmdd
   std::string_view program_pattern;
   std::string_view copy_pattern;
-  std::span<const HtmlPass> more_passes;  // in the order searched
+  std::vector<HtmlPass> more_passes;  // in the order searched
   // The options in effect as a command line gives them; empty: none.
-  std::string_view options;
+  std::string options;
   // What the run said that the matrix cannot show, one line each.
-  std::span<const HtmlNote> notes;
+  std::vector<HtmlNote> notes;
   std::size_t plain_table_cells = kPlainTableCells;
 };
 

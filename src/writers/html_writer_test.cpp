@@ -193,10 +193,9 @@ TEST_F(WriteHtmlTest, HostileNamesAreTextEverywhere) {
 
 TEST_F(WriteHtmlTest, EveryPassTheOptionsAndEveryListInFull) {
   prepare(kPrograms, kCopies, "src/", "cpy/");
-  const HtmlPass passes[] = {{"--programs", "old/*.cbl"}, {"--copy", "lib/<x>/*.cpy"}};
   notes = {{"recursive COPY: A -> A", {}}, {"12 members are copied but ...", {"A&B", "<C>"}}};
   HtmlPage facts;
-  facts.more_passes = passes;
+  facts.more_passes = {{"--programs", "old/*.cbl"}, {"--copy", "lib/<x>/*.cpy"}};
   facts.options = "--any-case --member Z";
   facts.notes = notes;
   OutputWriter out(files, "m.html");
@@ -231,7 +230,7 @@ TEST_F(WriteHtmlTest, AFailedWriteIsReported) {
   prepare("P.CBL: A", "");
   files.fail_output_open();
   OutputWriter out(files, OutputTo::kStandardOutput, "");
-  EXPECT_FALSE(write_answer_for_test("html", answer, AnswerFacts{}, out, console));
+  EXPECT_FALSE(write_answer_for_test("html", answer, RunReport{}, out, console));
   EXPECT_EQ(console.err, "mbrgrid: cannot write standard output: Bad file descriptor\n");
 }
 

@@ -2,7 +2,6 @@
 
 #include "answer/matrix_row_builder.h"
 #include "answer/member_nesting.h"
-#include "answer/usage_notes.h"
 #include "writers/json_text.h"
 
 namespace mbrgrid {
@@ -19,20 +18,28 @@ std::string_view kind_name(FileKind kind) {
   return kind == FileKind::kProgram ? "program" : "copy";
 }
 
-void add_run(JsonWriter& json, const JsonRun& run) {
+void add_string_list(JsonWriter& json, std::string_view key, std::span<const std::string> names) {
+  json.key(key);
+  json.begin_array();
+  for (const std::string& name : names) json.string(name);
+  json.end_array();
+}
+
+void add_run(JsonWriter& json, const RunReport& report) {
+  const RunOptions& options = report.options;
   json.key("tool");
   json.begin_object();
   json.field("name", "mbrgrid");
-  json.field("version", run.version);
+  json.field("version", report.version);
   json.end_object();
   json.key("run");
   json.begin_object();
-  json.field("date", run.run_date);
-  json.field("output", run.output);
-  json.field("exit_status", static_cast<std::uint64_t>(run.exit_status));
+  json.field("date", report.run_date);
+  json.field("output", report.title_name);
+  json.field("exit_status", static_cast<std::uint64_t>(report.exit_status));
   json.key("passes");
   json.begin_array();
-  for (const JsonPass& pass : run.passes) {
+  for (const PassSummary& pass : report.passes) {
     json.begin_object();
     json.field("kind", kind_name(pass.kind));
     json.field("pattern", pass.pattern);
@@ -44,39 +51,34 @@ void add_run(JsonWriter& json, const JsonRun& run) {
   json.end_array();
   json.key("options");
   json.begin_object();
-  json.flag("any_case", run.any_case);
-  json.flag("sql_include", run.sql_include);
-  json.flag("no_limits", run.no_limits);
-  json.flag("quiet", run.quiet);
-  json.flag("modern", run.modern);
-  json.field("source_format", run.source_format);
-  json.field("jobs", std::uint64_t{run.jobs});
-  json.key("members");
-  json.begin_array();
-  for (const std::string& name : run.members_asked) json.string(name);
-  json.end_array();
+  json.flag("any_case", options.any_case);
+  json.flag("sql_include", options.sql_include);
+  json.flag("no_limits", options.no_limits);
+  json.flag("quiet", options.quiet);
+  json.flag("modern", options.modern);
+  json.field("source_format", options.source_format_read);
+  json.field("jobs", std::uint64_t{options.jobs});
+  add_string_list(json, "members", options.members);
   json.end_object();
   json.end_object();
 }
 
-void add_string_list(JsonWriter& json, std::string_view key, std::span<const std::string> names) {
-  json.key(key);
-  json.begin_array();
-  for (const std::string& name : names) json.string(name);
-  json.end_array();
+// The notes of the kinds that `list` holds, in the order said.
+template <typename Add>
+void add_notes_of(std::span<const Diagnostic> notes, JsonList list, Add add) {
+  for (const Diagnostic& note : notes) {
+    if (note_facts(note.kind).json_list == list) add(note);
+  }
 }
 
-void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
-  const std::vector<std::string> uncounted_names(run.uncounted_names.begin(),
-                                                 run.uncounted_names.end());
-  const std::vector<std::string> system_names(run.system_names.begin(), run.system_names.end());
-  const UsageFacts facts = usage_facts(answer, uncounted_names, system_names);
+void add_notes(JsonWriter& json, const Answer& answer, const RunReport& report) {
+  const std::span<const Diagnostic> said = report.notes;
   json.key("notes");
   json.begin_object();
-  add_string_list(json, "missing_members", facts.missing);
+  add_string_list(json, "missing_members", report.usage.missing);
   json.key("unused_copy_files");
   json.begin_array();
-  for (const FileEntry* file : facts.unused_files) {
+  for (const FileEntry* file : report.usage.unused_files) {
     json.begin_object();
     json.field("name", file->base_name);
     json.field("file", file->path);
@@ -85,18 +87,18 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   json.end_array();
   json.key("cycles");
   json.begin_array();
-  for (const std::vector<std::string>& cycle : run.cycles) {
+  add_notes_of(said, JsonList::kCycles, [&](const Diagnostic& note) {
     json.begin_array();
-    for (const std::string& name : cycle) json.string(name);
+    for (const std::string& name : note.names) json.string(name);
     json.end_array();
-  }
+  });
   json.end_array();
   json.key("uncounted_statements");
   json.begin_array();
-  for (const JsonUncounted& statement : run.uncounted) {
+  for (const UncountedStatement& statement : report.uncounted) {
     json.begin_object();
-    json.field("kind", statement.sql_include ? "sql_include" : "other_case");
-    json.field("member", statement.member);
+    json.field("kind", note_facts(uncounted_kind(statement)).json_kind);
+    json.field("member", statement.name);
     json.field("file", statement.file);
     json.field("line", std::uint64_t{statement.line});
     json.end_object();
@@ -104,7 +106,7 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
   json.end_array();
   json.key("patterns_found_nothing");
   json.begin_array();
-  for (const JsonPass& pass : run.passes) {
+  for (const PassSummary& pass : report.passes) {
     if (pass.files != 0) continue;
     json.begin_object();
     json.field("kind", kind_name(pass.kind));
@@ -112,23 +114,21 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
     json.end_object();
   }
   json.end_array();
-  add_string_list(json, "unknown_members", run.unknown_members);
+  add_string_list(json, "unknown_members", answer.unknown_members);
   json.key("files_not_read");
   json.begin_array();
-  for (const JsonNotRead& file : run.not_read) {
-    if (file.kind == "not_listed") continue;
+  add_notes_of(said, JsonList::kFilesNotRead, [&](const Diagnostic& note) {
     json.begin_object();
-    json.field("kind", file.kind);
-    json.field("file", file.file);
-    json.field("message", file.message);
+    json.field("kind", note_facts(note.kind).json_kind);
+    json.field("file", note.file);
+    json.field("message", note.text);
     json.end_object();
-  }
+  });
   json.end_array();
   json.key("folders_not_listed");
   json.begin_array();
-  for (const JsonNotRead& folder : run.not_read) {
-    if (folder.kind == "not_listed") json.string(folder.message);
-  }
+  add_notes_of(said, JsonList::kFoldersNotListed,
+               [&](const Diagnostic& note) { json.string(note.text); });
   json.end_array();
   json.key("library_misses");
   json.begin_array();
@@ -160,7 +160,10 @@ void add_notes(JsonWriter& json, const Answer& answer, const JsonRun& run) {
     json.end_object();
   }
   json.end_array();
-  add_string_list(json, "messages", run.messages);
+  json.key("messages");
+  json.begin_array();
+  for (const Diagnostic& note : said) json.string(said_text(note));
+  json.end_array();
   json.end_object();
 }
 
@@ -194,14 +197,13 @@ void add_changes(JsonWriter& json, const Tables& tables, const AffectedPrograms&
 
 }  // namespace
 
-void write_json(const Answer& answer, const JsonRun& run, const AffectedPrograms* changes,
-                OutputWriter& out) {
+void write_json(const Answer& answer, const RunReport& report, OutputWriter& out) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
   JsonWriter json;
   json.begin_object();
   json.field("schema", kJsonSchemaVersion);
-  add_run(json, run);
+  add_run(json, report);
 
   std::size_t program_count = 0;
   for (const FileEntry& file : tables.files.entries()) {
@@ -273,8 +275,8 @@ void write_json(const Answer& answer, const JsonRun& run, const AffectedPrograms
   }
   json.end_array();
 
-  if (changes != nullptr) add_changes(json, tables, *changes);
-  add_notes(json, answer, run);
+  if (report.changes != nullptr) add_changes(json, tables, *report.changes);
+  add_notes(json, answer, report);
   json.end_object();
   out.add(json.take_text());
 }

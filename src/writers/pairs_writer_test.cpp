@@ -75,7 +75,7 @@ TEST_F(WritePairsTest, AFailedWriteIsReported) {
   prepare("P.CBL: A", "");
   files.fail_output_open();
   OutputWriter out(files, OutputTo::kStandardOutput, "");
-  EXPECT_FALSE(write_answer_for_test("pairs", answer, AnswerFacts{}, out, console));
+  EXPECT_FALSE(write_answer_for_test("pairs", answer, RunReport{}, out, console));
   EXPECT_EQ(console.err, "mbrgrid: cannot write standard output: Bad file descriptor\n");
 }
 

@@ -37,9 +37,9 @@ inline Answer prepare_answer_for_test(Tables& tables, Console& console, std::str
 // The answer written in `format` as a run writes it, what it says going to
 // `console`.
 inline bool write_answer_for_test(std::string_view format, const Answer& answer,
-                                  const AnswerFacts& facts, OutputWriter& out, Console& console) {
+                                  const RunReport& report, OutputWriter& out, Console& console) {
   Diagnostics diagnostics(console);
-  return write_answer_output(*find_answer_format(format), answer, facts, out, diagnostics);
+  return write_answer_output(*find_answer_format(format), answer, report, out, diagnostics);
 }
 
 // Opens `out`, has `write` fill it and finishes it, as a run does; true

@@ -1,7 +1,4 @@
-#include "run/page_facts.h"
-
-#include "answer/library_misses.h"
-#include "answer/name_clashes.h"
+#include "writers/html_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "answer/library_misses.h"
+#include "answer/name_clashes.h"
 #include "answer/usage_notes.h"
 #include "support/answer_for_test.h"
 #include "support/capturing_console.h"
@@ -32,10 +31,10 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
   CapturingConsole console;
   const Answer answer =
       prepare_answer_for_test(*tables, console, "P.CBL: A B C D E F G H I J K", "Z.CPY:");
-  ProcessReport report;
-  report.uncounted = {{Uncounted::kNotInCapitals, "x", "P.CBL", 3},
-                      {Uncounted::kSqlInclude, "SQLCA", "P.CBL", 4},
-                      {Uncounted::kNotInCapitals, "y", "Q.CBL", 9}};
+  const std::vector<UncountedStatement> uncounted = {
+      {Uncounted::kNotInCapitals, "x", "P.CBL", 3},
+      {Uncounted::kSqlInclude, "SQLCA", "P.CBL", 4},
+      {Uncounted::kNotInCapitals, "y", "Q.CBL", 9}};
   std::vector<Diagnostic> said = {
       {NoteKind::kUncountedOtherCase,
        "2 COPY statements in other letter case were not counted (the first in P.CBL, line 3); "
@@ -49,7 +48,7 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
   said.back().line_before = ">> P.CBL   is processing.";
   const std::vector<Diagnostic> usage = usage_notes(answer);
   said.insert(said.end(), usage.begin(), usage.end());
-  EXPECT_EQ(described(page_notes(said, report)),
+  EXPECT_EQ(described(page_notes(said, uncounted)),
             said[0].text + " | P.CBL, line 3: x | Q.CBL, line 9: y\n" + said[1].text + "\n" +
                 said[2].text + "\n" +
                 ">> P.CBL   is processing.>>>>> Internal Table Overflow\n"
@@ -66,7 +65,7 @@ TEST(PageFacts, TheLibraryMissesAndTheNameClashesGetTheirWholeLists) {
   clashes.shared_names.push_back({"P", {"a/P.CBL", "b/P.CBL"}});
   std::vector<Diagnostic> said = library_miss_notes({{"A", "L9", false, "P.CBL", 1}});
   for (Diagnostic& note : name_clash_notes(clashes)) said.push_back(std::move(note));
-  EXPECT_EQ(described(page_notes(said, ProcessReport{})),
+  EXPECT_EQ(described(page_notes(said, {})),
             "1 member was not in the library named and was looked for as an unqualified COPY "
             "looks: A OF L9 (no --library L9; first in P.CBL, line 1)\n"
             "6 copy-member files are hidden by an earlier file of the same name: l1/A.CPY (by "
@@ -77,26 +76,30 @@ TEST(PageFacts, TheLibraryMissesAndTheNameClashesGetTheirWholeLists) {
 }
 
 TEST(PageFacts, TheOptionsAndPassesAsGiven) {
-  Options options;
+  RunOptions options;
   EXPECT_EQ(page_options(options), "");
   options.any_case = options.no_limits = options.quiet = true;
   options.members = {"ZIP", "A B"};
-  options.jobs = 3;
-  options.source_format = SourceFormat::kFree;
+  options.jobs_given = 3;
+  options.source_format_given = "free";
   EXPECT_EQ(page_options(options),
             "--any-case --no-limits --source-format free --member ZIP --member A B --jobs 3 "
             "--quiet");
-  options.more_copy_patterns = {{"lib/*.cpy", ""}, {"l2/*.cpy", "LIB2"}};
   options.system_members = {"DFH*"};
   EXPECT_EQ(page_options(options),
             "--any-case --no-limits --source-format free --member ZIP --member A B --system DFH* "
             "--jobs 3 --quiet");
-  options.more_program_patterns = {"old/*.cbl", "new/*.cbl"};
-  std::string passes;
-  for (const HtmlPass& pass : page_passes(options)) {
-    passes += std::string(pass.option) + " " + std::string(pass.pattern) + ";";
+  const std::vector<PassSummary> passes = {{"src/*.cbl", FileKind::kProgram, false, 2, ""},
+                                           {"old/*.cbl", FileKind::kProgram, true, 1, ""},
+                                           {"new/*.cbl", FileKind::kProgram, true, 0, ""},
+                                           {"cpy/*.cpy", FileKind::kCopyMember, false, 3, ""},
+                                           {"lib/*.cpy", FileKind::kCopyMember, true, 1, ""},
+                                           {"l2/*.cpy", FileKind::kCopyMember, true, 1, "LIB2"}};
+  std::string shown;
+  for (const HtmlPass& pass : page_passes(passes)) {
+    shown += std::string(pass.option) + " " + std::string(pass.pattern) + ";";
   }
-  EXPECT_EQ(passes,
+  EXPECT_EQ(shown,
             "--programs old/*.cbl;--programs new/*.cbl;--copy lib/*.cpy;--library LIB2 l2/*.cpy;");
 }
 
