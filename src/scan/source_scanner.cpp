@@ -545,7 +545,8 @@ class LineTaker {
 LineClass classify_words(const WordSlots& slots, bool wide) {
   if (slots.slot(2) == kFirstStartInCapitals) return LineClass{kStatementStarts[0].kind, true};
   // Only the rows whose first keyword the first word begins with.
-  for (detail::StartBits rows = detail::rows_begun(slots.slot(2).data(), detail::start_rows(wide));
+  for (detail::StartBits rows =
+           detail::rows_begun(slots.slot(2).data(), wide ? detail::kWideRows : detail::kNarrowRows);
        rows != 0; rows &= rows - 1) {
     const auto row = static_cast<std::size_t>(std::countr_zero(rows));
     if (row >= kStatementStarts.size()) break;  // the directives' rows
@@ -618,7 +619,7 @@ inline bool may_be_long_statement(const char* line, std::size_t length, SourceFo
   std::memcpy(&word, line + first, sizeof word);
   const unsigned control = ((word - 0x20202020u) & ~word & 0x80808080u) != 0;
   const unsigned named =
-      static_cast<unsigned>(detail::begins_start(line + first, detail::start_rows(true)));
+      static_cast<unsigned>(detail::begins_start(line + first, detail::kWideRows));
   const unsigned dollar = format == SourceFormat::kFree && line[first] == '$';
   return (control | named | dollar) != 0;
 }

@@ -210,6 +210,8 @@ constexpr StartBits start_rows(bool wide) {
   }
   return rows;
 }
+inline constexpr StartBits kNarrowRows = start_rows(false);
+inline constexpr StartBits kWideRows = start_rows(true);
 
 // The rows among `rows` whose first keyword the four bytes at `text` begin,
 // in some case.
@@ -258,7 +260,7 @@ inline std::size_t words_to_split(const char* record) {
     ++length;
   }
   std::size_t words = 0;
-  for (StartBits rows = rows_begun(word, start_rows(false)); rows != 0; rows &= rows - 1) {
+  for (StartBits rows = rows_begun(word, kNarrowRows); rows != 0; rows &= rows - 1) {
     const StatementStart& start = kStatementStarts[std::countr_zero(rows)];
     if (!is_keyword(word, length, start.keywords[0])) continue;
     words = start.last_slot() > words ? start.last_slot() : words;
@@ -297,7 +299,7 @@ inline bool may_be_start(const char* line) {
     spaces += detail::leading_spaces(text + 8);
     if (spaces == 16) return indicator != kCommentIndicator;
   }
-  constexpr detail::StartBits kRows = detail::start_rows(kWide);
+  constexpr detail::StartBits kRows = kWide ? detail::kWideRows : detail::kNarrowRows;
   const unsigned named = static_cast<unsigned>(detail::begins_start(text + spaces, kRows));
   unsigned blank = indicator == ' ';
   unsigned comment = indicator == kCommentIndicator;
