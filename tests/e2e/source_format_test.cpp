@@ -127,6 +127,32 @@ TEST(SourceFormat, FreeFormReadAsFixedSaysWhatReadsIt) {
   EXPECT_EQ(run_for_matrix(fixed_tree, {}).err.find("look free-form"), std::string::npos);
 }
 
+// A COPY without a name on its line gives no column without a name: the
+// run line by line leaves it out and says where; --modern and --library
+// read the name on the next line. COPY. names nothing in any run.
+TEST(SourceFormat, ACopyWithoutItsNameIsLeftOutAndSaid) {
+  Tree tree;
+  tree.write("src/PROG.CBL", source({"DATA DIVISION.", "    COPY", "        NEXTL.", "    COPY.",
+                                     "    COPY", "        OTHER."}));
+  tree.write("cpy/NEXTL.CPY", source({"01 A PIC X."}));
+  tree.write("cpy/OTHER.CPY", source({"01 B PIC X."}));
+  const Answer plain = run_for_matrix(tree, {});
+  EXPECT_EQ(plain.matrix, "\r\nPROG\r\n");
+  EXPECT_EQ(plain.err,
+            "mbrgrid: 2 COPY statements with the name on the next line were left out (the first "
+            "in PROG.CBL, line 2); --modern reads them\n"
+            "mbrgrid: 1 statement without a member name was left out (in PROG.CBL, line 4); it "
+            "names no member\n"
+            "mbrgrid: 2 copy-member files are used by no program: NEXTL.CPY, OTHER.CPY\n");
+  const std::string read = ",NEXTL   ,OTHER\r\nPROG    ,D,D\r\n";
+  const Answer modern = run_for_matrix(tree, {"--modern"});
+  EXPECT_EQ(modern.matrix, read);
+  EXPECT_EQ(modern.err,
+            "mbrgrid: 1 statement without a member name was left out (in PROG.CBL, line 4); it "
+            "names no member\n");
+  EXPECT_EQ(run_for_matrix(tree, {"--library", "LIB=cpy/*.CPY"}).matrix, read);
+}
+
 TEST(SourceFormat, DirectivesSwitchTheFormInProgramsAndMembers) {
   Tree tree;
   write_switching_tree(tree);
