@@ -412,10 +412,10 @@ void check_notes(const std::string& err) {
   }
 }
 
-// A note is one line: a line end inside a name is shown as "?".
+// A note is one line of text: a control byte inside a name is shown as "?".
 std::string as_noted(std::string text) {
   for (char& c : text) {
-    if (c == '\n' || c == '\r') c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
   return text;
 }
@@ -432,6 +432,13 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   files.add_file("S/B.CBL", "       DATA DIVISION.\n       COPY M.\n       COPY N.\n");
   files.add_file("S/M.CPY", "       COPY N.\n");
   files.add_file("C/M.CPY", "");
+  // An argument file holding a NUL, a list of changes cut off after a
+  // change, and one that is binary.
+  files.add_file("N.ARGS", std::string("S/*\0C/*\n", 8));
+  files.add_file("L.TXT", "M\tC/M.CPY\nR100\tC/M.CPY");
+  files.add_file("B.BIN", std::string("\x7f"
+                                      "ELF\x02\0\0\n",
+                                      8));
   const std::map<std::string, std::string> files_before = files.files();
   CapturingConsole console;
   FixedClock clock{std::string(kDate)};
@@ -445,7 +452,13 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
     if (argument.size() < 2 || argument[0] != '@') continue;
-    if (files_before.count(argument.substr(1)) == 0) {
+    if (argument == "@N.ARGS") {
+      check(status == kExitNoOutput, "an argument file holding a NUL ends with status 1");
+      check_equal(console.err,
+                  std::string(kPrefix) +
+                      "argument file N.ARGS, line 1: a NUL byte, which no argument can hold\n",
+                  "the NUL is named by file and line");
+    } else if (files_before.count(argument.substr(1)) == 0) {
       check(status == kExitNoOutput, "an argument file that is not there ends with status 1");
       check_equal(console.out, "", "nothing on standard output for a missing argument file");
       check_equal(console.err,
@@ -496,6 +509,20 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   if (!matrix_file) {
     check(status == kExitComplete || status == kExitNoOutput || status == kExitIncomplete,
           "the run ends with one of its statuses");
+    // The first list is read first: a binary one is no list at all, a cut
+    // one never gives a complete answer.
+    if (!options.asks_for_usage() && !model.changed_from.empty()) {
+      if (model.changed_from[0] == "B.BIN") {
+        check(status == kExitNoOutput, "a binary list of changes ends with status 1");
+        check(console.err.find(std::string(kPrefix) +
+                               "--changed-from B.BIN: not a list of changed files") !=
+                  std::string::npos,
+              "the binary list is named", console.err);
+      }
+      if (model.changed_from[0] == "L.TXT") {
+        check(status != kExitComplete, "a list with a line passed over is no complete answer");
+      }
+    }
     return;
   }
   check(console.out.compare(0, banner.out.size(), banner.out) == 0, "the banner comes first",
@@ -574,7 +601,7 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   FixedClock name_clock{std::string(kDate)};
   const std::string output_name =
       model.output ? *model.output : make_output_file_name(model.words[0], name_clock);
-  std::string shown = output_name;
+  std::string shown = as_noted(output_name);
   if (shown.size() < 32) shown.resize(32, ' ');
   check_equal(after.substr(closing), std::string(kClosingLabel) + shown + "\n",
               "the closing line is the last, with the name padded to 32");

@@ -72,14 +72,15 @@ struct FuzzTree {
   std::size_t output_limit = 0;
 };
 
-// A file name the search reports as it is: capitals, digits and a few
-// marks, at most 12 characters, not hidden.
+// A file name the search reports as it is: capitals, digits, a few marks
+// and control bytes (ESC, SOH, a tab, DEL: the console shows each as "?"),
+// at most 12 characters, not hidden.
 std::string clean_name(std::string_view raw) {
   std::string name;
   for (char c : raw) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-                c == '$' || c == '#';
+                c == '$' || c == '#' || c == '\x1b' || c == '\x01' || c == '\t' || c == '\x7f';
     if (kept && name.size() < 12) name += c;
   }
   if (name.empty() || name[0] == '.') name.insert(0, "X");
@@ -173,8 +174,17 @@ bool read_fails(const FuzzTree& tree, const std::string& path) {
   return failure->second <= content.size() && content.find('\x1A') >= failure->second;
 }
 
+// A name as the console shows it: each control byte as "?".
+std::string console_text(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
 std::string progress(std::string_view name) {
-  std::string field(name);
+  std::string field = console_text(name);
   field.resize(std::max<std::size_t>(field.size(), 32), ' ');
   return ">> " + field + "  is processing. << complete.\n";
 }
@@ -564,7 +574,7 @@ void check_file_notes(const std::string& err, const FuzzTree& tree, bool both_pa
         "the files passed over are counted", err);
   }
   for (const std::string& name : failed) {
-    check(err.find("mbrgrid: error reading " + name + ": ") != std::string::npos,
+    check(err.find("mbrgrid: error reading " + console_text(name) + ": ") != std::string::npos,
           "a failed read names its file", err);
   }
   std::size_t reads = 0;

@@ -22,6 +22,16 @@ class ColumnsByName {
       const std::string_view name = columns.name(tables, column);
       exact_.emplace(std::string(name), column);
       in_capitals_[in_ascii_capitals(name)].push_back(column);
+      by_file_[columns.member_file_index[column]].push_back(column);
+    }
+  }
+
+  // The columns whose file is `file`: with folder libraries a name has a
+  // column for each folder's own file.
+  void add_file(std::size_t file, std::vector<std::uint32_t>& found) const {
+    auto columns = by_file_.find(file);
+    if (columns != by_file_.end()) {
+      found.insert(found.end(), columns->second.begin(), columns->second.end());
     }
   }
 
@@ -39,6 +49,7 @@ class ColumnsByName {
  private:
   std::unordered_map<std::string, std::uint32_t> exact_;
   std::unordered_map<std::string, std::vector<std::uint32_t>> in_capitals_;
+  std::unordered_map<std::size_t, std::vector<std::uint32_t>> by_file_;
 };
 
 std::string unaffected_note(const std::vector<std::string_view>& paths) {
@@ -53,6 +64,57 @@ std::string unaffected_note(const std::vector<std::string_view>& paths) {
   return note;
 }
 
+// A changed file that an earlier file of its name hides.
+struct HiddenChange {
+  const std::string* path;
+  const ChangeMatch* match;
+};
+
+// One path as its note has always named it; several counted, the first few
+// named.
+Diagnostic hidden_note(const std::vector<HiddenChange>& hidden) {
+  const ChangeMatch& first = *hidden[0].match;
+  const std::string& path = *hidden[0].path;
+  if (hidden.size() == 1) {
+    return Diagnostic(NoteKind::kChangedFileHidden,
+                      path + ": hidden by " + first.winner + ", the file of member " + first.name +
+                          "; nothing to rebuild",
+                      path, 0, std::vector<std::string>{first.name, first.winner});
+  }
+  std::string text = std::to_string(hidden.size()) +
+                     " changed files are hidden by an earlier file of their name; nothing to "
+                     "rebuild: ";
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < hidden.size(); ++i) {
+    if (i < kNamedUnaffected) {
+      if (i > 0) text += ", ";
+      text += *hidden[i].path + " (by " + hidden[i].match->winner + ")";
+    }
+    names.push_back(*hidden[i].path);
+  }
+  if (hidden.size() > kNamedUnaffected) text += ", ...";
+  return Diagnostic(NoteKind::kChangedFileHidden, std::move(text), path, 0, std::move(names));
+}
+
+Diagnostic deleted_note(const std::vector<const std::string*>& deleted) {
+  const std::string& path = *deleted[0];
+  if (deleted.size() == 1) {
+    return Diagnostic(NoteKind::kChangedProgramDeleted,
+                      path + ": a deleted program; nothing to rebuild", path);
+  }
+  std::string text = std::to_string(deleted.size()) + " deleted programs; nothing to rebuild: ";
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < deleted.size(); ++i) {
+    if (i < kNamedUnaffected) {
+      if (i > 0) text += ", ";
+      text += *deleted[i];
+    }
+    names.push_back(*deleted[i]);
+  }
+  if (deleted.size() > kNamedUnaffected) text += ", ...";
+  return Diagnostic(NoteKind::kChangedProgramDeleted, std::move(text), path, 0, std::move(names));
+}
+
 }  // namespace
 
 AffectedPrograms affected_programs(const Answer& answer, std::span<const MatchedChange> changes) {
@@ -65,6 +127,14 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
   std::vector<std::vector<std::uint32_t>> change_columns(changes.size());
   std::unordered_map<std::string_view, std::vector<std::size_t>> program_changes;
   std::vector<bool> noted(changes.size(), false);
+  const bool folders_active = !answer.member_files.through_folder.empty();
+  // The folder lists a gone path concerns, when not all.
+  std::vector<const std::vector<std::uint32_t>*> change_folders(changes.size(), nullptr);
+  // The hidden files and the deleted programs: one note of each kind, where
+  // its first path stands among the changes.
+  std::vector<HiddenChange> hidden;
+  std::vector<const std::string*> deleted;
+  std::vector<NoteKind> first_note_kinds;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     for (const ChangeMatch& match : changes[i].matches) {
       switch (match.kind) {
@@ -74,28 +144,33 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
           break;
         }
         case MatchKind::kMemberFile:
-          by_name.add(match.name, false, change_columns[i]);
+          if (folders_active) {
+            by_name.add_file(match.file, change_columns[i]);
+          } else {
+            by_name.add(match.name, false, change_columns[i]);
+          }
           break;
         case MatchKind::kMemberName:
           by_name.add(match.name, true, change_columns[i]);
+          if (!match.only_for_folders.empty()) change_folders[i] = &match.only_for_folders;
           break;
         case MatchKind::kHiddenFile:
-          result.notes.emplace_back(
-              NoteKind::kChangedFileHidden,
-              changes[i].path + ": hidden by " + match.winner + ", the file of member " +
-                  match.name + "; nothing to rebuild",
-              changes[i].path, 0, std::vector<std::string>{match.name, match.winner});
+          hidden.push_back({&changes[i].path, &match});
+          if (hidden.size() == 1) first_note_kinds.push_back(NoteKind::kChangedFileHidden);
           noted[i] = true;
           break;
         case MatchKind::kDeletedProgram:
-          result.notes.emplace_back(NoteKind::kChangedProgramDeleted,
-                                    changes[i].path + ": a deleted program; nothing to rebuild",
-                                    changes[i].path);
+          deleted.push_back(&changes[i].path);
+          if (deleted.size() == 1) first_note_kinds.push_back(NoteKind::kChangedProgramDeleted);
           noted[i] = true;
           break;
       }
     }
     result.columns.insert(result.columns.end(), change_columns[i].begin(), change_columns[i].end());
+  }
+  for (const NoteKind kind : first_note_kinds) {
+    result.notes.push_back(kind == NoteKind::kChangedFileHidden ? hidden_note(hidden)
+                                                                : deleted_note(deleted));
   }
   std::sort(result.columns.begin(), result.columns.end());
   result.columns.erase(std::unique(result.columns.begin(), result.columns.end()),
@@ -133,6 +208,11 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
         continue;
       }
       const std::size_t i = member_changes[next_member++];
+      if (change_folders[i] != nullptr && answer.folders != nullptr &&
+          std::find(change_folders[i]->begin(), change_folders[i]->end(),
+                    answer.folders->list_of(file_index)) == change_folders[i]->end()) {
+        continue;
+      }
       for (std::uint32_t column : change_columns[i]) {
         const char mark = row.mark(column);
         if (mark == ' ') continue;

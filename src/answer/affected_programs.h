@@ -6,8 +6,9 @@
 //     path stands for (compared in capitals): every program whose row marks
 //     that member, directly or through other members;
 //   - a file hidden by an earlier one of its name: none, and a note naming
-//     the file that wins;
-//   - a deleted program: a note, nothing to rebuild;
+//     the file that wins (several: one note counting them, naming the
+//     first few);
+//   - a deleted program: a note, nothing to rebuild (several: one note);
 //   - every path that leads to no program and has no note of its own: one
 //     note counting them, naming the first few.
 #ifndef MBRGRID_ANSWER_AFFECTED_PROGRAMS_H_

@@ -73,7 +73,8 @@ class AffectedProgramsTest : public testing::Test {
   }
 
   // The programs for `changes` ("side path" each, "|" between: c, a or d;
-  // a path ending in "!" would be found by a program pattern), as
+  // a path ending in "!" would be found by a program pattern, one in a
+  // library by a copy pattern), as
   // "PROGRAM(MEMBER MARK via VIA)" or "PROGRAM(itself)", then " / " and the
   // notes.
   std::string affected(std::string_view changes) {
@@ -94,6 +95,7 @@ class AffectedProgramsTest : public testing::Test {
         input.program_pattern = true;
       }
       input.path = path;
+      input.copy_pattern = path.starts_with("lib") || path.starts_with("my lib");
       input.id = id_of(path);
       inputs.push_back(input);
     }
@@ -170,6 +172,14 @@ TEST_F(AffectedProgramsTest, EachKindOfChangeLeadsToItsPrograms) {
       {"a program by a link to it", "c link/BILL.cbl", "src/BILL.cbl(itself) / columns"},
       {"a deleted program", "d src/GONE.cbl!",
        " / src/GONE.cbl: a deleted program; nothing to rebuild; columns"},
+      {"deleted where no copy pattern looks: no member", "d other/OLD.cpy",
+       " / 1 changed path leads to no program: other/OLD.cpy; columns"},
+      {"several deleted programs: one note", "d src/GONE.cbl!|c src/BILL.cbl|d src/G2.cbl!",
+       "src/BILL.cbl(itself) / 2 deleted programs; nothing to rebuild: src/GONE.cbl, "
+       "src/G2.cbl; columns"},
+      {"several hidden files: one note", "c lib3/CUST.cpy|a lib3/NAMEX.cpy",
+       " / 2 changed files are hidden by an earlier file of their name; nothing to rebuild: "
+       "lib3/CUST.cpy (by lib1/CUST.cpy), lib3/NAMEX.cpy (by lib1/NAMEX.cpy); columns"},
       {"an added program not there is no deleted one", "a src/NEW.cbl!",
        " / 1 changed path leads to no program: src/NEW.cbl; columns"},
       {"a JCL file, and a member no program uses", "c jcl/RUN.jcl|c lib3/UNUSED.cpy",

@@ -8,7 +8,9 @@ namespace mbrgrid {
 Answer build_answer(const Tables& tables, const AnswerRequest& request, Diagnostics& diagnostics) {
   Answer answer;
   answer.tables = &tables;
-  answer.member_files = resolve_member_files(tables);
+  answer.folders = request.folders;
+  answer.member_files = request.folders ? resolve_member_files(tables, *request.folders)
+                                        : resolve_member_files(tables);
   const ReachMarks marks = mark_reached_members(tables, answer.member_files, diagnostics);
   answer.numbers = number_member_columns(tables, marks, answer.member_files);
   answer.columns = matrix_columns(tables, answer.numbers, answer.member_files);

@@ -31,10 +31,14 @@ struct AnswerRequest {
   std::vector<std::string> members;
   // Files of equal base name keep their scan order among the rows.
   bool stable_rows = false;
+  // The files each program's folder searches first; null: none.
+  const FolderLibraries* folders = nullptr;
 };
 
 struct Answer {
   const Tables* tables = nullptr;
+  // The files each program's folder searches first; null: none.
+  const FolderLibraries* folders = nullptr;
   MemberFiles member_files;
   ColumnNumbers numbers;
   MatrixColumns columns;

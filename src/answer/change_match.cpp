@@ -16,6 +16,7 @@ void add_file_match(const Tables& tables, const MemberFiles& member_files, std::
   const FileEntry& file = tables.files.at(file_index);
   ChangeMatch match;
   match.path = file.path;
+  match.file = file_index;
   if (file.kind == FileKind::kProgram) {
     match.kind = MatchKind::kProgram;
   } else {
@@ -102,10 +103,15 @@ std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles
     // A file that is there and that no pattern found is none of the run's,
     // unless the change took it away.
     if (change.id && change.side != ChangeSide::kDeleted) continue;
+    // A deleted file that no copy pattern of the run would have found was
+    // none of its members, wherever a file of its name stands.
     ChangeMatch by_name;
     by_name.kind = MatchKind::kMemberName;
     by_name.name = base_name_of(change.path, tables.whole_names);
-    if (!by_name.name.empty()) result.matches.push_back(std::move(by_name));
+    by_name.only_for_folders = change.only_for_folders;
+    if (!by_name.name.empty() && (change.side != ChangeSide::kDeleted || change.copy_pattern)) {
+      result.matches.push_back(std::move(by_name));
+    }
     if (change.program_pattern && change.side != ChangeSide::kAdded) {
       ChangeMatch program;
       program.kind = MatchKind::kDeletedProgram;

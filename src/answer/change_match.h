@@ -34,6 +34,11 @@ struct ChangeInput {
   ChangeSide side = ChangeSide::kChanged;
   std::optional<FileId> id;      // set when a file exists at the path
   bool program_pattern = false;  // a program pattern would find the path
+  bool copy_pattern = false;     // a copy pattern would find the path
+  // With copy patterns of the programs' folders, when only those would find
+  // the path: the folder lists (see FolderLibraries) of the folders whose
+  // patterns would; the programs of other folders never read it.
+  std::vector<std::uint32_t> only_for_folders;
 };
 
 enum class MatchKind {
@@ -46,9 +51,12 @@ enum class MatchKind {
 
 struct ChangeMatch {
   MatchKind kind = MatchKind::kProgram;
-  std::string path;    // the run's file (kProgram, kMemberFile, kHiddenFile)
-  std::string name;    // the member name
-  std::string winner;  // kHiddenFile: the file of `name` that wins
+  std::string path;      // the run's file (kProgram, kMemberFile, kHiddenFile)
+  std::string name;      // the member name
+  std::string winner;    // kHiddenFile: the file of `name` that wins
+  std::size_t file = 0;  // the run's file, by its index in the file table
+  // kMemberName: the folder lists whose programs it concerns; empty: all.
+  std::vector<std::uint32_t> only_for_folders;
 };
 
 // What one changed path is; no match: a path the run has nothing to do
@@ -73,8 +81,9 @@ std::string base_name_of(std::string_view path, bool whole_names);
 // that exists is one of the run's files when a file of the run has its
 // identity; one that does not is one when a file of the run has its path.
 // A path that is none of them and does not exist, or was deleted or added,
-// stands for its base name, the member name it gave or may now give; a
-// deleted one that a program pattern would find was a program as well.
+// stands for its base name, the member name it gave or may now give, a
+// deleted one only when a copy pattern would find it; a deleted one that a
+// program pattern would find was a program as well.
 std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
                                          std::span<const std::optional<FileId>> file_ids,
                                          std::span<const ChangeInput> changes);

@@ -25,6 +25,8 @@ ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& mark
   std::unordered_map<std::string_view, std::uint32_t> group_of;
   // The groups of a library's own file of a name, by name and library.
   std::map<std::pair<std::string_view, std::string_view>, std::uint32_t> library_group_of;
+  // The groups of a folder's own file of a name, by name and file.
+  std::map<std::pair<std::string_view, std::uint32_t>, std::uint32_t> folder_group_of;
   std::vector<Group> groups;
   std::vector<std::uint32_t> group_by_entry(count + 1, 0);
   for (std::uint32_t i = 1; i <= count; ++i) {
@@ -34,6 +36,8 @@ ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& mark
         member_files.found_through_library(i)
             ? library_group_of.try_emplace({name, member_files.column_library(tables, i)}, next)
                   .first->second
+        : member_files.found_through_folder(i)
+            ? folder_group_of.try_emplace({name, member_files.file[i]}, next).first->second
             : group_of.try_emplace(name, next).first->second;
     if (group == next) groups.push_back(Group{i});
     group_by_entry[i] = group;

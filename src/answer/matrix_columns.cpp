@@ -31,8 +31,8 @@ MatrixColumns matrix_columns(const Tables& tables, const ColumnNumbers& numbers,
     const std::uint32_t column = numbers.column[i];
     if (column >= 1 && column <= column_count && columns.entry[column] == 0) {
       columns.entry[column] = static_cast<std::uint32_t>(i);
-      // Every entry of a column has the same file: the name's, or one
-      // library's own.
+      // Every entry of a column has the same file: the name's, one
+      // library's own, or one folder's own.
       columns.library[column] = member_files.column_library(tables, i);
       const std::uint32_t file = member_files.file[i];
       columns.member_file_index[column] = file;

@@ -25,6 +25,53 @@ std::string reported_name(std::string_view disk_name) {
   return in_ascii_capitals(disk_name);
 }
 
+bool has_folder_wildcard(std::string_view pattern) {
+  pattern = pattern.substr(0, pattern.find('\0'));
+  const std::size_t separator = pattern.find_last_of("/\\");
+  if (separator == std::string_view::npos) return false;
+  std::string_view directory = pattern.substr(0, separator);
+  while (!directory.empty()) {
+    const std::size_t slash = directory.find_first_of("/\\");
+    if (is_wildcard_component(directory.substr(0, slash))) return true;
+    directory = slash == std::string_view::npos ? std::string_view() : directory.substr(slash + 1);
+  }
+  return false;
+}
+
+std::string why_nothing_found(FileSystem& files, std::string_view pattern) {
+  pattern = pattern.substr(0, pattern.find('\0'));
+  const std::size_t separator = pattern.find_last_of("/\\");
+  if (pattern.empty() || separator == std::string_view::npos) return {};
+  const std::string_view name_pattern = pattern.substr(separator + 1);
+  if (name_pattern.empty()) return {};
+  std::string directory(pattern.substr(0, separator + 1));
+  std::replace(directory.begin(), directory.end(), '\\', '/');
+  std::vector<std::string> names;
+  std::vector<std::string> unlisted;
+  const std::size_t searched = first_searched_component(directory);
+  const std::string base =
+      directory.substr(0, searched == std::string::npos ? directory.size() : searched);
+  if (!base.empty() && !files.list_subdirectories(base, &names)) {
+    return "there is no folder " + base;
+  }
+  // The folders each longer part of the directory reaches, until one
+  // reaches none that exists.
+  std::vector<std::string> reached{std::string()};
+  std::size_t end = searched;
+  while (end != std::string::npos && end < directory.size()) {
+    end = directory.find('/', end) + 1;
+    const std::string below = directory.substr(base.size(), end - base.size());
+    reached = reached_directories(files, base, below, &unlisted);
+    std::erase_if(reached, [&](const std::string& folder) {
+      return !files.list_subdirectories(base + folder, &names);
+    });
+    if (reached.empty()) return "no folder matches " + directory.substr(0, end);
+  }
+  const std::string folders = reached.size() == 1 ? " folder " : " folders ";
+  return "no file matches " + std::string(name_pattern) + " in the " +
+         std::to_string(reached.size()) + folders + directory + " names";
+}
+
 std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern,
                                   std::vector<std::string>* unlisted) {
   std::vector<std::string> not_listed;
@@ -44,10 +91,10 @@ std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern,
   }
   if (name_pattern.empty()) return {};
 
-  // A "**" in the directory part: the directories it reaches below those
-  // written before it, each searched as one directory.
+  // A "**" or a wildcard in the directory part: the directories it reaches
+  // below those written before it, each searched as one directory.
   std::vector<std::string> subdirectories{std::string()};
-  std::size_t tree = first_tree_component(directory);
+  std::size_t tree = first_searched_component(directory);
   if (tree != std::string::npos) {
     std::string below = directory.substr(tree);
     directory.resize(tree);

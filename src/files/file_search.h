@@ -29,9 +29,10 @@ struct FoundFile {
 // on disk.
 //
 // A directory component that is exactly "**" stands for zero or more
-// directories (see reached_directories): the files are then those of every
+// directories, one that holds "*" or "?" for every directory whose name it
+// matches (see reached_directories): the files are then those of every
 // directory reached, in ascending order of their path below the directories
-// written before the first "**", compared as names are.
+// written before the first such component, compared as names are.
 //
 // None are found for a missing or unreadable directory, an empty pattern or
 // file-name pattern, or no match. With `unlisted`, it is set to the
@@ -39,6 +40,17 @@ struct FoundFile {
 // order of their paths.
 std::vector<FoundFile> find_files(FileSystem& files, std::string_view pattern,
                                   std::vector<std::string>* unlisted = nullptr);
+
+// True when a directory component of `pattern` holds "*" or "?" and is not
+// "**": a pattern whose folders are searched for names.
+bool has_folder_wildcard(std::string_view pattern);
+
+// Why `pattern`, whose search found no file, finds none: "there is no folder
+// DIR/" for the folder written before its first searched component, "no
+// folder matches DIR/PART/" for the first part of its directory that
+// reaches no folder, or "no file matches NAME in the N folders DIR/ names";
+// empty when the pattern is empty or has no file-name pattern.
+std::string why_nothing_found(FileSystem& files, std::string_view pattern);
 
 // The name as the search reports it: ASCII letters in capitals.
 std::string reported_name(std::string_view disk_name);

@@ -249,9 +249,93 @@ TEST_F(TreeSearchTest, TheFileNameComesAloneAndAMissingTreeFindsNothing) {
   ASSERT_EQ(first("app/**/month/*.cbl"), Taken::kFound);
   EXPECT_EQ(found_name, "END.CBL");
   EXPECT_EQ(found_shown_name, "batch/month/END.CBL");
-  // Only a whole component is "**".
+  // Only a whole component is "**"; "a**" is a wildcard that no folder of
+  // app/ matches.
   for (std::string_view pattern : {"none/**/*.cbl", "app/**/none/*.cbl", "app/a**/*.cbl"}) {
     EXPECT_EQ(first(pattern), Taken::kNotFound) << pattern;
+  }
+}
+
+// A repository of applications, each with its own folders, one hidden and a
+// link among them.
+class WildcardFolderTest : public FileSearchTest {
+ protected:
+  WildcardFolderTest() {
+    for (const char* path :
+         {"app/pay/cbl/pay1.cbl", "app/pay/cpy/emprec.cpy", "app/Stock/cbl/stk1.cbl",
+          "app/Stock/cbl/old/stk0.cbl", "app/stock2/cbl/stk2.cbl", "app/.svn/cbl/x.cbl",
+          "app/linked/cbl/l.cbl", "app/pay/test/cbl/t.cbl", "examples/a/demo/d.cpy",
+          "examples/b/demo/e.cpy", "lib/ex1/one.cpy"}) {
+      files.add_file(path, "");
+    }
+    files.make_directory_link("app/linked");
+  }
+
+  // What one search shows and opens.
+  std::vector<Delivered> shown(std::string_view pattern) {
+    std::vector<Delivered> delivered;
+    for (const FoundFile& file : find_files(files, pattern)) {
+      delivered.push_back({file.shown_name, file.path});
+    }
+    return delivered;
+  }
+};
+
+TEST_F(WildcardFolderTest, AWildcardInAFolderPartStandsForEveryFolderItMatches) {
+  const struct {
+    std::string_view pattern;
+    std::vector<Delivered> delivered;
+  } cases[] = {
+      // One folder per application, in the order of the path below app/,
+      // letters in capitals; no hidden folder, no link.
+      {"app/*/cbl/*.cbl",
+       {{"pay/cbl/PAY1.CBL", "app/pay/cbl/pay1.cbl"},
+        {"Stock/cbl/STK1.CBL", "app/Stock/cbl/stk1.cbl"},
+        {"stock2/cbl/STK2.CBL", "app/stock2/cbl/stk2.cbl"}}},
+      // Either separator; "?" is one character, letters in any case.
+      {"app\\STOCK?\\cbl\\*.cbl", {{"stock2/cbl/STK2.CBL", "app/stock2/cbl/stk2.cbl"}}},
+      {"app/st*/cbl/*.cbl",
+       {{"Stock/cbl/STK1.CBL", "app/Stock/cbl/stk1.cbl"},
+        {"stock2/cbl/STK2.CBL", "app/stock2/cbl/stk2.cbl"}}},
+      // Mixed with "**", before and after.
+      {"**/examples/*/*.cpy", {}},
+      {"**/examples/*/demo/*.cpy",
+       {{"examples/a/demo/D.CPY", "examples/a/demo/d.cpy"},
+        {"examples/b/demo/E.CPY", "examples/b/demo/e.cpy"}}},
+      {"app/*/**/*.cbl",
+       {{"pay/cbl/PAY1.CBL", "app/pay/cbl/pay1.cbl"},
+        {"pay/test/cbl/T.CBL", "app/pay/test/cbl/t.cbl"},
+        {"Stock/cbl/old/STK0.CBL", "app/Stock/cbl/old/stk0.cbl"},
+        {"Stock/cbl/STK1.CBL", "app/Stock/cbl/stk1.cbl"},
+        {"stock2/cbl/STK2.CBL", "app/stock2/cbl/stk2.cbl"}}},
+      {"*/ex?/*.cpy", {{"lib/ex1/ONE.CPY", "lib/ex1/one.cpy"}}},
+      // A hidden folder only for a wildcard that begins with a period; a
+      // folder written out is entered as written.
+      {"app/.*/cbl/*.cbl", {{".svn/cbl/X.CBL", "app/.svn/cbl/x.cbl"}}},
+      {"app/linked/*/*.cbl", {{"cbl/L.CBL", "app/linked/cbl/l.cbl"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown(c.pattern), c.delivered) << c.pattern;
+}
+
+TEST_F(WildcardFolderTest, APatternThatFindsNothingTellsWhy) {
+  const struct {
+    std::string_view pattern;
+    std::string_view why;
+  } cases[] = {
+      {"none/*/cbl/*.cbl", "there is no folder none/"},
+      {"app/x*/cbl/*.cbl", "no folder matches app/x*/"},
+      {"app/*/src/*.cbl", "no folder matches app/*/src/"},
+      {"app\\*\\cbl\\*.cob", "no file matches *.cob in the 3 folders app/*/cbl/ names"},
+      {"app/pay*/cbl/*.cob", "no file matches *.cob in the 1 folder app/pay*/cbl/ names"},
+      {"*/ex?/*.cob", "no file matches *.cob in the 1 folder */ex?/ names"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(find_files(files, c.pattern).empty()) << c.pattern;
+    EXPECT_TRUE(has_folder_wildcard(c.pattern)) << c.pattern;
+    EXPECT_EQ(why_nothing_found(files, c.pattern), c.why) << c.pattern;
+  }
+  for (std::string_view pattern : {"app/**/*.cob", "app/*.cbl", "*.cbl", "a*b.cbl"}) {
+    EXPECT_FALSE(has_folder_wildcard(pattern)) << pattern;
   }
 }
 

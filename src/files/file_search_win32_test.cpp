@@ -73,6 +73,24 @@ TEST_F(Win32SearchTest, HiddenAndSystemFilesAndDirectoriesNeverComeBack) {
   EXPECT_TRUE(search(tree_.root() + "\\AASUB.*").empty());
 }
 
+TEST_F(Win32SearchTest, AWildcardInAFolderPartMatchesFoldersInAnyCaseWithEitherSeparator) {
+  for (const char* folder :
+       {"app", "app\\Pay", "app\\Pay\\cbl", "app\\stock", "app\\stock\\cbl", "app\\other"}) {
+    ASSERT_TRUE(tree_.make_directory(folder)) << folder;
+  }
+  ASSERT_TRUE(tree_.write("app\\Pay\\cbl\\pay1.cbl", "p"));
+  ASSERT_TRUE(tree_.write("app\\stock\\cbl\\STK1.CBL", "s"));
+  ASSERT_TRUE(tree_.write("app\\other\\x.cbl", "x"));
+  std::string slashes = tree_.root();
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const std::vector<std::string> both = {"PAY1.CBL", "STK1.CBL"};
+  EXPECT_EQ(search(tree_.root() + "\\app\\*\\CBL\\*.cbl"), both);
+  EXPECT_EQ(search(slashes + "/APP/*/cbl/*.CBL"), both);
+  EXPECT_EQ(search(tree_.root() + "\\app/?A*\\cbl/*.cbl"), std::vector<std::string>{"PAY1.CBL"});
+  EXPECT_EQ(search(tree_.root() + "\\*\\*\\**\\*.cbl"),
+            (std::vector<std::string>{"X.CBL", "PAY1.CBL", "STK1.CBL"}));
+}
+
 TEST_F(Win32SearchTest, MissingDirectoryOrDriveFindsNothing) {
   for (const std::string& pattern :
        {tree_.root() + "\\NOSUCH\\*.CBL", std::string("NOSUCH:\\*.CBL")}) {

@@ -1,10 +1,15 @@
 #include "files/pass_list.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
+#include "answer/change_match.h"
 #include "files/file_search.h"
+#include "files/folder_pattern.h"
+#include "files/pattern_finds.h"
 
 namespace mbrgrid {
 
@@ -18,7 +23,8 @@ bool has_matrix_name(std::string_view name) {
 
 using IdKey = std::pair<std::uint64_t, std::uint64_t>;
 
-// The files of one kind found by the passes so far.
+// The files of one kind found by the passes so far, each with where it is
+// listed.
 class FoundIds {
  public:
   // Files are told apart only when a kind has more than one pass: a stat
@@ -31,17 +37,20 @@ class FoundIds {
     if (!needed_ || !files.file_id(file.path, &id)) return std::nullopt;
     return IdKey{id.device, id.number};
   }
-  bool contains(const IdKey& key) const { return ids_.count(key) != 0; }
+  const FileRef* find(const IdKey& key) const {
+    auto found = ids_.find(key);
+    return found == ids_.end() ? nullptr : &found->second;
+  }
   // The pass's files count as found once the pass is listed: two names of
   // one file within a pass stay two, as in a pass of their own.
-  void add(std::vector<IdKey>& keys) {
+  void add(std::vector<std::pair<IdKey, FileRef>>& keys) {
     ids_.insert(keys.begin(), keys.end());
     keys.clear();
   }
 
  private:
   bool needed_;
-  std::set<IdKey> ids_;
+  std::map<IdKey, FileRef> ids_;
 };
 
 class PassLister {
@@ -50,6 +59,86 @@ class PassLister {
 
   void list(std::string_view pattern, FileKind kind, bool from_option, FoundIds& found,
             PassList& list, std::string_view library = {}) {
+    Pass& pass = start_pass(pattern, kind, from_option, list, library);
+    const std::size_t pass_index = list.passes.size() - 1;
+    std::vector<std::pair<IdKey, FileRef>> keys;
+    for (FoundFile& found_file : find_files(files_, pattern, &pass.unlisted)) {
+      std::optional<PassFile> file = take_file(found_file, pass, list);
+      if (!file) continue;
+      std::optional<IdKey> key = found.key_of(*file, files_);
+      if (const FileRef* before = key ? found.find(*key) : nullptr) {
+        // Found by a pattern of the run after a pattern of the folders.
+        list.passes[before->pass].files[before->file].folder_only = false;
+        continue;
+      }
+      if (key) keys.emplace_back(*key, FileRef{pass_index, pass.files.size()});
+      pass.files.push_back(std::move(*file));
+    }
+    found.add(keys);
+    explain_nothing_found(pass);
+  }
+
+  // A copy pattern of the programs' folders: searched once for each text it
+  // reads as for a folder, each file listed once, the first time it is
+  // found; each folder's list holds the files found for it, listed here or
+  // by a pass before.
+  void list_for_folders(std::string_view pattern, bool from_option, FoundIds& found, PassList& list,
+                        std::string_view library = {}) {
+    Pass& pass = start_pass(pattern, FileKind::kCopyMember, from_option, list, library);
+    const std::size_t pass_index = list.passes.size() - 1;
+    std::vector<std::pair<IdKey, FileRef>> keys;
+    std::map<IdKey, FileRef> in_pass;
+    std::map<std::string, std::vector<FileRef>> found_for;  // by the pattern as read
+    std::vector<std::string> unlisted;
+    for (const auto& [folder, list_index] : list.program_folders) {
+      const std::string text = pattern_for_folder(pattern, folder);
+      auto [refs, fresh] = found_for.try_emplace(text);
+      if (fresh) {
+        std::vector<FoundFile> found_files = find_files(files_, text, &unlisted);
+        pass.unlisted.insert(pass.unlisted.end(), unlisted.begin(), unlisted.end());
+        for (FoundFile& found_file : found_files) {
+          std::optional<PassFile> file = take_file(found_file, pass, list);
+          if (!file) continue;
+          std::optional<IdKey> key = found.key_of(*file, files_);
+          if (const FileRef* before = key ? found.find(*key) : nullptr) {
+            refs->second.push_back(*before);
+            continue;
+          }
+          if (auto again = key ? in_pass.find(*key) : in_pass.end(); again != in_pass.end()) {
+            refs->second.push_back(again->second);
+            continue;
+          }
+          const FileRef ref{pass_index, pass.files.size()};
+          if (key) {
+            keys.emplace_back(*key, ref);
+            in_pass.emplace(*key, ref);
+          }
+          // Files of many folders: the console shows where each stands.
+          file->shown_name = file->path.substr(0, file->path.find_last_of('/') + 1) + file->name;
+          file->folder_list = list_index;
+          file->folder_only = true;
+          pass.files.push_back(std::move(*file));
+          refs->second.push_back(ref);
+        }
+      }
+      std::vector<FileRef>& folder_list = list.folder_lists[list_index];
+      folder_list.insert(folder_list.end(), refs->second.begin(), refs->second.end());
+    }
+    std::sort(pass.unlisted.begin(), pass.unlisted.end());
+    pass.unlisted.erase(std::unique(pass.unlisted.begin(), pass.unlisted.end()),
+                        pass.unlisted.end());
+    found.add(keys);
+    if (!pass.found_any && pass.excluded == 0) {
+      pass.nothing_found_reason =
+          "it finds nothing for the " + std::to_string(list.program_folders.size()) +
+          (list.program_folders.size() == 1 ? " folder" : " folders") + " of the programs";
+    }
+    explain_nothing_found(pass);
+  }
+
+ private:
+  Pass& start_pass(std::string_view pattern, FileKind kind, bool from_option, PassList& list,
+                   std::string_view library) {
     Pass& pass = list.passes.emplace_back();
     pass.pattern = pattern;
     pass.library = library;
@@ -59,31 +148,51 @@ class PassLister {
     // copy members, from the first line; of the program passes only one
     // given that very text can be.
     pass.from_first_line = kind == FileKind::kCopyMember || pattern == request_.copy_pattern;
-    std::vector<IdKey> keys;
-    for (FoundFile& found_file : find_files(files_, pattern, &pass.unlisted)) {
-      PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
-                    std::move(found_file.path)};
-      if (has_matrix_name(found_file.disk_name)) {
-        ++list.passed_over;
-        continue;
-      }
-      if (is_output(file)) {
-        if (request_.output_is_own) {
-          ++list.passed_over;
-          continue;
-        }
-        if (list.output_input.empty()) list.output_input = file.shown_name;
-      }
-      pass.found_any = true;
-      std::optional<IdKey> key = found.key_of(file, files_);
-      if (key && found.contains(*key)) continue;
-      if (key) keys.push_back(*key);
-      pass.files.push_back(std::move(file));
-    }
-    found.add(keys);
+    return pass;
   }
 
- private:
+  // The file found, unless it is this tool's or excluded.
+  std::optional<PassFile> take_file(FoundFile& found_file, Pass& pass, PassList& list) {
+    PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
+                  std::move(found_file.path)};
+    if (has_matrix_name(found_file.disk_name)) {
+      ++list.passed_over;
+      return std::nullopt;
+    }
+    if (is_output(file)) {
+      if (request_.output_is_own) {
+        ++list.passed_over;
+        return std::nullopt;
+      }
+      if (list.output_input.empty()) list.output_input = file.shown_name;
+    }
+    if (is_excluded(file.path)) {
+      ++pass.excluded;
+      return std::nullopt;
+    }
+    pass.found_any = true;
+    return file;
+  }
+
+  void explain_nothing_found(Pass& pass) {
+    if (pass.found_any || !pass.nothing_found_reason.empty()) return;
+    if (pass.excluded > 0) {
+      pass.nothing_found_reason =
+          (pass.excluded == 1 ? std::string("the file it finds is")
+                              : "all " + std::to_string(pass.excluded) + " files it finds are") +
+          " left out by --exclude";
+    } else if (has_folder_wildcard(pass.pattern)) {
+      pass.nothing_found_reason = why_nothing_found(files_, pass.pattern);
+    }
+  }
+
+  bool is_excluded(const std::string& path) const {
+    for (const std::string& exclude : request_.exclude_patterns) {
+      if (pattern_finds(exclude, path)) return true;
+    }
+    return false;
+  }
+
   bool is_output(const PassFile& file) {
     FileId id;
     return request_.output_id && files_.file_id(file.path, &id) && id == *request_.output_id;
@@ -92,6 +201,61 @@ class PassLister {
   const ProcessRequest& request_;
   FileSystem& files_;
 };
+
+bool same_file(FileSystem& files, const PassFile& a, const PassFile& b) {
+  FileId a_id;
+  FileId b_id;
+  if (files.file_id(a.path, &a_id) && files.file_id(b.path, &b_id)) return a_id == b_id;
+  return normal_path(a.path) == normal_path(b.path);
+}
+
+// The program files that a copy pass of another pattern text lists too. A
+// file has one name whatever the pattern that finds it, so only files of
+// the same name are asked their identity: a run whose programs and members
+// have different names costs no stat.
+void settle_found_as_both(const ProcessRequest& request, FileSystem& files, PassList& list) {
+  struct Copy {
+    const PassFile* file;
+    std::string_view pattern;
+  };
+  std::unordered_multimap<std::string_view, Copy> copies;
+  for (const Pass& pass : list.passes) {
+    if (pass.kind != FileKind::kCopyMember) continue;
+    for (const PassFile& file : pass.files) copies.emplace(file.name, Copy{&file, pass.pattern});
+  }
+  if (copies.empty()) return;
+  for (Pass& pass : list.passes) {
+    if (pass.kind != FileKind::kProgram) continue;
+    std::erase_if(pass.files, [&](const PassFile& file) {
+      auto [first, last] = copies.equal_range(file.name);
+      for (auto copy = first; copy != last; ++copy) {
+        if (copy->second.pattern == pass.pattern) continue;
+        if (!same_file(files, file, *copy->second.file)) continue;
+        list.found_as_both.push_back(file.path);
+        return request.copies_win;
+      }
+      return false;
+    });
+  }
+}
+
+// The folders of the program files, each once, in the order of their first
+// program, each with its list; every program file told its folder's.
+void list_program_folders(PassList& list) {
+  std::map<std::string, std::uint32_t> index_of;
+  list.folder_lists.emplace_back();  // lists count from 1
+  for (Pass& pass : list.passes) {
+    for (PassFile& file : pass.files) {
+      const auto next = static_cast<std::uint32_t>(list.folder_lists.size());
+      auto [at, fresh] = index_of.try_emplace(program_folder(file.path), next);
+      if (fresh) {
+        list.program_folders.emplace_back(at->first, next);
+        list.folder_lists.emplace_back();
+      }
+      file.folder_list = at->second;
+    }
+  }
+}
 
 }  // namespace
 
@@ -104,16 +268,29 @@ std::size_t PassList::file_count() const {
 PassList list_passes(const ProcessRequest& request, FileSystem& files) {
   PassList list;
   PassLister lister(request, files);
+  bool folder_patterns = is_folder_pattern(request.copy_pattern);
+  for (const CopyPattern& pattern : request.more_copy_patterns) {
+    folder_patterns = folder_patterns || is_folder_pattern(pattern.pattern);
+  }
   FoundIds programs(!request.more_program_patterns.empty());
-  FoundIds copies(!request.more_copy_patterns.empty());
+  FoundIds copies(!request.more_copy_patterns.empty() || folder_patterns);
   lister.list(request.source_pattern, FileKind::kProgram, false, programs, list);
   for (const std::string& pattern : request.more_program_patterns) {
     lister.list(pattern, FileKind::kProgram, true, programs, list);
   }
-  lister.list(request.copy_pattern, FileKind::kCopyMember, false, copies, list);
+  if (folder_patterns) list_program_folders(list);
+  auto list_copies = [&](std::string_view pattern, bool from_option, std::string_view library) {
+    if (is_folder_pattern(pattern)) {
+      lister.list_for_folders(pattern, from_option, copies, list, library);
+    } else {
+      lister.list(pattern, FileKind::kCopyMember, from_option, copies, list, library);
+    }
+  };
+  list_copies(request.copy_pattern, false, {});
   for (const CopyPattern& pattern : request.more_copy_patterns) {
-    lister.list(pattern.pattern, FileKind::kCopyMember, true, copies, list, pattern.library);
+    list_copies(pattern.pattern, true, pattern.library);
   }
+  settle_found_as_both(request, files, list);
   return list;
 }
 

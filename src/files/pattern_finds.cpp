@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "answer/change_match.h"
+#include "files/tree_walk.h"
 #include "files/wildcard.h"
 
 namespace mbrgrid {
@@ -55,6 +56,10 @@ bool pattern_finds(std::string_view pattern, std::string_view path) {
       if (part == "**") {
         next[j] =
             reach[j] || (j > 0 && next[j - 1] && !found[j - 1].empty() && found[j - 1][0] != '.');
+      } else if (j > 0 && is_wildcard_component(part)) {
+        const std::string& folder = found[j - 1];
+        next[j] = reach[j - 1] && !folder.empty() && (folder[0] != '.' || part[0] == '.') &&
+                  wildcard_match(part, folder);
       } else if (j > 0) {
         next[j] = reach[j - 1] && found[j - 1] == part;
       }

@@ -11,7 +11,9 @@ namespace mbrgrid {
 // `pattern` (see wildcard_match) and the directory of `path` is the
 // pattern's directory, both read with "\" as "/" and without "." and empty
 // components; a "**" component stands for zero or more directories whose
-// names do not begin with a period, as the search enters them.
+// names do not begin with a period, and a component holding "*" or "?" for
+// one directory whose name it matches, as the search enters them (see
+// reached_directories).
 bool pattern_finds(std::string_view pattern, std::string_view path);
 
 }  // namespace mbrgrid

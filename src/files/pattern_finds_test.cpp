@@ -31,6 +31,18 @@ TEST(PatternFindsTest, TellsWhetherASearchWouldFindAPath) {
       {"/abs/*.cbl", "/abs/PAY.cbl", true},
       {"/abs/*.cbl", "abs/PAY.cbl", false},
       {"/*.cbl", "/PAY.cbl", true},
+      // A wildcard in a folder part: one folder whose name it matches, in
+      // any case, not a hidden one unless the wildcard begins with a period.
+      {"app/*/cbl/*.cbl", "app/pay/cbl/PAY.cbl", true},
+      {"app/*/cbl/*.cbl", "app/pay/sub/cbl/PAY.cbl", false},
+      {"app/*/cbl/*.cbl", "app/cbl/PAY.cbl", false},
+      {"app/P?Y/cbl/*.cbl", "app\\pay\\cbl\\PAY.cbl", true},
+      {"app/*/cbl/*.cbl", "app/.svn/cbl/PAY.cbl", false},
+      {"app/.*/cbl/*.cbl", "app/.svn/cbl/PAY.cbl", true},
+      {"**/examples/*/*.cpy", "a/b/examples/x/M.cpy", true},
+      {"app/*/**/*.cbl", "app/pay/cbl/old/PAY.cbl", true},
+      {"app/*/**/*.cbl", "app/PAY.cbl", false},
+      {"src/**/copy/**/*", "src/main/cobol/copy/sub/A.CBL", true},
       {"src/", "src/PAY.cbl", false},  // no file-name pattern
       {"src/*.cbl", "", false},
   };

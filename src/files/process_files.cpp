@@ -143,7 +143,9 @@ class ProcessingLoop {
         sink_(tables, diagnostics, report) {}
 
   // Returns false when the pass of a word found no file; the run must end.
-  bool run_pass(const Pass& pass) {
+  // With `entered`, sets it to the index in the file table of each of the
+  // pass's files, 0 for those not entered.
+  bool run_pass(const Pass& pass, std::vector<std::uint32_t>* entered = nullptr) {
     // The files there were not read.
     for (const std::string& directory : pass.unlisted) {
       say(NoteKind::kCannotList, "cannot list " + directory);
@@ -157,12 +159,15 @@ class ProcessingLoop {
     rules.format = request_.format;
     rules.directives = request_.directives;
     rules.statements = request_.statements;
-    scan_pass(pass, rules);
+    if (entered != nullptr) entered->assign(pass.files.size(), 0);
+    scan_pass(pass, rules, entered);
     return true;
   }
 
   // The notes of the whole run, once every pass is done.
-  void report_passes(std::size_t passed_over) const {
+  void report_passes(const PassList& list) const {
+    const std::size_t passed_over = list.passed_over;
+    if (!list.found_as_both.empty()) report_found_as_both(list.found_as_both);
     if (passed_over > 0) {
       say(NoteKind::kPassedOver,
           "passed over " + plural(passed_over, "file", "files") +
@@ -188,13 +193,37 @@ class ProcessingLoop {
   }
 
  private:
+  void report_found_as_both(const std::vector<std::string>& paths) const {
+    constexpr std::size_t kNamed = note_facts(NoteKind::kFoundAsBoth).list_limit;
+    const bool one = paths.size() == 1;
+    std::string line = plural(paths.size(), "file", "files") +
+                       " found by a program pattern and a copy pattern " + (one ? "is" : "are");
+    if (request_.copies_win) {
+      line += one ? " read as a copy member only: " : " read as copy members only: ";
+    } else {
+      line += one ? " read twice, as a program and as a copy member: "
+                  : " read twice, as programs and as copy members: ";
+    }
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) {
+      if (i > 0) line += ", ";
+      line += paths[i];
+    }
+    if (paths.size() > kNamed) line += ", ...";
+    if (!request_.copies_win) {
+      line += one ? "; --modern reads it as a copy member only"
+                  : "; --modern reads them as copy members only";
+    }
+    diagnostics_.report(Diagnostic(NoteKind::kFoundAsBoth, std::move(line), {}, 0, paths));
+  }
+
   bool report_not_found(const Pass& pass) {
     std::string what = pass.kind == FileKind::kProgram ? "no program file" : "no copy-member file";
     if (pass.from_option) {
       // An added pattern: the run goes on without it.
       std::string option = pass.kind == FileKind::kProgram ? "--programs " : "--copy ";
       if (!pass.library.empty()) option = "--library " + std::string(pass.library) + "=";
-      say(NoteKind::kOptionFoundNothing, what + " matches " + option + std::string(pass.pattern),
+      say(NoteKind::kOptionFoundNothing,
+          what + " matches " + option + std::string(pass.pattern) + reason_of(pass),
           std::string(pass.pattern));
       return true;
     }
@@ -206,10 +235,15 @@ class ProcessingLoop {
           "the copy-member pattern is missing: give it after the program pattern, as in "
           "mbrgrid 'src/*.cbl' 'cpy/*.cpy'");
     } else {
-      say(NoteKind::kWordFoundNothing, what + " matches " + std::string(pass.pattern),
+      say(NoteKind::kWordFoundNothing,
+          what + " matches " + std::string(pass.pattern) + reason_of(pass),
           std::string(pass.pattern));
     }
     return false;
+  }
+
+  static std::string reason_of(const Pass& pass) {
+    return pass.nothing_found_reason.empty() ? std::string() : ": " + pass.nothing_found_reason;
   }
 
   // False, counting the file as not held, when the file table is full.
@@ -222,7 +256,7 @@ class ProcessingLoop {
   // The open of a file told: its failure line, or the start of its line and
   // its entry in the file table. False when it did not open.
   bool start_file(const PassFile& file, const Pass& pass, OpenResult opened) {
-    input_file_name_ = console_name_field(file.shown_name);
+    input_file_name_ = console_name_field(printable_on_console(file.shown_name));
     if (opened != OpenResult::kOk) {
       say(NoteKind::kOpenFailed,
           std::string(" >>> Terget File(") + input_file_name_ + ") is not OPEN (" +
@@ -275,7 +309,7 @@ class ProcessingLoop {
   // file opened only when its turn comes), each file's result taken in
   // order: the console lines, the tables and their limits come out the same
   // for every number of workers.
-  void scan_pass(const Pass& pass, const ScanRules& rules) {
+  void scan_pass(const Pass& pass, const ScanRules& rules, std::vector<std::uint32_t>* entered) {
     std::vector<FileToScan> to_scan;
     to_scan.reserve(pass.files.size());
     for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
@@ -292,6 +326,9 @@ class ProcessingLoop {
           // A full table takes no more files; those not yet begun are not
           // even opened.
           started = has_room_for(pass.kind) && start_file(pass.files[index], pass, opened.opened);
+          if (started && entered != nullptr) {
+            (*entered)[index] = static_cast<std::uint32_t>(tables_.file_count());
+          }
         },
         [&](std::size_t index, const ScannedFile& result) {
           if (started) finish_scanned_file(pass.files[index], result);
@@ -332,6 +369,33 @@ class ProcessingLoop {
   std::string first_free_looking_;
 };
 
+// The folder lists of the passes by the files' places in the file table;
+// the files not entered are left out.
+FolderLibraries folder_libraries(const PassList& list,
+                                 const std::vector<std::vector<std::uint32_t>>& entered,
+                                 std::size_t file_count) {
+  FolderLibraries folders;
+  folders.list_of_file.assign(file_count + 1, 0);
+  folders.folder_only.assign(file_count + 1, false);
+  for (std::size_t p = 0; p < list.passes.size(); ++p) {
+    for (std::size_t f = 0; f < entered[p].size(); ++f) {
+      const std::uint32_t index = entered[p][f];
+      if (index == 0) continue;
+      folders.list_of_file[index] = list.passes[p].files[f].folder_list;
+      folders.folder_only[index] = list.passes[p].files[f].folder_only;
+    }
+  }
+  folders.lists.resize(list.folder_lists.size());
+  for (std::size_t l = 1; l < list.folder_lists.size(); ++l) {
+    for (const FileRef& ref : list.folder_lists[l]) {
+      const std::uint32_t index =
+          ref.file < entered[ref.pass].size() ? entered[ref.pass][ref.file] : 0;
+      if (index != 0) folders.lists[l].push_back(index);
+    }
+  }
+  return folders;
+}
+
 }  // namespace
 
 std::string console_name_field(std::string_view name) {
@@ -352,12 +416,17 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
     return ProcessOutcome::kOutputIsInput;
   }
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
-  for (const Pass& pass : list.passes) {
+  // With folder lists, where each file listed went in the file table.
+  std::vector<std::vector<std::uint32_t>> entered(list.passes.size());
+  const bool folders = !list.folder_lists.empty();
+  for (std::size_t i = 0; i < list.passes.size(); ++i) {
+    const Pass& pass = list.passes[i];
     report->passes.push_back(PassSummary{std::string(pass.pattern), pass.kind, pass.from_option,
                                          pass.files.size(), std::string(pass.library)});
-    if (!loop->run_pass(pass)) return ProcessOutcome::kNotFound;
+    if (!loop->run_pass(pass, folders ? &entered[i] : nullptr)) return ProcessOutcome::kNotFound;
   }
-  loop->report_passes(list.passed_over);
+  if (folders) report->folder_libraries = folder_libraries(list, entered, tables.file_count());
+  loop->report_passes(list);
   report->system_names = system_member_names(tables, request.system_patterns);
   return ProcessOutcome::kCompleted;
 }

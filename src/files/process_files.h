@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "scan/diagnostics.h"
+#include "scan/folder_libraries.h"
 #include "scan/source_format.h"
 #include "scan/statement.h"
 #include "scan/tables.h"
@@ -35,6 +36,11 @@ struct ProcessRequest {
   std::span<const std::string> more_program_patterns;
   // The --copy and --library patterns, in the order given.
   std::span<const CopyPattern> more_copy_patterns;
+  // --exclude: the files these patterns find are read by no pass.
+  std::span<const std::string> exclude_patterns;
+  // A file found by a program pattern and a copy pattern of another text is
+  // a copy member only (--modern); otherwise it is read in both passes.
+  bool copies_win = false;
   // --system: wildcards of the names of the members the system provides.
   std::span<const std::string> system_patterns;
   bool any_case = false;                       // the words of statements in any case
@@ -71,6 +77,9 @@ struct ProcessReport {
   std::vector<PassSummary> passes;
   // The member names copied that a system pattern matches.
   std::vector<std::string> system_names;
+  // The copy-member files each program's folder searches first, when a copy
+  // pattern is one of the programs' folders.
+  FolderLibraries folder_libraries;
 };
 
 enum class ProcessOutcome {

@@ -267,7 +267,10 @@ TEST_F(ProcessFilesTest, MorePassesFollowInOrderAndPassOverFilesAKindFoundBefore
     lines += ">> " + console_name_field(name) + " is processing. << complete.\n";
   }
   EXPECT_EQ(console_.out, lines);
-  EXPECT_EQ(console_.err, "");
+  EXPECT_EQ(console_.err,
+            "mbrgrid: 1 file found by a program pattern and a copy pattern is read twice, as a "
+            "program and as a copy member: app/batch/pay.cbl; --modern reads it as a copy member "
+            "only\n");
   EXPECT_FALSE(incomplete());
 }
 

@@ -63,6 +63,7 @@ class ProgressConsole : public Console {
   }
   void show_on_standard_error() override { console_.show_on_standard_error(); }
   void hold_open_lines(bool hold) override { console_.hold_open_lines(hold); }
+  bool shown_text_lost() const override { return console_.shown_text_lost(); }
 
  private:
   Console& console_;

@@ -3,6 +3,8 @@
 #include <set>
 #include <utility>
 
+#include "files/wildcard.h"
+
 namespace mbrgrid {
 
 namespace {
@@ -26,10 +28,19 @@ std::vector<std::string> components_of(std::string_view below) {
 
 }  // namespace
 
-std::size_t first_tree_component(std::string_view directory) {
-  for (std::size_t at = directory.find("**/"); at != std::string_view::npos;
-       at = directory.find("**/", at + 1)) {
-    if (at == 0 || directory[at - 1] == '/') return at;
+bool is_wildcard_component(std::string_view component) {
+  return component != kTree && component.find_first_of("*?") != std::string_view::npos;
+}
+
+std::size_t first_searched_component(std::string_view directory) {
+  std::size_t start = 0;
+  while (start < directory.size()) {
+    std::size_t slash = directory.find('/', start);
+    if (slash == std::string_view::npos) slash = directory.size();
+    if (directory.substr(start, slash - start).find_first_of("*?") != std::string_view::npos) {
+      return start;
+    }
+    start = slash + 1;
   }
   return std::string_view::npos;
 }
@@ -66,6 +77,17 @@ std::vector<std::string> reached_directories(FileSystem& files, const std::strin
       continue;
     }
     const std::string& component = components[index];
+    if (is_wildcard_component(component)) {
+      if (!files.list_subdirectories(base + directory, &names)) {
+        note_unlisted(files, base + directory, unlisted);
+        continue;
+      }
+      for (const std::string& name : names) {
+        if (name.empty() || (name[0] == '.' && component[0] != '.')) continue;
+        if (wildcard_match(component, name)) visit(directory + name + "/", index + 1);
+      }
+      continue;
+    }
     if (component != kTree) {
       visit(directory + component + "/", index + 1);
       continue;

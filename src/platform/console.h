@@ -11,6 +11,11 @@
 
 namespace mbrgrid {
 
+// `text` with each control byte (below a space, and DEL) as "?": a name
+// shown on a console line cannot end the line, forge another or act on a
+// terminal (ESC [2J). Text without control bytes is returned as it is.
+std::string printable_on_console(std::string_view text);
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -36,16 +41,15 @@ class Console {
 
   // Writes a note of our own to standard error: the message after the
   // tool's prefix.
-  // A line end inside the message (a pattern may hold one) is shown as
-  // "?", so that every note stays one line.
+  // A control byte inside the message (a pattern or a file name may hold
+  // one) is shown as "?", so that every note stays one line of text.
   void note(std::string_view message) {
-    std::string line(kMessagePrefix);
-    line.append(message);
-    for (char& c : line) {
-      if (c == '\n' || c == '\r') c = '?';
-    }
-    warn(line);
+    warn(std::string(kMessagePrefix) + printable_on_console(message));
   }
+
+  // True once a line shown could not be written: for the runs whose
+  // answer is the shown text itself (the help, the version).
+  virtual bool shown_text_lost() const { return false; }
 
   // Every line of our own begins with it.
   static constexpr std::string_view kMessagePrefix = "mbrgrid: ";

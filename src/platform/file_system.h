@@ -121,6 +121,15 @@ class FileSystem {
 
   // Opens `path` for reading. Sets *result; null unless kOk.
   virtual std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) = 0;
+  // Opens `path` to be read whole, to its end, as an argument file or a
+  // list of changes is: a regular file as open_reader opens it, and where
+  // the platform has them also what reads as a stream, as standard input
+  // does: a FIFO, a pipe (/dev/stdin, a shell's process substitution), a
+  // terminal. A directory is not regular. Sets *result; null unless kOk.
+  virtual std::unique_ptr<ByteSource> open_whole_input(const std::string& path,
+                                                       OpenResult* result) {
+    return open_reader(path, result);
+  }
 
   // The output file. Fails (null, with *error set) when a file at `path` may
   // not be written by the user; otherwise the output is a temporary file
@@ -139,8 +148,9 @@ class FileSystem {
   virtual bool read_standard_input(std::string* text, std::string* error);
 };
 
-// Reads the whole of the file at `path` into *text, which it replaces; false
-// with *error saying why when the file does not open or a read fails.
+// Reads the whole of the input at `path` (see open_whole_input) into *text,
+// which it replaces; false with *error saying why when it does not open or
+// a read fails.
 bool read_whole_file(FileSystem& files, const std::string& path, std::string* text,
                      std::string* error);
 

@@ -49,6 +49,28 @@ class PosixInput : public SizeLimitedInput {
   const int fd_;
 };
 
+// A stream read to its end, however long: a FIFO, a pipe, a terminal.
+class PosixStream : public ByteSource {
+ public:
+  explicit PosixStream(int descriptor) : fd_(descriptor) {}
+  ~PosixStream() override { ::close(fd_); }
+  PosixStream(const PosixStream&) = delete;
+  PosixStream& operator=(const PosixStream&) = delete;
+
+  long read(char* buffer, std::size_t capacity, std::string* error) override {
+    for (;;) {
+      ssize_t count = ::read(fd_, buffer, capacity);
+      if (count >= 0) return static_cast<long>(count);
+      if (errno == EINTR) continue;
+      *error = std::strerror(errno);
+      return -1;
+    }
+  }
+
+ private:
+  const int fd_;
+};
+
 // Standard output: written at once, and left open for whoever writes it
 // next.
 class PosixStandardOutput : public WritableFile {
@@ -59,18 +81,21 @@ class PosixStandardOutput : public WritableFile {
   bool commit(std::string* /*error*/) override { return true; }
 };
 
+// What a failed open(2) tells.
+OpenResult open_error(int error) {
+  if (error == ENOENT || error == ENOTDIR) return OpenResult::kNotFound;
+  if (error == EACCES || error == EPERM) return OpenResult::kPermissionDenied;
+  if (error == EMFILE || error == ENFILE) return OpenResult::kTooManyOpen;
+  return OpenResult::kOtherError;
+}
+
 // Opens `path` for reading: a regular file, its descriptor and its size.
 OpenResult open_for_reading(const std::string& path, int* descriptor, std::uint64_t* size) {
   // O_NONBLOCK: a FIFO put in place of a file since the search must not
   // hang the run. A regular file reads as it would without it, so it stays
   // set: two system calls a file fewer (the read clears it if need be).
   int fd = open_long_path(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return OpenResult::kNotFound;
-    if (errno == EACCES || errno == EPERM) return OpenResult::kPermissionDenied;
-    if (errno == EMFILE || errno == ENFILE) return OpenResult::kTooManyOpen;
-    return OpenResult::kOtherError;
-  }
+  if (fd < 0) return open_error(errno);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -180,6 +205,27 @@ class PosixFileSystem : public FileSystem {
     *result = open_for_reading(path, &fd, &size);
     if (*result != OpenResult::kOk) return nullptr;
     return std::make_unique<PosixInput>(fd, size);
+  }
+
+  std::unique_ptr<ByteSource> open_whole_input(const std::string& path,
+                                               OpenResult* result) override {
+    // Blocking: a FIFO waits for its writer, as standard input would.
+    int fd = open_long_path(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *result = open_error(errno);
+      return nullptr;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      *result = OpenResult::kNotRegular;
+      return nullptr;
+    }
+    *result = OpenResult::kOk;
+    if (S_ISREG(info.st_mode)) {
+      return std::make_unique<PosixInput>(fd, static_cast<std::uint64_t>(info.st_size));
+    }
+    return std::make_unique<PosixStream>(fd);
   }
 
   explicit PosixFileSystem(const OutputCalls& calls) : calls_(calls) {}

@@ -13,6 +13,9 @@ bool stream_is_terminal(std::FILE* stream);
 // harmless device that took its place (see open_closed_standard_streams) is
 // no place for an answer.
 bool standard_output_was_closed();
+// True when the process started with its standard input closed: the device
+// that took its place reads as empty, which is no list of anything.
+bool standard_input_was_closed();
 
 }  // namespace mbrgrid
 

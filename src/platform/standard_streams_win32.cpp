@@ -18,6 +18,11 @@ bool standard_output_was_closed() {
   return false;
 }
 
+// A closed standard input fails its first read here.
+bool standard_input_was_closed() {
+  return false;
+}
+
 void open_closed_standard_streams() {
   // Files are opened as handles of their own, never as the C runtime's
   // descriptors 0 to 2: a closed standard stream cannot be taken over.

@@ -61,6 +61,8 @@ class Stream {
     if (!gone_) std::fflush(file_);
   }
 
+  bool gone() const { return gone_; }
+
  private:
   bool put(std::string_view text) {
     if (text.empty()) return true;
@@ -101,6 +103,7 @@ class StandardConsole : public Console {
     if (!hold && hold_) write_out({}, false, Stream::Push::kAtOnce);
     hold_ = hold;
   }
+  bool shown_text_lost() const override { return shown_on_error_ ? err_.gone() : out_.gone(); }
 
  private:
   // A reader that went away (`mbrgrid ... | head`) ends the console, not the

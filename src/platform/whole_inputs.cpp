@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/standard_streams.h"
 
 namespace mbrgrid {
 
@@ -31,6 +32,10 @@ std::string open_failure(OpenResult result) {
 
 bool FileSystem::read_standard_input(std::string* text, std::string* error) {
   text->clear();
+  if (standard_input_was_closed()) {
+    *error = "standard input is closed";
+    return false;
+  }
   std::array<char, 1 << 16> block;
   for (;;) {
     const std::size_t count = std::fread(block.data(), 1, block.size(), stdin);
@@ -49,7 +54,7 @@ bool read_whole_file(FileSystem& files, const std::string& path, std::string* te
                      std::string* error) {
   text->clear();
   OpenResult opened = OpenResult::kOk;
-  std::unique_ptr<InputFile> input = files.open_reader(path, &opened);
+  std::unique_ptr<ByteSource> input = files.open_whole_input(path, &opened);
   if (input == nullptr) {
     *error = open_failure(opened);
     return false;

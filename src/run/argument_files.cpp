@@ -32,6 +32,13 @@ class Expander {
     TextLines lines(text);
     std::string_view line;
     while (lines.next(&line)) {
+      // The program's arguments end at a NUL: one would cut the argument
+      // short in silence.
+      if (line.find('\0') != std::string_view::npos) {
+        *error_ = "argument file " + path + ", line " + std::to_string(lines.number()) +
+                  ": a NUL byte, which no argument can hold";
+        return false;
+      }
       if (!line.empty() && line[0] == '#') continue;
       if (!add(std::string(line), depth + 1)) return false;
     }

@@ -66,6 +66,9 @@ TEST(ArgumentFilesTest, AFileThatCannotBeReadOrNestsTooDeepIsAnError) {
                    i < 9 ? "@d" + std::to_string(i + 1) + ".args\n" : "deep\n");
   }
   files.add_file("d2-ok.args", "@d3.args\n");
+  files.add_file("nul.args", std::string("--quiet\nsrc/*.cbl\0junk\ncpy/*.cpy\n", 33));
+  files.add_file("calls-nul.args", "A\n@nul.args\n");
+  files.add_file("nul-comment.args", std::string("# a\0\n", 5));
   const struct {
     std::vector<std::string> arguments;
     std::string expected;
@@ -76,6 +79,13 @@ TEST(ArgumentFilesTest, AFileThatCannotBeReadOrNestsTooDeepIsAnError) {
       {{"@self.args"}, "error: argument file self.args: argument files nest deeper than 8"},
       {{"@d1.args"}, "error: argument file d9.args: argument files nest deeper than 8"},
       {{"@d2-ok.args"}, "deep"},
+      // A NUL would cut the argument short in silence.
+      {{"@nul.args"},
+       "error: argument file nul.args, line 2: a NUL byte, which no argument can hold"},
+      {{"@calls-nul.args"},
+       "error: argument file nul.args, line 2: a NUL byte, which no argument can hold"},
+      {{"@nul-comment.args"},
+       "error: argument file nul-comment.args, line 1: a NUL byte, which no argument can hold"},
   };
   for (const auto& c : cases) EXPECT_EQ(expand(files, c.arguments), c.expected) << c.arguments[0];
   EXPECT_EQ(

@@ -1,5 +1,6 @@
 #include "run/change_lines.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,13 @@ bool is_blank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+bool has_control_bytes(std::string_view line) {
+  for (char c : line) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) return true;
+  }
+  return false;
+}
+
 // A path as git quotes one holding unusual characters: in double quotes,
 // with C escapes and octal bytes. Anything else is the path itself.
 std::string unquoted(std::string_view path) {
@@ -79,11 +87,24 @@ std::string unquoted(std::string_view path) {
 }  // namespace
 
 void read_change_lines(std::string_view text, ChangeLines* lines) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) {
+    lines->nul_line = 1 + static_cast<std::size_t>(std::count(
+                              text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    return;
+  }
+  // A path a line, mostly: the table set aside once.
+  lines->paths.reserve(lines->paths.size() +
+                       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   TextLines all(text);
   std::string_view line;
   while (all.next(&line)) {
     const std::size_t number = all.number();
     if (is_blank(line)) continue;
+    if (has_control_bytes(line)) {
+      lines->passed_over.push_back(PassedOverLine{number, LineFault::kControlBytes});
+      continue;
+    }
 
     const std::size_t tab = line.find('\t');
     const std::string_view status = line.substr(0, tab);
@@ -94,7 +115,7 @@ void read_change_lines(std::string_view text, ChangeLines* lines) {
     const std::string_view rest = line.substr(tab + 1);
     if (status[0] != 'R' && status[0] != 'C') {
       if (rest.empty()) {
-        lines->bad_lines.push_back(number);
+        lines->passed_over.push_back(PassedOverLine{number, LineFault::kNoPaths});
       } else {
         lines->paths.push_back(ChangedPath{unquoted(rest), *side_of_status(status[0])});
       }
@@ -102,7 +123,7 @@ void read_change_lines(std::string_view text, ChangeLines* lines) {
     }
     const std::size_t second = rest.find('\t');
     if (second == std::string_view::npos || second == 0 || second + 1 == rest.size()) {
-      lines->bad_lines.push_back(number);
+      lines->passed_over.push_back(PassedOverLine{number, LineFault::kNoPaths});
       continue;
     }
     if (status[0] == 'R') {

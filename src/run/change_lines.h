@@ -4,11 +4,15 @@
 // (T, U and X, a type change, an unmerged path and an unknown change, count
 // as M). A path is taken whole, spaces kept; one that git quoted ("...", with
 // backslash escapes) is unquoted. Blank lines are passed over, a CR before
-// the line end is dropped.
+// the line end is dropped. A line that is none of these (a status without
+// its paths, control bytes that no path or status line holds) is passed
+// over and told; a NUL byte anywhere makes the text no list of changes at
+// all (a binary file given by mistake).
 #ifndef MBRGRID_RUN_CHANGE_LINES_H_
 #define MBRGRID_RUN_CHANGE_LINES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +20,23 @@
 
 namespace mbrgrid {
 
+// Why a line is not a change.
+enum class LineFault : std::uint8_t {
+  kNoPaths,       // a status without the paths it takes (a diff cut off)
+  kControlBytes,  // control bytes other than a tab
+};
+
+struct PassedOverLine {
+  std::size_t number = 0;  // from 1
+  LineFault fault = LineFault::kNoPaths;
+};
+
 struct ChangeLines {
   std::vector<ChangedPath> paths;  // in the order of the lines
-  // The numbers of the lines (from 1) that are a status without the paths
-  // it takes.
-  std::vector<std::size_t> bad_lines;
+  std::vector<PassedOverLine> passed_over;
+  // The first line (from 1) that holds a NUL byte; 0: none. With one, no
+  // line is read.
+  std::size_t nul_line = 0;
 };
 
 // Adds the changes of `text` to *lines. A rename gives its old path as

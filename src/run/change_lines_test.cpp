@@ -19,7 +19,11 @@ std::string summary(const ChangeLines& lines) {
     text += side;
     text += ":" + path.path + "]";
   }
-  for (std::size_t line : lines.bad_lines) text += " bad " + std::to_string(line);
+  for (const PassedOverLine& line : lines.passed_over) {
+    text += line.fault == LineFault::kNoPaths ? " bad " : " control ";
+    text += std::to_string(line.number);
+  }
+  if (lines.nul_line != 0) text += " NUL " + std::to_string(lines.nul_line);
   return text;
 }
 
@@ -49,6 +53,12 @@ TEST(ChangeLinesTest, ReadsPathsAndNameStatusLines) {
        "[c:Makefile\tx][c:MM\ty][c:R1x\ta\tb][c:m\tz]"},
       {"a status without its paths", "M\t\nR100\tonly\nC50\ta\t\nA\tok\nR\t\tb",
        "[a:ok] bad 1 bad 2 bad 3 bad 5"},
+      // Lines that are no change: passed over and told, the rest read.
+      {"a rename cut off by the end of the text", "M\ta\nR100\tcpy/OLD.cpy", "[c:a] bad 2"},
+      {"control bytes in a line", "A\tok\n\x1b[2J\nM\tx\x01y\n\x7f\nB\rC",
+       "[a:ok] control 2 control 3 control 4 control 5"},
+      // A NUL: no list at all, nothing of it read.
+      {"a NUL byte anywhere", std::string_view("M\ta\nb\n\x89PNG\0\0\nc\n", 16), " NUL 3"},
   };
   for (const auto& c : cases) {
     ChangeLines lines;

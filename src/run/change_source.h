@@ -21,12 +21,15 @@ struct ChangeSources {
 
 struct GatheredChanges {
   std::vector<ChangedPath> paths;
-  // One for each line of a list that is a status without its paths.
+  // For the lines of a list that are not changes, passed over: one each,
+  // the first ten, then one for the rest.
   std::vector<Diagnostic> notes;
 };
 
 // False with *error naming the list and the reason when a list cannot be
-// read: the run then has no question to answer.
+// read (standard input closed among the reasons), holds a NUL byte, or
+// holds lines of which none is a change: the run then has no question to
+// answer. A list may be a file, a FIFO, a pipe or "-".
 bool gather_changes(const ChangeSources& sources, FileSystem& files, GatheredChanges* changes,
                     std::string* error);
 

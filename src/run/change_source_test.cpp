@@ -42,6 +42,25 @@ TEST(GatherChangesTest, PathsThenTheListsInOrder) {
   EXPECT_EQ(note.line, 2u);
 }
 
+TEST(GatherChangesTest, LinesThatAreNotChangesAreToldTheFirstTenOneByOne) {
+  MemoryFileSystem files;
+  std::string list = "M\tsrc/P.cbl\n";
+  for (int i = 0; i < 12; ++i) list += "R100\tcut\n";
+  files.add_file("cut.txt", list);
+  const std::vector<std::string> lists = {"cut.txt"};
+  GatheredChanges changes;
+  std::string error;
+  ASSERT_TRUE(gather_changes({{}, lists}, files, &changes, &error)) << error;
+  EXPECT_EQ(paths_of(changes), "[src/P.cbl]");
+  ASSERT_EQ(changes.notes.size(), 11u);
+  EXPECT_EQ(changes.notes[9].line, 11u);
+  EXPECT_EQ(changes.notes[10].text,
+            "--changed-from cut.txt: 2 more lines that are not changes, passed over");
+  for (const Diagnostic& note : changes.notes) {
+    EXPECT_EQ(implied_status(note.kind), RunStatus::kIncomplete) << note.text;
+  }
+}
+
 TEST(GatherChangesTest, AListThatCannotBeReadIsAnError) {
   const struct {
     std::string_view what, list, error;
@@ -51,6 +70,13 @@ TEST(GatherChangesTest, AListThatCannotBeReadIsAnError) {
        "--changed-from locked.txt: cannot read it: permission denied"},
       {"a failing read", "broken.txt", "--changed-from broken.txt: cannot read it: "},
       {"standard input failing", "-", "--changed-from standard input: cannot read it: "},
+      {"a binary file", "binary.bin",
+       "--changed-from binary.bin: not a list of changed files: line 2 holds a NUL byte"},
+      {"no line a change", "cut.txt",
+       "--changed-from cut.txt: no line of it is a change (line 2: a change without its paths)"},
+      {"control bytes alone", "escapes.txt",
+       "--changed-from escapes.txt: no line of it is a change (line 1: not a change: it holds "
+       "control bytes)"},
   };
   for (const auto& c : cases) {
     MemoryFileSystem files;
@@ -59,6 +85,11 @@ TEST(GatherChangesTest, AListThatCannotBeReadIsAnError) {
     files.add_file("broken.txt", "a\nb\n");
     files.fail_read("broken.txt", 1);
     files.set_standard_input("a\n", true);
+    files.add_file("binary.bin", std::string("\x7f"
+                                             "ELF\n\x02\0\0",
+                                             8));
+    files.add_file("cut.txt", "\nR100\tcpy/OLD.cpy\nM\t\n");
+    files.add_file("escapes.txt", "\x1b[2J\x1b[H\n");
     const std::vector<std::string> lists = {std::string(c.list)};
     GatheredChanges changes;
     std::string error;

@@ -21,6 +21,7 @@ class HeldNotesConsole : public Console {
   void warn(std::string_view line) override { held_.emplace_back(line); }
   void show_on_standard_error() override { inner_.show_on_standard_error(); }
   void hold_open_lines(bool hold) override { inner_.hold_open_lines(hold); }
+  bool shown_text_lost() const override { return inner_.shown_text_lost(); }
 
   // Passes the held lines on, in the order they came, and holds no more.
   void show_held_notes() {

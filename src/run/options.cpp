@@ -93,8 +93,18 @@ bool add_library(Options& options, std::string_view value, std::string* error) {
     *error = "--library takes NAME=PATTERN, not '" + std::string(value) + "'";
     return false;
   }
+  // A library is one folder list for every program: COPY X OF NAME names it.
+  if (value.substr(equals + 1).find("{dir}") != std::string_view::npos) {
+    *error = "--library takes no {dir} pattern; --copy '" + std::string(value.substr(equals + 1)) +
+             "' searches each program's folder";
+    return false;
+  }
   options.more_copy_patterns.push_back(CopyPattern{std::string(value.substr(equals + 1)),
                                                    in_ascii_capitals(value.substr(0, equals))});
+  return true;
+}
+bool add_exclude_pattern(Options& options, std::string_view value, std::string*) {
+  options.exclude_patterns.emplace_back(value);
   return true;
 }
 bool add_system_member(Options& options, std::string_view value, std::string*) {
@@ -145,6 +155,8 @@ constexpr OptionSpec kOptions[] = {
      add_copy_pattern},
     {"library", 0, "NAME=PATTERN", "library NAME for COPY X OF NAME, as --copy (repeatable)",
      add_library},
+    {"exclude", 0, "PATTERN", "files PATTERN finds are read by no pass (repeatable)",
+     add_exclude_pattern},
     {"system", 0, "PATTERN", "system members: never reported missing (repeatable)",
      add_system_member},
     {"quiet", 'q', "", "nothing shown when complete; progress on a terminal", set_quiet},

@@ -47,6 +47,8 @@ struct Options {
   // first and the second word, in the order given.
   std::vector<std::string> more_program_patterns;
   std::vector<CopyPattern> more_copy_patterns;
+  // --exclude: the files these patterns find are read by no pass.
+  std::vector<std::string> exclude_patterns;
   // --system: the members the system provides, as wildcards of names.
   std::vector<std::string> system_members;
   bool quiet = false;  // nothing shown when the run is complete

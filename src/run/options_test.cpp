@@ -35,6 +35,7 @@ std::string summary(const Options& options) {
     text += pattern.library.empty() ? " copy=" + pattern.pattern
                                     : " library=" + pattern.library + "=" + pattern.pattern;
   }
+  for (const std::string& pattern : options.exclude_patterns) text += " exclude=" + pattern;
   for (const std::string& pattern : options.system_members) text += " system=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;

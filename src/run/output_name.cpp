@@ -13,17 +13,16 @@ std::string make_output_file_name(std::string_view source_pattern, Clock& clock)
     directory_part = pattern.substr(0, separator + 1);
     name_part = pattern.substr(separator + 1);
   }
-  // A "**" stands for directories that may be many: the matrix goes to the
-  // directory written before it.
-  for (std::size_t at = directory_part.find("**"); at != std::string_view::npos;
-       at = directory_part.find("**", at + 1)) {
-    bool starts = at == 0 || directory_part[at - 1] == '/' || directory_part[at - 1] == '\\';
-    bool ends = at + 2 < directory_part.size() &&
-                (directory_part[at + 2] == '/' || directory_part[at + 2] == '\\');
-    if (starts && ends) {
-      directory_part = directory_part.substr(0, at);
+  // A "**" or a wildcard in a folder stands for directories that may be
+  // many: the matrix goes to the directory written before it.
+  for (std::size_t start = 0; start < directory_part.size();) {
+    std::size_t end = directory_part.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = directory_part.size();
+    if (directory_part.substr(start, end - start).find_first_of("*?") != std::string_view::npos) {
+      directory_part = directory_part.substr(0, start);
       break;
     }
+    start = end + 1;
   }
 
   std::string output_file_name(directory_part);

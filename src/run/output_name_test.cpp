@@ -64,15 +64,17 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, OutputNameTest,
                              NameCase{" L*.CBL", " L.MUG"}, NameCase{"", ".MUG"}),
                          name_case_name);
 
-// A "**" component stands for directories: the matrix goes to those before it.
+// A "**" component, or one with a wildcard, stands for directories: the
+// matrix goes to those before it.
 INSTANTIATE_TEST_SUITE_P(Trees, OutputNameTest,
                          testing::Values(NameCase{"app/**/*.cbl", "app/240305.MUG"},
                                          NameCase{"app/**/batch/**/PAY*.cbl", "app/PAY.MUG"},
                                          NameCase{"C:\\APP\\**\\AA*.*", "C:\\APP\\AA.MUG"},
                                          NameCase{"**/*.cbl", "240305.MUG"},
-                                         // Only a whole component counts.
-                                         NameCase{"a**/x*.cbl", "a**/x.MUG"},
-                                         NameCase{"a/**b/x*.cbl", "a/**b/x.MUG"},
+                                         NameCase{"a**/x*.cbl", "x.MUG"},
+                                         NameCase{"a/**b/x*.cbl", "a/x.MUG"},
+                                         NameCase{"app/*/cbl/*.cbl", "app/240305.MUG"},
+                                         NameCase{"app\\p?y\\cbl\\P*.cbl", "app\\P.MUG"},
                                          NameCase{"a/**", "a/240305.MUG"}),
                          name_case_name);
 
@@ -127,12 +129,17 @@ std::string fixed_width_name(std::string word, const std::string& date) {
   return name.substr(0, 32);
 }
 
-// True when a directory component of `word` is exactly "**".
-bool has_tree_component(const std::string& word) {
-  for (std::size_t at = word.find("**"); at != std::string::npos; at = word.find("**", at + 1)) {
-    bool starts = at == 0 || word[at - 1] == '\\' || word[at - 1] == '/';
-    bool ends = at + 2 < word.size() && (word[at + 2] == '\\' || word[at + 2] == '/');
-    if (starts && ends) return true;
+// True when a directory component of `word` holds "*" or "?".
+bool has_searched_component(const std::string& word) {
+  const std::size_t separator = word.find_last_of(":\\/");
+  if (separator == std::string::npos) return false;
+  const std::string directory = word.substr(0, separator + 1);
+  std::size_t start = 0;
+  while (start < directory.size()) {
+    std::size_t end = directory.find_first_of("\\/", start);
+    if (end == std::string::npos) end = directory.size();
+    if (directory.substr(start, end - start).find_first_of("*?") != std::string::npos) return true;
+    start = end + 1;
   }
   return false;
 }
@@ -142,11 +149,11 @@ TEST(OutputNameTest, EveryNameThatFitsFixedFieldsComesOutTheSame) {
   std::mt19937 random(12);
   const std::string chars = "AB1.*?:\\-_";
   int compared = 0;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 60000; ++i) {
     std::string word(1 + random() % 50, ' ');
     for (char& c : word) c = chars[random() % chars.size()];
-    // A "**" component has a rule of its own (the Trees cases above).
-    if (has_tree_component(word)) continue;
+    // A searched component has a rule of its own (the Trees cases above).
+    if (has_searched_component(word)) continue;
     std::string fixed = fixed_width_name(word, kDate);
     // Only names that fit: the ".MUG" must have survived whole.
     if (fixed.size() == 32 && fixed.substr(28) != ".MUG") continue;

@@ -1,6 +1,6 @@
 // The changed files of a run matched to the files it read: each path's
 // identity asked of the file system, and whether a program pattern of the
-// run would find it.
+// run would find it, and which copy patterns would.
 #ifndef MBRGRID_RUN_RUN_CHANGES_H_
 #define MBRGRID_RUN_RUN_CHANGES_H_
 
@@ -17,7 +17,8 @@ namespace mbrgrid {
 std::vector<MatchedChange> match_run_changes(const Tables& tables, const MemberFiles& member_files,
                                              const Options& options,
                                              std::span<const ChangedPath> changes,
-                                             FileSystem& files);
+                                             FileSystem& files,
+                                             const FolderLibraries* folder_libraries = nullptr);
 
 }  // namespace mbrgrid
 

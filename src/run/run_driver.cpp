@@ -72,12 +72,18 @@ int exit_status(RunStatus status) {
 
 void show_output_file_name(std::string_view output_file_name, Console& console) {
   console.show(kClosingLabel);
-  std::string name(output_file_name);
+  std::string name = printable_on_console(output_file_name);
   if (name.size() < 32) name.resize(32, ' ');
   console.show_line(name);
 }
 
 namespace {
+
+// The status of a run whose answer is the text shown (the help, the usage,
+// the version): complete unless that text could not be written.
+int shown_text_status(const Console& console) {
+  return console.shown_text_lost() ? kExitNoOutput : kExitComplete;
+}
 
 // The libraries of --library, each once. Where there are any, COPY ... OF
 // and IN are resolved, and names are kept whole: a qualified name is told
@@ -100,7 +106,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (options.asks_for_whole_help()) {
     if (!options.quiet) show_banner(console);
     show_help(console);
-    return kExitComplete;
+    return shown_text_status(console);
   }
   const AnswerTarget target = answer_target(options, platform.clock);
   // Standard output carries the answer alone.
@@ -109,7 +115,7 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   if (options.asks_for_usage()) {
     show_usage(console);
     show_option_help(console);
-    return kExitComplete;
+    return shown_text_status(console);
   }
   if (options.words.size() > 2) {
     console.note(
@@ -126,6 +132,8 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.copy_pattern = options.copy_pattern();
   request.more_program_patterns = options.more_program_patterns;
   request.more_copy_patterns = options.more_copy_patterns;
+  request.exclude_patterns = options.exclude_patterns;
+  request.copies_win = options.modern;
   request.system_patterns = options.system_members;
   request.any_case = options.any_case;
   request.sql_include = options.sql_include;
@@ -234,7 +242,7 @@ int run_command_line(Platform& platform, const std::vector<std::string>& argumen
   // --help wins over --version, and --version over a missing pattern.
   if (options.version && !options.asks_for_help()) {
     console.show_line("mbrgrid " MBRGRID_VERSION);
-    return kExitComplete;
+    return shown_text_status(console);
   }
   if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options);
   return run_with_options(platform, options, nullptr);

@@ -166,7 +166,8 @@ TEST_F(RunDriverTest, ChangesFromStandardInputAnswerWithTheProgramsToRebuild) {
   files().add_file("S/Q.CBL", "       DATA DIVISION.\n       COPY B.\n");
   files().add_file("S/R.CBL", "       DATA DIVISION.\n");
   files().set_standard_input("M\tC/A.CPY\nD\tS/GONE.CBL\nA\t\nM\tjcl/x.jcl\n");
-  EXPECT_EQ(run({"--changed-from", "-", "S/*.CBL", "C/*.CPY"}), kExitComplete);
+  // Its line 3 passed over, the answer is not all the list asked for.
+  EXPECT_EQ(run({"--changed-from", "-", "S/*.CBL", "C/*.CPY"}), kExitIncomplete);
   EXPECT_EQ(files().standard_output(), kListOfP);
   EXPECT_EQ(console.out, "");
   std::string notes;

@@ -62,6 +62,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   AnswerRequest request;
   request.members = options.members;
   request.stable_rows = options.no_limits;
+  request.folders = &report.folder_libraries;
   const Answer whole = build_answer(tables, request, diagnostics);
   for (const std::string& name : whole.unknown_members) {
     diagnostics.report(Diagnostic(NoteKind::kUnknownMember,
@@ -72,10 +73,10 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   std::optional<AffectedPrograms> affected;
   Answer for_changes;
   if (changes != nullptr) {
-    const std::vector<MatchedChange> matched =
-        match_run_changes(tables, whole.member_files, options, *changes, platform.files);
+    const std::vector<MatchedChange> matched = match_run_changes(
+        tables, whole.member_files, options, *changes, platform.files, &report.folder_libraries);
     affected = affected_programs(whole, matched);
-    for (const Diagnostic& note : affected->notes) diagnostics.report(note);
+    for (Diagnostic& note : affected->notes) diagnostics.report(std::move(note));
     for_changes = answer_for_changes(whole, *affected);
   }
   const AnswerFormat& format = *target.format;

@@ -10,11 +10,7 @@ std::string said_text(const Diagnostic& note) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
   }
-  std::string line = note.text;
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = '?';
-  }
-  return line;
+  return printable_on_console(note.text);
 }
 
 void Diagnostics::report(Diagnostic note) {

@@ -56,10 +56,12 @@ enum class NoteKind : std::uint8_t {
   kHiddenCopyFiles,     // copy-member files an earlier file of their name hides
   kSharedProgramNames,  // program names several files share
   // Said of the changed files a run is asked about.
-  kChangeLineWithoutPath,  // a line of a change list without its paths (file, line)
+  kChangeLineWithoutPath,  // a line of a change list that is no change (file, line): status 2
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
+  // Said for the user; the output is complete (continued).
+  kFoundAsBoth,  // files found by a program and a copy pattern (names: their paths)
 };
 
 // What a run ends with, from the worst of its notes.
@@ -135,10 +137,11 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kLibraryMisses:         return {kComplete,   kNote,    kLibraryMisses,        {},            5};
     case NoteKind::kHiddenCopyFiles:       return {kComplete,   kNote,    kHiddenCopyFiles,      {},            5};
     case NoteKind::kSharedProgramNames:    return {kComplete,   kNote,    kSharedProgramNames,   {},            5};
-    case NoteKind::kChangeLineWithoutPath: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kChangeLineWithoutPath: return {kIncomplete, kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedFileHidden:     return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedProgramDeleted: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangesLeadNowhere:    return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kFoundAsBoth:           return {kComplete,   kNote,    kMessagesOnly,         {},            3};
   }
   // clang-format on
   return {};  // not reached: every kind has its row above
@@ -177,7 +180,7 @@ constexpr RunStatus implied_status(NoteKind kind) {
 
 // The note as one line of text, as the console showed it: the line it ends
 // with its start, without trailing spaces, or the note's message with its
-// line ends read as "?".
+// control bytes read as "?".
 std::string said_text(const Diagnostic& note);
 
 class Diagnostics {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/folder_libraries.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -42,6 +43,15 @@ struct MemberFiles {
   // holds no such member.
   std::vector<bool> through_library;
   std::vector<bool> library_missed;
+  // By member entry, from 1, when the run has folder libraries (empty when
+  // it has none): the entry found its file in its file's folder list, and
+  // it is not the file the run's search order gives the name, so that the
+  // entry has a column of its own.
+  std::vector<bool> through_folder;
+
+  bool found_through_folder(std::size_t index) const {
+    return index < through_folder.size() && through_folder[index];
+  }
 
   bool found_through_library(std::size_t index) const {
     return index < through_library.size() && through_library[index];
@@ -59,8 +69,12 @@ struct MemberFiles {
 };
 
 // Resolves every entry 1 to member_count against the file table in scan
-// order. The tables are not changed.
-MemberFiles resolve_member_files(const Tables& tables);
+// order. The tables are not changed. With `folders`, an unqualified COPY
+// looks first among the files of the folder list of the file it stands in
+// (the first file of the name there), then in the run's search order,
+// which leaves out the files only a folder's pattern found; a copy-member
+// file's file_of_name is then the first of its name in its own list.
+MemberFiles resolve_member_files(const Tables& tables, const FolderLibraries& folders = {});
 
 }  // namespace mbrgrid
 

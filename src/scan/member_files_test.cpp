@@ -91,3 +91,40 @@ TEST(MemberFilesTest, EachCopyMemberFileKnowsTheFileItsNameBringsIn) {
 
 }  // namespace
 }  // namespace mbrgrid
+
+namespace mbrgrid {
+namespace {
+
+// Three programs, two of whose folders have copy folders of their own:
+// PA's holds an E, PB's an E and an X; the run's order holds E, D and X.
+TEST(MemberFilesTest, AFoldersOwnFilesComeFirstForItsPrograms) {
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  scan_for_test(*tables, console, "PA.CBL: E D; PB.CBL: E; PC.CBL: E",
+                "E.CPY: X; D.CPY:; E.CPY: X; E.CPY: X; X.CPY:; X.CPY:");
+  FolderLibraries folders;
+  //                      PA PB PC E4 D5 E6 E7 X8 X9
+  folders.list_of_file = {0, 1, 2, 0, 0, 0, 1, 2, 2, 0};
+  folders.folder_only = {false, false, false, false, false, false, true, true, true, false};
+  folders.lists = {{}, {6}, {7, 8}};
+  const MemberFiles resolved = resolve_member_files(*tables, folders);
+  // The entries: PA's E and D, PB's E, PC's E, then the X of each E.
+  const struct {
+    std::uint32_t file;
+    bool through_folder;
+  } entries[] = {{6, true}, {5, false}, {7, true}, {4, false}, {9, false}, {9, false}, {8, true}};
+  ASSERT_EQ(tables->member_count(), 7u);
+  for (std::size_t i = 1; i <= 7; ++i) {
+    EXPECT_EQ(resolved.file[i], entries[i - 1].file) << i;
+    EXPECT_EQ(resolved.found_through_folder(i), entries[i - 1].through_folder) << i;
+  }
+  // Each folder's file is the file of its name there: hidden by none.
+  EXPECT_EQ(resolved.file_of_name, (std::vector<std::uint32_t>{0, 0, 0, 0, 4, 5, 6, 7, 8, 9}));
+  // Without the folders, the run's order alone.
+  const MemberFiles plain = resolve_member_files(*tables);
+  EXPECT_EQ(plain.file[1], 4u);
+  EXPECT_TRUE(plain.through_folder.empty());
+}
+
+}  // namespace
+}  // namespace mbrgrid

@@ -93,7 +93,9 @@ void write_dot(const Answer& answer, OutputWriter& out) {
   std::size_t program = 0;
   for (const std::uint32_t i : answer.rows) {
     const FileEntry& file = tables.files.at(i);
-    const std::string node = "p" + std::to_string(++program);
+    // Appended, not "p" + ...: GCC 12 warns falsely of a restrict overlap.
+    std::string node(1, 'p');
+    node += std::to_string(++program);
     builder.build(i, row);
     // A narrowed graph holds the programs that use a kept member.
     bool uses_kept = columns.all_kept();

@@ -36,6 +36,38 @@ std::size_t utf8_sequence_length(std::string_view bytes, std::size_t at) {
   return 0;
 }
 
+bool is_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = utf8_sequence_length(bytes, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+void append_json_percent_bytes(std::string& out, std::string_view bytes) {
+  static constexpr char kCapitalHex[] = "0123456789ABCDEF";
+  std::string percent;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = c < 0x80 ? 1 : utf8_sequence_length(bytes, i);
+    if (length == 0 || c == '%') {
+      percent.push_back('%');
+      percent.push_back(kCapitalHex[c >> 4]);
+      percent.push_back(kCapitalHex[c & 0xF]);
+      ++i;
+    } else {
+      percent.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  append_json_bytes(out, percent);
+}
+
 void append_json_bytes(std::string& out, std::string_view bytes) {
   out.push_back('"');
   for (std::size_t i = 0; i < bytes.size();) {
@@ -102,11 +134,41 @@ void JsonWriter::before_value() {
   if (level.open_lines) new_line(levels_.size());
 }
 
+void JsonWriter::unmirrored_value() {
+  if (!levels_.empty() && levels_.back().mirrored) mirrors_.back().whole = false;
+}
+
+void JsonWriter::before_mirrored_value(Mirror& mirror) {
+  if (!mirror.first.back()) mirror.text.push_back(',');
+  mirror.first.back() = false;
+}
+
+void JsonWriter::bytes_member(std::string_view name, std::string_view value) {
+  key(std::string(name) + "_bytes");
+  before_value();
+  text_.append(value);
+}
+
 void JsonWriter::open(char bracket) {
+  const bool member_value = after_key_;
+  bool mirrored = false;
+  if (bracket != '[') {
+    unmirrored_value();
+  } else if (!levels_.empty() && levels_.back().mirrored) {
+    Mirror& mirror = mirrors_.back();
+    before_mirrored_value(mirror);
+    mirror.text.push_back('[');
+    mirror.first.push_back(true);
+    mirrored = true;
+  } else if (member_value) {
+    mirrors_.push_back(Mirror{key_, "[", {true}});
+    mirrored = true;
+  }
   before_value();
   text_.push_back(bracket);
   Level level;
   level.open_lines = static_cast<int>(levels_.size()) < open_depth_;
+  level.mirrored = mirrored;
   levels_.push_back(level);
 }
 
@@ -116,31 +178,55 @@ void JsonWriter::close(char bracket) {
   if (level.open_lines && !level.first) new_line(levels_.size());
   text_.push_back(bracket);
   if (levels_.empty()) text_.push_back('\n');
+  if (!level.mirrored) return;
+  Mirror& mirror = mirrors_.back();
+  mirror.text.push_back(']');
+  mirror.first.pop_back();
+  if (!mirror.first.empty()) return;
+  // The member's own array is done.
+  const Mirror done = std::move(mirror);
+  mirrors_.pop_back();
+  if (done.needed && done.whole) bytes_member(done.key, done.text);
 }
 
 void JsonWriter::key(std::string_view name) {
   before_value();
   append_json_bytes(text_, name);
   text_ += levels_.back().open_lines ? ": " : ":";
+  key_.assign(name);
   after_key_ = true;
 }
 
 void JsonWriter::string(std::string_view bytes) {
+  const bool member_value = after_key_;
   before_value();
   append_json_bytes(text_, bytes);
+  if (!levels_.empty() && levels_.back().mirrored) {
+    Mirror& mirror = mirrors_.back();
+    before_mirrored_value(mirror);
+    append_json_percent_bytes(mirror.text, bytes);
+    if (!is_utf8(bytes)) mirror.needed = true;
+  } else if (member_value && !is_utf8(bytes)) {
+    std::string value;
+    append_json_percent_bytes(value, bytes);
+    bytes_member(key_, value);
+  }
 }
 
 void JsonWriter::number(std::uint64_t value) {
+  unmirrored_value();
   before_value();
   text_ += std::to_string(value);
 }
 
 void JsonWriter::boolean(bool value) {
+  unmirrored_value();
   before_value();
   text_ += value ? "true" : "false";
 }
 
 void JsonWriter::null() {
+  unmirrored_value();
   before_value();
   text_ += "null";
 }

@@ -46,6 +46,92 @@ TEST(JsonBytes, WellFormedUtf8StaysAndEveryOtherByteIsEscapedByItsValue) {
   }
 }
 
+TEST(JsonBytes, ThePercentFormGivesEveryByteBack) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view bytes;
+    bool utf8;
+    std::string_view json;
+  } cases[] = {
+      {"p\xff.cbl", false, R"("p%FF.cbl")"},
+      {"p\xc3\xbf.cbl", true, "\"p\xc3\xbf.cbl\""},  // the characters as they are
+      {"100%\xc4", false, R"("100%25%C4")"},         // a % of the name as %25
+      {"\xe2\x82", false, R"("%E2%82")"},            // a cut sequence
+      {"\x01\"\\"sv, true, R"("\u0001\"\\")"},       // JSON's own escapes
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_utf8(c.bytes), c.utf8) << c.bytes;
+    std::string json;
+    append_json_percent_bytes(json, c.bytes);
+    EXPECT_EQ(json, c.json) << c.bytes;
+  }
+}
+
+// A name outside UTF-8 is told apart from the UTF-8 name of the same
+// characters by the member after it; a name in UTF-8 has none.
+TEST(JsonWriter, AMemberOutsideUtf8IsFollowedByItsBytes) {
+  const struct {
+    std::string_view what;
+    void (*write)(JsonWriter&);
+    std::string_view json;
+  } cases[] = {
+      {"a Latin-1 string", [](JsonWriter& j) { j.field("file", "p\xff.cbl"); },
+       "{\"file\":\"p\\u00ff.cbl\",\"file_bytes\":\"p%FF.cbl\"}\n"},
+      {"a UTF-8 string", [](JsonWriter& j) { j.field("file", "p\xc3\xbf.cbl"); },
+       "{\"file\":\"p\xc3\xbf.cbl\"}\n"},
+      {"an array of strings, one outside UTF-8",
+       [](JsonWriter& j) {
+         j.key("copies");
+         j.begin_array();
+         j.string("A%");
+         j.string("\xc4");
+         j.end_array();
+       },
+       "{\"copies\":[\"A%\",\"\\u00c4\"],\"copies_bytes\":[\"A%25\",\"%C4\"]}\n"},
+      {"arrays of arrays",
+       [](JsonWriter& j) {
+         j.key("cycles");
+         j.begin_array();
+         j.begin_array();
+         j.string("A");
+         j.end_array();
+         j.begin_array();
+         j.string("B");
+         j.string("\xc4");
+         j.end_array();
+         j.end_array();
+       },
+       "{\"cycles\":[[\"A\"],[\"B\",\"\\u00c4\"]],\"cycles_bytes\":[[\"A\"],[\"B\",\"%C4\"]]}\n"},
+      {"an array of objects: each object tells its own",
+       [](JsonWriter& j) {
+         j.key("list");
+         j.begin_array();
+         j.begin_object();
+         j.field("name", "\xc4");
+         j.end_object();
+         j.string("\xc4");
+         j.end_array();
+       },
+       "{\"list\":[{\"name\":\"\\u00c4\",\"name_bytes\":\"%C4\"},\"\\u00c4\"]}\n"},
+      {"an array with a number",
+       [](JsonWriter& j) {
+         j.key("list");
+         j.begin_array();
+         j.string("\xc4");
+         j.number(1);
+         j.end_array();
+       },
+       "{\"list\":[\"\\u00c4\",1]}\n"},
+  };
+  for (const auto& c : cases) {
+    JsonWriter json(0);
+    json.begin_object();
+    c.write(json);
+    json.end_object();
+    EXPECT_EQ(json.text(), c.json) << c.what;
+  }
+}
+
 TEST(JsonWriter, PutsCommasNestingAndLinesOfTheOuterLevels) {
   JsonWriter json(2);
   json.begin_object();

@@ -41,7 +41,8 @@ bool check_make_target(std::string_view target, std::string* error) {
       const std::size_t close = target.find('}', at);
       const std::string_view piece =
           target.substr(at, close == std::string_view::npos ? close : close + 1 - at);
-      *error = "'" + std::string(piece) + "' is none of {path}, {name} and {NAME}";
+      // Appended, not "'" + ...: GCC 12 warns falsely of a restrict overlap.
+      error->assign(1, '\'').append(piece).append("' is none of {path}, {name} and {NAME}");
       return false;
     }
     at = target.find('{', at + length);

@@ -15,6 +15,11 @@ namespace mbrgrid::e2e {
 // there is none to run.
 std::string browser_path();
 
+#define SKIP_WITHOUT_BROWSER()                                                          \
+  if (browser_path().empty())                                                           \
+  GTEST_SKIP() << "no headless browser: install Debian's chromium (scripts/test does) " \
+                  "or name one in MBRGRID_CHROMIUM"
+
 // The document of the page at `file` (an absolute path; `fragment` is added
 // to its address after "#") once its script ran, in a window `width` x
 // `height`. False, with *error saying why, when the browser failed or did

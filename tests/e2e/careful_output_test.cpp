@@ -192,7 +192,7 @@ std::string run_on_terminal(const Tree& tree, const std::string& redirection) {
   return shown;
 }
 
-TEST(CarefulOutput, ControlBytesShowAsQuestionMarksOnATerminalOnly) {
+TEST(CarefulOutput, ControlBytesOfNamesShowAsQuestionMarksOnATerminalAndInAFile) {
   if (!testing_own_binary()) GTEST_SKIP() << "runs the binary on a POSIX pseudo-terminal";
   Tree tree;
   const std::string clear = "\x1b[2J";
@@ -207,20 +207,20 @@ TEST(CarefulOutput, ControlBytesShowAsQuestionMarksOnATerminalOnly) {
   EXPECT_NE(both.find(name_shown), std::string::npos) << both;
   EXPECT_NE(both.find(member_shown), std::string::npos) << both;
 
-  // Standard output to a file gets the bytes as they are; standard error,
-  // still on the terminal, is shown safely.
+  // Standard output to a file, a log that a terminal shows later, gets the
+  // names as safely; standard error, still on the terminal, too.
   const std::string out_file = tree.root() + ".out";
   std::string err_only = run_on_terminal(tree, ">" + shell_quoted(out_file));
   std::string out = slurp(out_file);
   std::remove(out_file.c_str());
-  EXPECT_NE(out.find(">> E" + clear + ".CBL"), std::string::npos) << out;
+  EXPECT_NE(out.find(name_shown), std::string::npos) << out;
   EXPECT_EQ(err_only.find('\x1b'), std::string::npos) << err_only;
   EXPECT_NE(err_only.find(member_shown), std::string::npos) << err_only;
 
-  // Neither on a terminal: every byte as it is.
+  // Neither on a terminal: the same.
   RunResult plain = tree.run({"S/*.CBL", "C/*.CPY"});
-  EXPECT_NE(plain.out.find(">> E" + clear + ".CBL"), std::string::npos);
-  EXPECT_NE(plain.err.find("not among the copy-member files read: " + clear), std::string::npos);
+  EXPECT_NE(plain.out.find(name_shown), std::string::npos);
+  EXPECT_NE(plain.err.find(member_shown), std::string::npos);
 }
 
 // The descriptor on which process `pid` has the file at `path` open, or -1.

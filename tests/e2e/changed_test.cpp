@@ -224,6 +224,7 @@ TEST(Changed, OtherFormatsKeepTheAffectedRowsAndTheChangedMembers) {
 // The json answer tells each program to rebuild with what leads there; a
 // run not asked about changes has no such field.
 TEST(Changed, TheJsonAnswerTellsWhatLeadsToEachProgram) {
+  SKIP_WITHOUT_JSON_PYTHON();
   Tree tree;
   write_before(tree);
   make_changes(tree);

@@ -62,7 +62,7 @@ std::string xml_text(std::string_view text) {
 }
 
 // A name as the drawing shows it: a byte outside UTF-8 as the character of
-// its value.
+// its value, a control byte as its picture (U+2400 on, U+2421 for DEL).
 std::string shown(std::string_view bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -70,7 +70,12 @@ std::string shown(std::string_view bytes) {
     const bool utf8_lead = c >= 0xC2 && c <= 0xF4;
     const bool continued =
         i + 1 < bytes.size() && (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80;
-    if (c < 0x80) {
+    if (c < 0x20 || c == 0x7F) {
+      const unsigned picture = c == 0x7F ? 0x2421 : 0x2400 + c;
+      text += static_cast<char>(0xE0 | (picture >> 12));
+      text += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (picture & 0x3F));
+    } else if (c < 0x80) {
       text += static_cast<char>(c);
     } else if (utf8_lead && continued) {
       // The test's names hold whole sequences only.
@@ -184,6 +189,51 @@ TEST(DotAnswer, FileNamesOutsideAsciiAreShownAsCharacters) {
   const std::string euro = "member \xe2\x82\xacUR";
   EXPECT_EQ(drawing_of(svg.raw_out).edges,
             (std::set<Edge>{{"program CAF\xc3\xa9", euro}, {euro, "member ZIP"}}));
+}
+
+// Control bytes of names, in a member name from a COPY statement and in a
+// file name: dot takes the graph without a word, the SVG it draws is
+// well-formed XML, and the label shows each byte's picture.
+TEST(DotAnswer, ControlBytesOfNamesLeaveTheGraphAndItsSvgWhole) {
+  SKIP_WITHOUT_DOT();
+  if (::access("/usr/bin/xmllint", X_OK) != 0) {
+    GTEST_SKIP() << "no xmllint: install Debian's libxml2-utils (scripts/test does)";
+  }
+  if (!testing_own_binary()) GTEST_SKIP() << "file names as bytes are this platform's";
+  const struct {
+    std::string_view what;
+    std::string_view program;  // the file's name without .cbl
+    std::string_view member;
+    std::string_view edge_from;  // the labels as the SVG shows them
+    std::string_view edge_to;
+  } cases[] = {
+      {"a NUL in a member name", "nul", std::string_view("A\0B", 3), "NUL",
+       "A\xe2\x90\x80"
+       "B"},
+      {"SOH in a file name", "q\x01r", "ZIP", "Q\xe2\x90\x81R", "ZIP"},
+      {"ESC in a file name", "e\x1b[31m", "ZIP", "E\xe2\x90\x9b[31M", "ZIP"},
+      // XML holds no U+FFFF: its bytes shown as Latin-1.
+      {"DEL and U+FFFF in names", "d\x7f\xef\xbf\xbf", "M\x7f",
+       "D\xe2\x90\xa1\xc3\xaf\xc2\xbf\xc2\xbf", "M\xe2\x90\xa1"},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    tree.write("src/" + std::string(c.program) + ".cbl",
+               source({"DATA DIVISION.", "COPY " + std::string(c.member) + "."}));
+    tree.write("cpy/zip.cpy", source({"01 Z PIC X."}));
+    const RunResult run = tree.run({"--format", "dot", "src/*.cbl", "cpy/*.cpy"});
+    ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+    tree.write("graph.dot", run.raw_out);
+    const RunResult svg = tree.run_tool(std::string(kDot) + " -Tsvg graph.dot");
+    EXPECT_EQ(svg.status, 0) << c.what;
+    EXPECT_EQ(svg.err, "") << c.what;
+    tree.write("graph.svg", svg.raw_out);
+    const RunResult xml = tree.run_tool("/usr/bin/xmllint --noout graph.svg");
+    EXPECT_EQ(xml.status, 0) << c.what << ": " << xml.err;
+    EXPECT_EQ(drawing_of(svg.raw_out).edges, (std::set<Edge>{{"program " + std::string(c.edge_from),
+                                                              "member " + std::string(c.edge_to)}}))
+        << c.what;
+  }
 }
 
 TEST(DotAnswer, MemberNarrowsToItsNestingWhatLeadsToItAndItsUsers) {

@@ -40,26 +40,6 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// A line of the csv answers read back: quoted fields unquoted.
-std::vector<std::string> quoted_fields(std::string_view line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      out.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
-
 Matrix csv_matrix(const std::string& csv) {
   Matrix matrix;
   std::stringstream in(csv);
@@ -67,11 +47,11 @@ Matrix csv_matrix(const std::string& csv) {
   std::getline(in, line);  // the title line
   std::getline(in, line);
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::vector<std::string> heading = quoted_fields(line);
+  std::vector<std::string> heading = quoted_csv_fields(line);
   for (std::size_t i = 1; i < heading.size(); ++i) matrix.members.push_back(trimmed(heading[i]));
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> row = quoted_fields(line);
+    std::vector<std::string> row = quoted_csv_fields(line);
     matrix.programs.push_back(trimmed(row[0]));
     std::string marks;
     for (std::size_t i = 1; i <= matrix.members.size(); ++i) {
@@ -82,8 +62,6 @@ Matrix csv_matrix(const std::string& csv) {
   return matrix;
 }
 
-// One RFC 4180 line of the pairs answer.
-
 // program and member -> via, from the pairs answer.
 std::map<std::pair<std::string, std::string>, std::string> vias(const std::string& pairs) {
   std::map<std::pair<std::string, std::string>, std::string> via;
@@ -92,7 +70,7 @@ std::map<std::pair<std::string, std::string>, std::string> vias(const std::strin
   std::getline(in, line);
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> f = quoted_fields(line);
+    std::vector<std::string> f = quoted_csv_fields(line);
     via[{f[0], f[1]}] = f[3];
   }
   return via;
@@ -204,11 +182,6 @@ void expect_cells_match(const ShownTable& shown, const Matrix& matrix,
     }
   }
 }
-
-#define SKIP_WITHOUT_BROWSER()                                                          \
-  if (browser_path().empty())                                                           \
-  GTEST_SKIP() << "no headless browser: install Debian's chromium (scripts/test does) " \
-                  "or name one in MBRGRID_CHROMIUM"
 
 // The tree of the answers, and H, which copies members whose names are
 // markup, and A&B, which copies <b>X</b>, and Q'R, which copies ZIP.

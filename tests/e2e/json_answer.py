@@ -15,28 +15,73 @@ other answers of the same run:
   NOTE_LIST FIELD...                                      (one line an item)
   run FIELD VALUE
 
-Texts are printed as the bytes they stand for: a character up to U+00FF as
-that byte (the answer's escape of a byte that is not UTF-8), anything else in
-UTF-8. Exits 1 with the reason on standard error when the answer is not
-valid.
+Texts are printed as the bytes they stand for: a field's NAME_bytes where
+the answer gives one (its bytes are not UTF-8), else its UTF-8. Exits 1 with
+the reason on standard error when the answer is not valid, or a NAME_bytes
+does not stand for the text of NAME, or stands beside a text in UTF-8.
 """
+import codecs
 import json
 import sys
+import urllib.parse
 
 import jsonschema
 
+# A byte outside UTF-8 reads as the character of its value, as the answer
+# escapes it.
+codecs.register_error("byte_value", lambda e: (chr(e.object[e.start]), e.start + 1))
 
-def as_bytes(text):
-    out = bytearray()
-    for char in text:
-        code = ord(char)
-        out += bytes([code]) if 0x80 <= code <= 0xFF else char.encode("utf-8")
-    return bytes(out)
+
+class NotLossless(Exception):
+    pass
+
+
+def raw(value, text):
+    """The bytes a NAME_bytes value stands for, checked against NAME's text."""
+    if isinstance(value, list):
+        if not isinstance(text, list) or len(value) != len(text):
+            raise NotLossless("not of the shape of its text: %r" % (value,))
+        return [raw(v, t) for v, t in zip(value, text)]
+    data = urllib.parse.unquote_to_bytes(value)
+    if data.decode("utf-8", errors="byte_value") != text:
+        raise NotLossless("%r does not stand for %r" % (value, text))
+    return data
+
+
+def is_utf8(data):
+    if isinstance(data, list):
+        return all(is_utf8(d) for d in data)
+    try:
+        data.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
+def restore(node):
+    """Every text of the answer as its bytes."""
+    if isinstance(node, dict):
+        out = {}
+        for key, value in node.items():
+            if key.endswith("_bytes") and key[:-6] in node:
+                continue
+            if key + "_bytes" in node:
+                out[key] = raw(node[key + "_bytes"], value)
+                if is_utf8(out[key]):
+                    raise NotLossless(key + "_bytes beside a text in UTF-8")
+            else:
+                out[key] = restore(value)
+        return out
+    if isinstance(node, list):
+        return [restore(item) for item in node]
+    if isinstance(node, str):
+        return node.encode("utf-8")
+    return node
 
 
 def line(*fields):
     sys.stdout.buffer.write(b"\t".join(
-        as_bytes(f) if isinstance(f, str) else str(f).encode() for f in fields) + b"\n")
+        f if isinstance(f, bytes) else str(f).encode() for f in fields) + b"\n")
 
 
 def main():
@@ -56,11 +101,16 @@ def main():
         print("/".join(map(str, error.absolute_path)) + ":", error.message, file=sys.stderr)
     if errors:
         return 1
+    try:
+        answer = restore(answer)
+    except NotLossless as error:
+        print("a _bytes field:", error, file=sys.stderr)
+        return 1
 
-    member_file = {m["name"]: m["file"] or "" for m in answer["members"]}
+    member_file = {m["name"]: m["file"] or b"" for m in answer["members"]}
     for program in answer["programs"]:
         for use in program["uses"]:
-            line("pair", program["name"], use["member"], use["mark"], use.get("via", ""),
+            line("pair", program["name"], use["member"], use["mark"], use.get("via", b""),
                  program["file"], member_file[use["member"]])
     for member in answer["members"]:
         line("copies", member["name"], *member["copies"])
@@ -69,7 +119,7 @@ def main():
     for program in answer.get("changes", []):
         for cause in program["causes"]:
             line("change", program["name"], program["file"], cause["changed"],
-                 cause.get("member", ""), cause.get("mark", ""), cause.get("via", ""))
+                 cause.get("member", b""), cause.get("mark", b""), cause.get("via", b""))
     notes = answer["notes"]
     for name in notes["missing_members"]:
         line("missing_members", name)

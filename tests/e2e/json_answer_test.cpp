@@ -135,6 +135,56 @@ TEST(JsonAnswer, FileNamesOutsideAsciiAreTheirBytes) {
             }));
 }
 
+// Names that read the same as text are told apart by their bytes: each
+// answer read back through its _bytes fields gives the very bytes of the
+// pairs answer, and the fields are where the names are not UTF-8.
+TEST(JsonAnswer, NamesOutsideUtf8AreToldApartByTheirBytes) {
+  SKIP_WITHOUT_JSON_PYTHON();
+  if (!testing_own_binary()) GTEST_SKIP() << "file names as bytes are this platform's";
+  const struct {
+    std::string_view what;
+    std::vector<std::string> programs;  // below src/, each copying ZIP and its member
+    std::string_view member;
+    std::vector<std::string_view> in_document;
+  } cases[] = {
+      {"a Latin-1 and a UTF-8 file name of the same characters",
+       {"p\xff.cbl", "p\xc3\xbf.cbl"},
+       "ZIP",
+       {"\"file_bytes\": \"src/p%FF.cbl\"", "\"file\": \"src/p\xc3\xbf.cbl\","}},
+      {"a Latin-1 member name, in the lists of names too",
+       {"k.cbl"},
+       "K\xc4SE",
+       {"\"name_bytes\": \"K%C4SE\"", "\"missing_members_bytes\": [\"K%C4SE\"]",
+        "\"member_bytes\":\"K%C4SE\""}},
+      {"a % in a name outside UTF-8", {"100%\xe9.cbl"}, "ZIP", {"\"src/100%25%E9.cbl\""}},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    for (const std::string& program : c.programs) {
+      tree.write("src/" + program,
+                 source({"DATA DIVISION.", "COPY ZIP.", "COPY " + std::string(c.member) + "."}));
+    }
+    tree.write("cpy/zip.cpy", source({"01 Z PIC X."}));
+    ASSERT_EQ(tree.run({"--format", "json", "-o", "a.json", "src/*.cbl", "cpy/*.cpy"}).status, 0)
+        << c.what;
+    const std::string document = tree.read("a.json");
+    for (std::string_view text : c.in_document) {
+      EXPECT_NE(document.find(text), std::string::npos) << c.what << ": " << text;
+    }
+    const std::vector<JsonFact> facts = facts_in(tree, "a.json");
+    const std::vector<JsonFact> pairs =
+        pairs_facts(tree.run({"--format", "pairs", "src/*.cbl", "cpy/*.cpy"}).raw_out);
+    EXPECT_FALSE(pairs.empty()) << c.what;
+    EXPECT_EQ(facts_of(facts, "pair"), pairs) << c.what;
+  }
+  // A tree of names in ASCII alone has no _bytes field.
+  Tree plain;
+  write_answer_tree(plain);
+  ASSERT_EQ(plain.run({"--format", "json", "-o", "a.json", "prog dir/*.cbl", "cpy/*.cpy"}).status,
+            0);
+  EXPECT_EQ(plain.read("a.json").find("_bytes"), std::string::npos);
+}
+
 TEST(JsonAnswer, AFileThatDoesNotOpenIsListedWithTheReason) {
   SKIP_WITHOUT_JSON_PYTHON();
   Tree tree;

@@ -174,9 +174,6 @@ void expect_views(const Tree& tree, const std::string& page, const Nesting& nest
   }
 }
 
-#define SKIP_WITHOUT_BROWSER() \
-  if (browser_path().empty()) GTEST_SKIP() << "no headless browser: install Debian's chromium"
-
 TEST(NestingView, AClickDrawsTheTreeTheJsonAnswerGivesWithHostileNames) {
   SKIP_WITHOUT_BROWSER();
   SKIP_WITHOUT_JSON_PYTHON();

@@ -234,8 +234,8 @@ TEST(Unattended, MakeReadsBackEveryPathItCanExpressAndNoOtherIsWritten) {
             "itself\n"
             "mbrgrid: the make rule of S/semi;colon.cbl is left out: make cannot read the path "
             "S/semi;colon.cbl back\n"
-            "mbrgrid: the make rule of S/tab\there.cbl is left out: make cannot read the path "
-            "S/tab\there.cbl back\n"
+            "mbrgrid: the make rule of S/tab?here.cbl is left out: make cannot read the path "
+            "S/tab?here.cbl back\n"
             // P1.cbl and P1.cob are two rows of one name.
             "mbrgrid: 1 program name is shared by several files: P1 (S/P1.cbl, S/P1.cob)\n");
   // make's own account of the rules it read.

@@ -20,10 +20,12 @@ class CapturingConsole : public Console {
   }
 
   void show_on_standard_error() override { shown_on_error = true; }
+  bool shown_text_lost() const override { return lost; }
 
   std::string out;
   std::string err;
   bool shown_on_error = false;
+  bool lost = false;  // what shown_text_lost tells
 
  private:
   std::string& shown() { return shown_on_error ? err : out; }
