@@ -91,10 +91,10 @@ void BM_ScanFile(benchmark::State& state) {
   const ScanRules rules;  // a program, the patterns apart
   for (auto _ : state) {
     clear_tables(*tables, false);
-    add_file_entry(*tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram);
+    TableBuilder(*tables).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram);
     MemoryByteSource input(source());
     ScanOutcome outcome = scan_file(*reader, input, rules, sink);
-    if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
+    if (!outcome.stopped && outcome.had_copy) TableBuilder(*tables).close_member_run();
     benchmark::DoNotOptimize(tables->files.at(1).last_member);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source().size()));

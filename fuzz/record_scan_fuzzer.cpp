@@ -229,7 +229,7 @@ void check_scan(std::string_view bytes, std::size_t block, bool fail, std::size_
   clear_tables(*tables, no_limits);
   // Entries of earlier files fill the table up to `before`.
   for (std::size_t i = 1; i <= before; ++i) tables->members.add().member_name = "EARLIER";
-  add_file_entry(*tables, "CURRENT.CBL", "S/CURRENT.CBL", FileKind::kProgram);
+  TableBuilder(*tables).add_file("CURRENT.CBL", "S/CURRENT.CBL", FileKind::kProgram);
   CapturingConsole console;
   TableSinkForTest sink(*tables, console);
   ScanRules rules;
@@ -240,7 +240,7 @@ void check_scan(std::string_view bytes, std::size_t block, bool fail, std::size_
   auto reader = std::make_unique<RecordReader>();
   const ScanOutcome outcome = scan_file(*reader, source, rules, sink);
   // As the processing loop closes the run.
-  if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
+  if (!outcome.stopped && outcome.had_copy) TableBuilder(*tables).close_member_run();
 
   const ModelScan model = model_scan(records, same_patterns, no_limits, before);
   check(outcome.stopped == model.overflow, "the scan stops exactly at a full table");

@@ -107,7 +107,7 @@ std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles
     // none of its members, wherever a file of its name stands.
     ChangeMatch by_name;
     by_name.kind = MatchKind::kMemberName;
-    by_name.name = base_name_of(change.path, tables.whole_names);
+    by_name.name = base_name_of(change.path, tables.rules.whole_names);
     by_name.only_for_folders = change.only_for_folders;
     if (!by_name.name.empty() && (change.side != ChangeSide::kDeleted || change.copy_pattern)) {
       result.matches.push_back(std::move(by_name));

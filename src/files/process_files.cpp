@@ -8,6 +8,7 @@
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
+#include "files/scan_cache.h"
 #include "files/system_members.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
@@ -50,13 +51,13 @@ struct UncountedCount {
 // The statements of the file in scan go to the member table.
 class TableSink : public StatementSink {
  public:
-  TableSink(Tables& tables, Diagnostics& diagnostics, ProcessReport& report)
-      : tables_(tables), diagnostics_(diagnostics), report_(report) {}
+  TableSink(TableBuilder& builder, Diagnostics& diagnostics, ProcessReport& report)
+      : builder_(builder), diagnostics_(diagnostics), report_(report) {}
 
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (!record_member(tables_, statement.member, statement.line_no, statement.library))
+    if (!builder_.record_member(statement.member, statement.line_no, statement.library))
       return true;
     diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
                                    std::string(file_name_), statement.line_no,
@@ -123,24 +124,39 @@ class TableSink : public StatementSink {
     diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
-  Tables& tables_;
+  TableBuilder& builder_;
   Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
   std::array<UncountedCount, kUncountedKinds> counts_{};
 };
 
+// The rules of the scan of every file of a pass.
+ScanRules scan_rules(const ProcessRequest& request, const Tables& tables, bool from_first_line) {
+  ScanRules rules;
+  rules.from_first_line = from_first_line || request.every_division;
+  rules.any_case = request.any_case;
+  rules.sql_include = request.sql_include;
+  rules.whole_names = tables.rules.whole_names;
+  rules.format = request.format;
+  rules.directives = request.directives;
+  rules.statements = request.statements;
+  return rules;
+}
+
 // The state of the loop over the files of every pass.
 class ProcessingLoop {
  public:
   ProcessingLoop(const ProcessRequest& request, Tables& tables, FileSystem& files, Console& console,
-                 Diagnostics& diagnostics, ProcessReport& report)
+                 Diagnostics& diagnostics, ProcessReport& report, ScanCache* cache)
       : request_(request),
+        cache_(cache),
         tables_(tables),
+        builder_(tables),
         files_(files),
         console_(console),
         diagnostics_(diagnostics),
-        sink_(tables, diagnostics, report) {}
+        sink_(builder_, diagnostics, report) {}
 
   // Returns false when the pass of a word found no file; the run must end.
   // With `entered`, sets it to the index in the file table of each of the
@@ -151,16 +167,8 @@ class ProcessingLoop {
       say(NoteKind::kCannotList, "cannot list " + directory);
     }
     if (!pass.found_any) return report_not_found(pass);
-    ScanRules rules;
-    rules.from_first_line = pass.from_first_line || request_.every_division;
-    rules.any_case = request_.any_case;
-    rules.sql_include = request_.sql_include;
-    rules.whole_names = tables_.whole_names;
-    rules.format = request_.format;
-    rules.directives = request_.directives;
-    rules.statements = request_.statements;
     if (entered != nullptr) entered->assign(pass.files.size(), 0);
-    scan_pass(pass, rules, entered);
+    scan_pass(pass, scan_rules(request_, tables_, pass.from_first_line), entered);
     return true;
   }
 
@@ -272,7 +280,7 @@ class ProcessingLoop {
       diagnostics_.show(input_file_name_);
       diagnostics_.show(" is processing.");
     }
-    add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
+    builder_.add_file(file.name, file.path, pass.kind, pass.library);
     // The files after the last one the table holds are not even opened.
     if (tables_.files.full()) files_full_.store(true, std::memory_order_relaxed);
     sink_.start_file(file.shown_name);
@@ -289,7 +297,7 @@ class ProcessingLoop {
         say(NoteKind::kReadFailed, "error reading " + file.shown_name + ": " + read_error,
             file.shown_name);
       }
-      if (outcome.had_copy) close_member_run(tables_);
+      if (outcome.had_copy) builder_.close_member_run();
       if (outcome.looks_free && free_looking_files_++ == 0) first_free_looking_ = file.shown_name;
     }
     if (!request_.quiet) {
@@ -312,7 +320,10 @@ class ProcessingLoop {
   void scan_pass(const Pass& pass, const ScanRules& rules, std::vector<std::uint32_t>* entered) {
     std::vector<FileToScan> to_scan;
     to_scan.reserve(pass.files.size());
-    for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
+    const std::uint8_t cache_rule = pass_rule(pass.kind, rules.from_first_line);
+    for (const PassFile& file : pass.files) {
+      to_scan.push_back(FileToScan{file.path, rules, cache_rule});
+    }
     // No more workers than files. With several, a file's line is shown once
     // the file is done: one write for it; with one, it begins as the file is
     // read.
@@ -332,11 +343,13 @@ class ProcessingLoop {
         },
         [&](std::size_t index, const ScannedFile& result) {
           if (started) finish_scanned_file(pass.files[index], result);
+          if (cache_ != nullptr) cache_->keep(to_scan[index].path, cache_rule, result);
           if (request_.progress != nullptr) {
             request_.progress->add_bytes(result.size_at_open);
             request_.progress->file_done();
           }
-        });
+        },
+        cache_);
     console_.hold_open_lines(false);
   }
 
@@ -353,7 +366,9 @@ class ProcessingLoop {
   }
 
   const ProcessRequest& request_;
+  ScanCache* cache_;  // null without --cache
   Tables& tables_;
+  TableBuilder builder_;
   FileSystem& files_;
   Console& console_;
   Diagnostics& diagnostics_;
@@ -396,6 +411,19 @@ FolderLibraries folder_libraries(const PassList& list,
   return folders;
 }
 
+// The libraries of --library, each once. Where there are any, COPY ... OF
+// and IN are resolved, and names are kept whole.
+std::vector<std::string> declared_libraries(const ProcessRequest& request) {
+  std::vector<std::string> libraries;
+  for (const CopyPattern& pattern : request.more_copy_patterns) {
+    if (pattern.library.empty()) continue;
+    if (std::find(libraries.begin(), libraries.end(), pattern.library) == libraries.end()) {
+      libraries.push_back(pattern.library);
+    }
+  }
+  return libraries;
+}
+
 }  // namespace
 
 std::string console_name_field(std::string_view name) {
@@ -405,16 +433,33 @@ std::string console_name_field(std::string_view name) {
   return field;
 }
 
-ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, Diagnostics& diagnostics, ProcessReport* report) {
-  auto loop =
-      std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
+Processed process_files(const ProcessRequest& request, FileSystem& files, Console& console,
+                        Diagnostics& diagnostics) {
+  Processed processed;
+  // The tables are large and live for the whole run: set aside once.
+  processed.tables = std::make_unique<Tables>();
+  Tables& tables = *processed.tables;
+  ProcessReport* report = &processed.report;
+  clear_tables(tables, request.no_limits, declared_libraries(request));
   const PassList list = list_passes(request, files);
   // Replaced by the answer, the input would be lost: nothing is read.
   if (!list.output_input.empty()) {
     report->output_input = list.output_input;
-    return ProcessOutcome::kOutputIsInput;
+    processed.outcome = ProcessOutcome::kOutputIsInput;
+    return processed;
   }
+  std::unique_ptr<ScanCache> cache;
+  if (!request.cache.empty()) {
+    cache = std::make_unique<ScanCache>(
+        files, std::string(request.cache),
+        scan_options_key(scan_rules(request, tables, false), tables.rules.libraries));
+    std::string passed_over = cache->load();
+    if (!passed_over.empty()) {
+      diagnostics.report(Diagnostic(NoteKind::kCachePassedOver, std::move(passed_over)));
+    }
+  }
+  auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics,
+                                               *report, cache.get());
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   // With folder lists, where each file listed went in the file table.
   std::vector<std::vector<std::uint32_t>> entered(list.passes.size());
@@ -423,12 +468,22 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
     const Pass& pass = list.passes[i];
     report->passes.push_back(PassSummary{std::string(pass.pattern), pass.kind, pass.from_option,
                                          pass.files.size(), std::string(pass.library)});
-    if (!loop->run_pass(pass, folders ? &entered[i] : nullptr)) return ProcessOutcome::kNotFound;
+    if (!loop->run_pass(pass, folders ? &entered[i] : nullptr)) {
+      processed.outcome = ProcessOutcome::kNotFound;
+      return processed;
+    }
   }
   if (folders) report->folder_libraries = folder_libraries(list, entered, tables.file_count());
   loop->report_passes(list);
+  if (cache != nullptr) {
+    std::string error;
+    if (!cache->save(&error)) {
+      diagnostics.report(Diagnostic(NoteKind::kCacheNotWritten,
+                                    "the cache " + cache->path() + " was not written: " + error));
+    }
+  }
   report->system_names = system_member_names(tables, request.system_patterns);
-  return ProcessOutcome::kCompleted;
+  return processed;
 }
 
 }  // namespace mbrgrid

@@ -62,6 +62,9 @@ enum class NoteKind : std::uint8_t {
   kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
   // Said for the user; the output is complete (continued).
   kFoundAsBoth,  // files found by a program and a copy pattern (names: their paths)
+  // Said of the scan cache; the output is complete and as without it.
+  kCachePassedOver,  // the cache could not be used: every file is read
+  kCacheNotWritten,  // the cache could not be written anew
 };
 
 // What a run ends with, from the worst of its notes.
@@ -142,6 +145,8 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kChangedProgramDeleted: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangesLeadNowhere:    return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kFoundAsBoth:           return {kComplete,   kNote,    kMessagesOnly,         {},            3};
+    case NoteKind::kCachePassedOver:       return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kCacheNotWritten:       return {kComplete,   kNote,    kMessagesOnly,         {},            0};
   }
   // clang-format on
   return {};  // not reached: every kind has its row above

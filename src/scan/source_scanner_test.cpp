@@ -61,12 +61,12 @@ class RecordingSink : public TableSinkForTest {
 ScanOutcome scan_into(Tables& tables, Console& console, RecordReader& reader,
                       std::string_view source, const ScanRules& rules, bool copy_pass,
                       std::size_t chunk, std::string* uncounted = nullptr) {
-  EXPECT_TRUE(add_file_entry(tables, "PGA.CBL", "PGA.CBL",
-                             copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+  EXPECT_TRUE(TableBuilder(tables).add_file(
+      "PGA.CBL", "PGA.CBL", copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
   MemoryByteSource input(source, chunk);
   RecordingSink sink(tables, console);
   ScanOutcome outcome = scan_file(reader, input, rules, sink);
-  if (!outcome.stopped && outcome.had_copy) close_member_run(tables);
+  if (!outcome.stopped && outcome.had_copy) TableBuilder(tables).close_member_run();
   if (uncounted != nullptr) *uncounted = sink.uncounted_;
   return outcome;
 }
@@ -220,7 +220,7 @@ TEST_F(ScanFileTest, TakesTheLibraryAndReplacingOfAStatement) {
       r.from_first_line = true;
       return r;
     }();
-    ASSERT_TRUE(add_file_entry(state_->tables, "A.CPY", "A.CPY", FileKind::kCopyMember));
+    ASSERT_TRUE(TableBuilder(state_->tables).add_file("A.CPY", "A.CPY", FileKind::kCopyMember));
     MemoryByteSource input(source);
     RecordingSink sink(state_->tables, console_);
     scan_file(*reader_, input, rules, sink);
@@ -262,7 +262,7 @@ TEST_F(ScanFileTest, FullTableStopsTheScanAndLeavesTheRunOpen) {
 }
 
 TEST_F(ScanFileTest, FailedReadEndsTheFileWithAWarning) {
-  ASSERT_TRUE(add_file_entry(state_->tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
+  ASSERT_TRUE(TableBuilder(state_->tables).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram));
   const std::string source = kDataDivision + line("COPY ABC.") + line("COPY XYZ.");
   MemoryByteSource input(source, 7);
   input.fail_after(kDataDivision.size() + line("COPY ABC.").size());
@@ -271,7 +271,7 @@ TEST_F(ScanFileTest, FailedReadEndsTheFileWithAWarning) {
   EXPECT_TRUE(outcome.read_failed);
   EXPECT_TRUE(outcome.had_copy);
   EXPECT_FALSE(outcome.stopped);
-  close_member_run(state_->tables);
+  TableBuilder(state_->tables).close_member_run();
   EXPECT_EQ(summary(), "ABC*1@2 [1-1]");
   EXPECT_EQ(reader_->error(), "Input/output error");
   EXPECT_EQ(console_.out, "");
@@ -305,13 +305,13 @@ void reference_scan(Tables& tables, Console& console, std::string_view bytes, bo
       // A statement without a name is left out.
       if (trimmed(extract_member_name(slots)).empty()) continue;
       ++copies;
-      if (record_member(tables, view(extract_member_name(slots)), line_no)) {
+      if (TableBuilder(tables).record_member(view(extract_member_name(slots)), line_no)) {
         console.show_line(kTableOverflowLine);
         return;
       }
     }
   }
-  if (copies >= 1) close_member_run(tables);
+  if (copies >= 1) TableBuilder(tables).close_member_run();
 }
 
 // A random fixed-form source of `lines` lines: COPY statements in every
@@ -379,8 +379,9 @@ TEST(ScanFileRandomTest, AgreesWithThePlainScan) {
     CapturingConsole reference_console;
     clear_tables(*reference, false);
     fill_members_for_test(*reference, reference_console, members);
-    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", "PGA.CBL",
-                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+    ASSERT_TRUE(TableBuilder(*reference)
+                    .add_file("PGA.CBL", "PGA.CBL",
+                              copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
     reference_scan(*reference, reference_console, source, copy_pass);
 
     SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
@@ -486,12 +487,12 @@ std::string reference_scan_with_rules(Tables& tables, Console& console, std::str
     }
     ++copies;
     if (rules.any_case) name = capitals(name);
-    if (record_member(tables, name, line_no)) {
+    if (TableBuilder(tables).record_member(name, line_no)) {
       console.show_line(kTableOverflowLine);
       return uncounted;
     }
   }
-  if (copies >= 1) close_member_run(tables);
+  if (copies >= 1) TableBuilder(tables).close_member_run();
   return uncounted;
 }
 
@@ -560,7 +561,7 @@ TEST(ScanFileRandomTest, AgreesWithThePlainScanUnderEveryRule) {
 
     CapturingConsole reference_console;
     clear_tables(*reference, rules.whole_names);
-    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
+    ASSERT_TRUE(TableBuilder(*reference).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram));
     std::string reference_uncounted =
         reference_scan_with_rules(*reference, reference_console, source, rules);
 
