@@ -57,9 +57,7 @@ bool ScannedFile::consistent() const {
     const std::uint64_t end =
         std::uint64_t{kept.member_start} + kept.member_length + kept.library_length;
     if (end > names_.size()) return false;
-    if (kept.kind != Uncounted::kNotInCapitals && kept.kind != Uncounted::kSqlInclude) {
-      return false;
-    }
+    if (static_cast<std::size_t>(kept.kind) >= kUncountedKinds) return false;
   }
   return true;
 }

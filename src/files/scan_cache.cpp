@@ -12,7 +12,7 @@ namespace {
 // The first bytes of every cache, then the version of its layout, which
 // changes whenever what is written changes.
 constexpr std::string_view kMagic = "MBRGSCAN";
-constexpr std::uint64_t kLayoutVersion = 1;
+constexpr std::uint64_t kLayoutVersion = 2;
 constexpr std::size_t kChecksumSize = 8;
 
 // Where file times are kept in whole seconds, they may stand for any time
