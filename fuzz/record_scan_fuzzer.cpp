@@ -159,8 +159,10 @@ ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start
       continue;
     }
     if (!on || second != "COPY") continue;
-    ++scan.copies;
     std::string name = model_member_name(words, no_limits);
+    // A statement without a name is left out.
+    if (name.empty()) continue;
+    ++scan.copies;
     // A repeat of a name of the file's run is counted; the search stops at
     // a blank name, and a name cut to 8 characters is never a repeat.
     bool counted = false;
@@ -199,10 +201,9 @@ void check_reader(std::string_view bytes, std::size_t block, bool fail, std::siz
     split_words(reader->record(), full);
     const LineClass line = classify_line(reader->record(), fast);
     check(line == classify_words(full), "classify_line agrees with split_words", expected);
-    std::size_t name_slot = 0;
-    if (line.kind == LineKind::kCopy || line.kind == LineKind::kInclude) name_slot = 3;
-    if (line.kind == LineKind::kExecSqlInclude) name_slot = 5;
-    if (name_slot != 0) {
+    const StatementStart& start = statement_start(line.kind);
+    const std::size_t name_slot = start.name_slot();
+    if (start.names_member) {
       check(fast.slot(name_slot) == full.slot(name_slot) &&
                 fast.whole_word(name_slot) == full.whole_word(name_slot),
             "classify_line splits a statement up to its name", expected);

@@ -62,9 +62,7 @@ bool ScannedFile::consistent() const {
                               kept.library_length + kept.literal_length +
                               kept.library_literal_length;
     if (end > names_.size()) return false;
-    if (kept.kind != Uncounted::kNotInCapitals && kept.kind != Uncounted::kSqlInclude) {
-      return false;
-    }
+    if (static_cast<std::size_t>(kept.kind) >= kUncountedKinds) return false;
   }
   return true;
 }

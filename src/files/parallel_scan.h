@@ -57,6 +57,7 @@ class ScannedFile {
     io(result.outcome.stopped);
     io(result.outcome.had_copy);
     io(result.outcome.read_failed);
+    io(result.outcome.looks_free);
     io(result.read_error);
     io(result.held_more);
     io(result.size_at_open);

@@ -1,6 +1,7 @@
 #include "files/process_files.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <unordered_map>
@@ -67,38 +68,61 @@ class TableSink : public StatementSink {
   }
 
   void uncounted(Uncounted kind, const Statement& statement) override {
-    UncountedCount& count = counts_[kind == Uncounted::kNotInCapitals ? 0 : 1];
+    UncountedCount& count = counts_[static_cast<std::size_t>(kind)];
     if (count.count++ == 0) {
       count.first_file.assign(file_name_);
       count.first_line = statement.line_no;
     }
+    // A statement without a name names nothing a wider rule would count.
+    if (kind == Uncounted::kNameOnNextLine || kind == Uncounted::kWithoutName) return;
     report_.uncounted_names.emplace_back(statement.member);
-    report_.uncounted.push_back(UncountedStatement{kind == Uncounted::kSqlInclude,
-                                                   std::string(statement.member),
+    report_.uncounted.push_back(UncountedStatement{kind, std::string(statement.member),
                                                    std::string(file_name_), statement.line_no});
   }
 
   // One note for each kind of statement not counted.
   void report_uncounted() const {
-    note_uncounted(NoteKind::kUncountedOtherCase, counts_[0], "COPY statement", "COPY statements",
-                   "in other letter case", "--any-case");
-    note_uncounted(NoteKind::kUncountedSqlInclude, counts_[1], "EXEC SQL INCLUDE statement",
-                   "EXEC SQL INCLUDE statements", "", "--sql-include");
+    for (std::size_t kind = 0; kind < kUncountedKinds; ++kind) {
+      note_uncounted(kUncountedNotes[kind], counts_[kind]);
+    }
   }
 
  private:
-  void note_uncounted(NoteKind kind, const UncountedCount& count, std::string_view one,
-                      std::string_view many, std::string_view how, std::string_view option) const {
+  // The note of each kind of statement not counted, in the order of the
+  // kinds: "N STATEMENTS HOW were WHAT (the first in FILE, line L); WHY".
+  struct UncountedNote {
+    NoteKind kind;
+    std::string_view one;
+    std::string_view many;
+    std::string_view how;
+    std::string_view what;
+    std::string_view why_one;
+    std::string_view why_many;
+  };
+  static constexpr std::array<UncountedNote, kUncountedKinds> kUncountedNotes = {{
+      {NoteKind::kUncountedOtherCase, "COPY statement", "COPY statements", "in other letter case",
+       "not counted", "--any-case counts it", "--any-case counts them"},
+      {NoteKind::kUncountedSqlInclude, "EXEC SQL INCLUDE statement", "EXEC SQL INCLUDE statements",
+       "", "not counted", "--sql-include counts it", "--sql-include counts them"},
+      {NoteKind::kNamelessCopy, "COPY statement", "COPY statements",
+       "with the name on the next line", "left out", "--modern reads it", "--modern reads them"},
+      {NoteKind::kNamelessCopy, "statement", "statements", "without a member name", "left out",
+       "it names no member", "they name no member"},
+  }};
+
+  void note_uncounted(const UncountedNote& note, const UncountedCount& count) const {
     if (count.count == 0) return;
-    std::string line = plural(count.count, one, many);
-    if (!how.empty()) {
+    const NoteKind kind = note.kind;
+    const bool one = count.count == 1;
+    std::string line = plural(count.count, note.one, note.many);
+    if (!note.how.empty()) {
       line += ' ';
-      line += how;
+      line += note.how;
     }
-    line += count.count == 1 ? " was" : " were";
-    line += " not counted (" + std::string(count.count == 1 ? "in " : "the first in ") +
+    line += one ? " was " : " were ";
+    line += std::string(note.what) + " (" + std::string(one ? "in " : "the first in ") +
             count.first_file + ", line " + std::to_string(count.first_line) + "); " +
-            std::string(option) + " counts " + (count.count == 1 ? "it" : "them");
+            std::string(one ? note.why_one : note.why_many);
     diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
@@ -106,13 +130,13 @@ class TableSink : public StatementSink {
   Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
-  UncountedCount counts_[2];
+  std::array<UncountedCount, kUncountedKinds> counts_{};
 };
 
 // The rules of the scan of every file of a pass.
 ScanRules scan_rules(const ProcessRequest& request, const Tables& tables, bool from_first_line) {
   ScanRules rules;
-  rules.from_first_line = from_first_line;
+  rules.from_first_line = from_first_line || request.every_division;
   rules.any_case = request.any_case;
   rules.sql_include = request.sql_include;
   rules.whole_names = tables.rules.whole_names;
@@ -167,6 +191,15 @@ class ProcessingLoop {
               " were not read; --no-limits reads them");
     }
     sink_.report_uncounted();
+    // Free-form sources read as fixed show nothing: say why, once.
+    if (free_looking_files_ > 0 && tables_.member_count() == 0) {
+      say(NoteKind::kLooksFreeForm,
+          plural(free_looking_files_, "file looks", "files look") +
+              " free-form (code in column 7, as in " + first_free_looking_ +
+              ") and no COPY statement was counted; --source-format free reads free form, "
+              "--modern chooses the form of each file",
+          first_free_looking_);
+    }
   }
 
  private:
@@ -267,6 +300,7 @@ class ProcessingLoop {
             file.shown_name);
       }
       if (outcome.had_copy) builder_.close_member_run();
+      if (outcome.looks_free && free_looking_files_++ == 0) first_free_looking_ = file.shown_name;
     }
     if (!request_.quiet) {
       diagnostics_.end_line(" << complete.");
@@ -288,7 +322,7 @@ class ProcessingLoop {
   void scan_pass(const Pass& pass, const ScanRules& rules, std::vector<std::uint32_t>* entered) {
     std::vector<FileToScan> to_scan;
     to_scan.reserve(pass.files.size());
-    const std::uint8_t cache_rule = pass_rule(pass.kind, pass.from_first_line);
+    const std::uint8_t cache_rule = pass_rule(pass.kind, rules.from_first_line);
     for (const PassFile& file : pass.files) {
       to_scan.push_back(FileToScan{file.path, rules, cache_rule});
     }
@@ -347,6 +381,9 @@ class ProcessingLoop {
   std::atomic<bool> files_full_{false};
   std::size_t not_held_programs_ = 0;
   std::size_t not_held_copies_ = 0;
+  // Files read as fixed form with code in column 7, and the first of them.
+  std::size_t free_looking_files_ = 0;
+  std::string first_free_looking_;
 };
 
 // The files a --library pattern found after an earlier pass had: they are

@@ -22,6 +22,7 @@
 #include "scan/diagnostics.h"
 #include "scan/folder_libraries.h"
 #include "scan/source_format.h"
+#include "scan/statement.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -48,6 +49,9 @@ struct ProcessRequest {
   SourceFormat format = SourceFormat::kFixed;  // the form each file starts in
   bool directives = false;                     // format directives switch the form
   bool statements = false;                     // a COPY statement over several lines
+  // Programs are searched from their first line, in every division, as
+  // copy members are.
+  bool every_division = false;
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
   // It begins as an answer of this tool does: found by a pattern, it is

@@ -120,7 +120,10 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.sql_include = options.sql_include;
   request.format = options.format_to_read();
   request.directives = options.reads_directives();
-  request.statements = options.modern;
+  // What follows the name decides the library: the statement is read to
+  // its period.
+  request.statements = options.modern || options.has_libraries();
+  request.every_division = options.modern;
   request.quiet = options.quiet;
   request.no_limits = options.no_limits;
   if (options.cache) request.cache = *options.cache;

@@ -41,6 +41,8 @@ enum class NoteKind : std::uint8_t {
   kPassedOver,           // files this tool writes, not read
   kUncountedOtherCase,   // COPY statements in other letter case
   kUncountedSqlInclude,  // EXEC SQL INCLUDE statements
+  kNamelessCopy,         // statements without a member name on their line, left out (file, line)
+  kLooksFreeForm,        // files read as fixed form that look free, no COPY counted (file)
   kRecursiveCopy,        // a COPY cycle cut (names: the members along it)
   kUnknownMember,        // a --member name that names no column (names: it)
   kHeadingCut,           // the heading line of the matrix cut short
@@ -128,6 +130,8 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kPassedOver:            return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kUncountedOtherCase:    return {kComplete,   kNote,    kUncountedStatements,  "other_case",  1};
     case NoteKind::kUncountedSqlInclude:   return {kComplete,   kNote,    kUncountedStatements,  "sql_include", 1};
+    case NoteKind::kNamelessCopy:          return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kLooksFreeForm:         return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kRecursiveCopy:         return {kComplete,   kNote,    kCycles,               {},            0};
     case NoteKind::kUnknownMember:         return {kComplete,   kNote,    kUnknownMembers,       {},            0};
     case NoteKind::kHeadingCut:            return {kComplete,   kNote,    kMessagesOnly,         {},            0};

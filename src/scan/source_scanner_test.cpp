@@ -46,7 +46,8 @@ class RecordingSink : public TableSinkForTest {
   }
   void uncounted(Uncounted kind, const Statement& statement) override {
     if (!uncounted_.empty()) uncounted_ += " ";
-    uncounted_ += kind == Uncounted::kNotInCapitals ? "case:" : "sql:";
+    constexpr const char* kKinds[] = {"case:", "sql:", "next:", "none:"};
+    uncounted_ += kKinds[static_cast<std::size_t>(kind)];
     uncounted_ += std::string(statement.member) + "@" + std::to_string(statement.line_no);
   }
   std::string uncounted_;
@@ -144,11 +145,12 @@ TEST_F(ScanFileTest, RecognisesCopyStatements) {
        kDataDivision + line("COPY 'ABC'.") + line("COPY \"ABC.CPY\".") + line("COPY ABC.CPY.") +
            line("COPY ABC OF MYLIB.") + line("COPY ABC REPLACING ==A== BY ==B==."),
        false, "ABC*5@2 [1-1]"},
-      {"two quotes give a blank name", kDataDivision + line("COPY ''."), false, "*1@2 [1-1]"},
+      // No column without a name: such a statement is left out.
+      {"two quotes name no member", kDataDivision + line("COPY ''."), false, " [0-0]"},
       {"COPY at the end of its line", kDataDivision + line("COPY") + line("    ABC."), false,
-       "*1@2 [1-1]"},
+       " [0-0]"},
       {"name after column 72", kDataDivision + line("COPY" + std::string(61, ' ') + "ABC"), false,
-       "*1@2 [1-1]"},
+       " [0-0]"},
       {"tab before COPY", kDataDivision + "\tCOPY ABC.\n", false, "ABC*1@2 [1-1]"},
       {"line of more than 80 columns",
        kDataDivision + line(std::string(73, 'X') + std::string(7, ' ') + "COPY ABC."), false,
@@ -300,6 +302,8 @@ void reference_scan(Tables& tables, Console& console, std::string_view bytes, bo
     if (kind == LineClass{LineKind::kDataDivision, true}) {
       copy_scan_on = true;
     } else if (kind == LineClass{LineKind::kCopy, true} && copy_scan_on) {
+      // A statement without a name is left out.
+      if (trimmed(extract_member_name(slots)).empty()) continue;
       ++copies;
       if (TableBuilder(tables).record_member(view(extract_member_name(slots)), line_no)) {
         console.show_line(kTableOverflowLine);
@@ -466,9 +470,22 @@ std::string reference_scan_with_rules(Tables& tables, Console& console, std::str
       }
       continue;
     }
-    ++copies;
     std::string name = rules.whole_names ? std::string(extract_whole_member_name(slots, name_slot))
                                          : std::string(view(extract_member_name(slots, name_slot)));
+    if (name.find_first_not_of(' ') == std::string::npos) {
+      // Left out: a COPY with nothing after it may have its name on the
+      // next line.
+      const std::string_view keyword = slots.whole_word(name_slot - 1);
+      const std::size_t after =
+          static_cast<std::size_t>(keyword.data() - record.data()) + keyword.size();
+      const bool next =
+          kind.kind == LineKind::kCopy &&
+          record.substr(after, 72 - after).find_first_not_of(' ') == std::string::npos;
+      if (!uncounted.empty()) uncounted += " ";
+      uncounted += (next ? "next:@" : "none:@") + std::to_string(line_no);
+      continue;
+    }
+    ++copies;
     if (rules.any_case) name = capitals(name);
     if (TableBuilder(tables).record_member(name, line_no)) {
       console.show_line(kTableOverflowLine);
@@ -628,6 +645,48 @@ TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
   EXPECT_GT(copies, 1000);
   EXPECT_GT(data_divisions, 100);
   EXPECT_GT(sql, 5);
+}
+
+// Each row of the table of statement starts is told by its keywords, in
+// capitals and in other case, by the quick tests as by the full split, and
+// its name stands where the row says. A new row is tested here by being
+// one.
+TEST(StatementStartsTest, EveryRowIsToldByItsKeywords) {
+  for (const StatementStart& start : kStatementStarts) {
+    for (const bool small : {false, true}) {
+      std::string text;
+      for (std::size_t i = 0; i < start.keyword_count(); ++i) {
+        std::string keyword(start.keywords[i]);
+        if (small) std::transform(keyword.begin(), keyword.end(), keyword.begin(), ::tolower);
+        text += keyword + " ";
+      }
+      if (!start.alone) text += "NAME OF LIB REPLACING ==A== BY ==B==.";
+      std::string record = line(text);
+      record.pop_back();
+      record.resize(kRecordWidth, ' ');
+      const std::string where = "[" + record + "]";
+      WordSlots full;
+      split_words(record.data(), full);
+      const LineClass expected{start.kind, !small};
+      EXPECT_EQ(classify_words(full, true), expected) << where;
+      ASSERT_TRUE(may_be_wide_statement(record.data())) << where;
+      if (start.wide) {
+        // Not one of the fixed form line by line.
+        EXPECT_EQ(classify_words(full).kind, LineKind::kOther) << where;
+        continue;
+      }
+      WordSlots quick;
+      EXPECT_EQ(classify_words(full), expected) << where;
+      EXPECT_EQ(classify_line(record.data(), quick), expected) << where;
+      EXPECT_TRUE(may_be_statement(record.data())) << where;
+      if (start.names_member) {
+        EXPECT_EQ(quick.whole_word(start.name_slot()), "NAME") << where;
+      }
+      if (start.qualified) {
+        EXPECT_EQ(quick.whole_word(start.name_slot() + 2), "LIB") << where;
+      }
+    }
+  }
 }
 
 // The quick test of the plain path looks at a line as it stands in the
