@@ -167,6 +167,10 @@ TEST(CompilerIncludes, EachStatementFormBringsInWhatTheCompilerIncludes) {
     const std::vector<std::string> included = compiler_includes(tree, form);
     ASSERT_FALSE(included.empty()) << "the compiler included nothing";
     EXPECT_EQ(brought_in(tree, form, {"--modern"}), included);
+    // A --library reads names whole and statements to their periods alone.
+    if (std::find(form.passes.begin(), form.passes.end(), "--library") != form.passes.end()) {
+      EXPECT_EQ(brought_in(tree, form, {}), included) << "--library alone";
+    }
   }
 }
 
