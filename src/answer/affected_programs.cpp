@@ -127,7 +127,6 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
   std::vector<std::vector<std::uint32_t>> change_columns(changes.size());
   std::unordered_map<std::string_view, std::vector<std::size_t>> program_changes;
   std::vector<bool> noted(changes.size(), false);
-  const bool folders_active = !answer.member_files.through_folder.empty();
   // The folder lists a gone path concerns, when not all.
   std::vector<const std::vector<std::uint32_t>*> change_folders(changes.size(), nullptr);
   // The hidden files and the deleted programs: one note of each kind, where
@@ -144,11 +143,9 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
           break;
         }
         case MatchKind::kMemberFile:
-          if (folders_active) {
-            by_name.add_file(match.file, change_columns[i]);
-          } else {
-            by_name.add(match.name, false, change_columns[i]);
-          }
+          // Every column of the file: a name's, a folder's, a library's or a
+          // path's.
+          by_name.add_file(match.file, change_columns[i]);
           break;
         case MatchKind::kMemberName:
           by_name.add(match.name, true, change_columns[i]);
