@@ -425,6 +425,13 @@ bool has_line(const std::string& text, const std::string& line) {
          text.find("\n" + line + "\n") != std::string::npos;
 }
 
+// The line, or the line followed by ": " and why (a pattern with a wildcard
+// folder or an exclusion says why it found nothing).
+bool has_line_or_why(const std::string& text, const std::string& line) {
+  return has_line(text, line) || text.rfind(line + ": ", 0) == 0 ||
+         text.find("\n" + line + ": ") != std::string::npos;
+}
+
 void check_run(const std::vector<std::string>& arguments, const ModelCommandLine& model,
                const Options& options) {
   MemoryFileSystem files;
@@ -585,9 +592,9 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
             ? "no copy-member file matches " + as_noted(model.words[1])
             : "the copy-member pattern is missing: give it after the program pattern, as in "
               "mbrgrid 'src/*.cbl' 'cpy/*.cpy'";
-    check(has_line(console.err,
-                   std::string(kPrefix) + "no program file matches " + as_noted(model.words[0])) ||
-              has_line(console.err, std::string(kPrefix) + copy_note),
+    check(has_line_or_why(console.err, std::string(kPrefix) + "no program file matches " +
+                                           as_noted(model.words[0])) ||
+              has_line_or_why(console.err, std::string(kPrefix) + copy_note),
           "the pattern that found nothing is named with its pass", console.err);
     check(files.files() == files_before, "no matrix without the closing line");
     return;
