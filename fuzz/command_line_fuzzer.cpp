@@ -360,8 +360,9 @@ void check_output_name(std::string_view pattern) {
   // A directory component with a wildcard ("**" among them) stands for
   // many: the matrix goes to the directory written before it.
   for (std::size_t start = 0; start < directory.size();) {
-    const std::size_t end = directory.find_first_of("/\\", start);
-    if (end == std::string_view::npos) break;
+    // A part after the last separator but before a drive colon is a folder too.
+    std::size_t end = directory.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = directory.size();
     if (directory.substr(start, end - start).find_first_of("*?") != std::string_view::npos) {
       directory = directory.substr(0, start);
       break;
