@@ -99,7 +99,7 @@ class AffectedProgramsTest : public testing::Test {
       input.id = id_of(path);
       inputs.push_back(input);
     }
-    const std::vector<MatchedChange> matched =
+    const InputMatches matched =
         match_changes(*tables, answer.member_files, ids, inputs);
     const AffectedPrograms result = affected_programs(answer, matched);
     // The answer for the changes holds their rows and columns alone.

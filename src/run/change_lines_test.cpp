@@ -17,7 +17,9 @@ std::string summary(const ChangeLines& lines) {
                                                           : 'c';
     text += "[";
     text += side;
-    text += ":" + path.path + "]";
+    text += ":";
+    text += path.path;
+    text += "]";
   }
   for (const PassedOverLine& line : lines.passed_over) {
     text += line.fault == LineFault::kNoPaths ? " bad " : " control ";
@@ -62,15 +64,18 @@ TEST(ChangeLinesTest, ReadsPathsAndNameStatusLines) {
   };
   for (const auto& c : cases) {
     ChangeLines lines;
-    read_change_lines(c.text, &lines);
+    std::string text(c.text);
+    read_change_lines(text, &lines);
     EXPECT_EQ(summary(lines), c.expected) << c.what;
   }
 }
 
 TEST(ChangeLinesTest, LinesAddToThoseReadBefore) {
   ChangeLines lines;
-  read_change_lines("A\tone\n", &lines);
-  read_change_lines("\nM\t\ntwo\n", &lines);
+  std::string first = "A\tone\n";
+  std::string second = "\nM\t\ntwo\n";
+  read_change_lines(first, &lines);
+  read_change_lines(second, &lines);
   EXPECT_EQ(summary(lines), "[a:one][c:two] bad 2");
 }
 
