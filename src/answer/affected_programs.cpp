@@ -237,8 +237,10 @@ AffectedPrograms affected_programs(const Answer& answer, const ChangeMatches& ch
       }
       const MemberChange& member = member_changes[next_member++];
       const std::size_t i = member.change;
-      const auto folders_begin = change_folders.begin() + static_cast<std::ptrdiff_t>(member.folders_begin);
-      const auto folders_end = change_folders.begin() + static_cast<std::ptrdiff_t>(member.folders_end);
+      const auto folders_begin =
+          change_folders.begin() + static_cast<std::ptrdiff_t>(member.folders_begin);
+      const auto folders_end =
+          change_folders.begin() + static_cast<std::ptrdiff_t>(member.folders_end);
       if (folders_begin != folders_end && answer.folders != nullptr &&
           std::find(folders_begin, folders_end, answer.folders->list_of(file_index)) ==
               folders_end) {

@@ -142,7 +142,8 @@ void read_change_lines(std::span<char> buffer, ChangeLines* lines) {
       if (rest.empty()) {
         lines->passed_over.push_back(PassedOverLine{number, LineFault::kNoPaths});
       } else {
-        lines->paths.push_back(ChangedPath{path_of(rest, buffer, &scratch), *side_of_status(status[0])});
+        lines->paths.push_back(
+            ChangedPath{path_of(rest, buffer, &scratch), *side_of_status(status[0])});
       }
       continue;
     }
@@ -152,9 +153,11 @@ void read_change_lines(std::span<char> buffer, ChangeLines* lines) {
       continue;
     }
     if (status[0] == 'R') {
-      lines->paths.push_back(ChangedPath{path_of(rest.substr(0, second), buffer, &scratch), ChangeSide::kDeleted});
+      lines->paths.push_back(
+          ChangedPath{path_of(rest.substr(0, second), buffer, &scratch), ChangeSide::kDeleted});
     }
-    lines->paths.push_back(ChangedPath{path_of(rest.substr(second + 1), buffer, &scratch), ChangeSide::kAdded});
+    lines->paths.push_back(
+        ChangedPath{path_of(rest.substr(second + 1), buffer, &scratch), ChangeSide::kAdded});
   }
 }
 

@@ -23,7 +23,7 @@ struct ChangeSources {
 };
 
 struct GatheredChanges {
-  std::list<std::string> texts;     // of each list, in the order read
+  std::list<std::string> texts;    // of each list, in the order read
   std::vector<ChangedPath> paths;  // views into the texts and into --changed
   // For the lines of a list that are not changes, passed over: one each,
   // the first ten, then one for the rest.

@@ -16,8 +16,8 @@ std::string paths_of(const GatheredChanges& changes) {
     text += "[";
     text += path.path;
     text += std::string(path.side == ChangeSide::kAdded     ? "+"
-             : path.side == ChangeSide::kDeleted ? "-"
-                                                 : "") +
+                        : path.side == ChangeSide::kDeleted ? "-"
+                                                            : "") +
             "]";
   }
   return text;
