@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,15 +91,49 @@ void BM_ScanFile(benchmark::State& state) {
   const ScanRules rules;  // a program, the patterns apart
   for (auto _ : state) {
     clear_tables(*tables, false);
-    add_file_entry(*tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram);
+    TableBuilder(*tables).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram);
     MemoryByteSource input(source());
     ScanOutcome outcome = scan_file(*reader, input, rules, sink);
-    if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
+    if (!outcome.stopped && outcome.had_copy) TableBuilder(*tables).close_member_run();
     benchmark::DoNotOptimize(tables->files.at(1).last_member);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source().size()));
 }
 BENCHMARK(BM_ScanFile);
+
+// 2 MB of one kind of line, scanned under the rules of --modern (from the
+// first line, names whole, statements over lines): every kind must cost
+// about the same per byte. A COPY without its name or with an unclosed
+// literal once cost time that grew with the square of the lines.
+constexpr const char* kLineKinds[] = {
+    "       MOVE A TO B.\n", "       COPY ABC.\n", "       COPY\n",
+    "       COPY.\n",        "       COPY \"\n",   "       COPY \"ABC\n",
+};
+
+void BM_ScanLinesOfOneKind(benchmark::State& state) {
+  const std::string_view kind = kLineKinds[state.range(0)];
+  std::string text;
+  while (text.size() < (std::size_t{2} << 20)) text += kind;
+  auto tables = std::make_unique<Tables>();
+  auto reader = std::make_unique<RecordReader>();
+  CapturingConsole console;
+  TableSinkForTest sink(*tables, console);
+  ScanRules rules;
+  rules.from_first_line = rules.any_case = rules.sql_include = rules.whole_names = true;
+  rules.format = SourceFormat::kAuto;
+  rules.directives = rules.statements = true;
+  for (auto _ : state) {
+    clear_tables(*tables, true);
+    add_file_entry(*tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram);
+    MemoryByteSource input(text);
+    ScanOutcome outcome = scan_file(*reader, input, rules, sink);
+    if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
+    benchmark::DoNotOptimize(tables->files.at(1).last_member);
+  }
+  state.SetLabel(std::string(kind.substr(7, kind.size() - 8)));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ScanLinesOfOneKind)->DenseRange(0, std::size(kLineKinds) - 1);
 
 }  // namespace
 }  // namespace mbrgrid

@@ -23,11 +23,12 @@ void DistinctNamesInOneFile(benchmark::State& state) {
   auto tables = std::make_unique<Tables>();
   for (auto _ : state) {
     clear_tables(*tables, true);
-    add_file_entry(*tables, "BIG.CBL", "BIG.CBL", FileKind::kProgram);
+    TableBuilder build(*tables);
+    build.add_file("BIG.CBL", "BIG.CBL", FileKind::kProgram);
     std::uint32_t line = 0;
-    for (const std::string& name : names) record_member(*tables, name, ++line);
-    for (const std::string& name : names) record_member(*tables, name, ++line);
-    close_member_run(*tables);
+    for (const std::string& name : names) build.record_member(name, ++line);
+    for (const std::string& name : names) build.record_member(name, ++line);
+    build.close_member_run();
     benchmark::DoNotOptimize(tables->member_count());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2 * count));

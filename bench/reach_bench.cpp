@@ -49,13 +49,13 @@ std::unique_ptr<Tables> layered_tables(int files, int fanout) {
   const int width = files * 14 / 15 / kLevels;
   const int programs = files - width * kLevels;
   auto scan = [&](const std::string& file_name, bool copy_pass, int level, int first) {
-    add_file_entry(*tables, file_name, file_name,
-                   copy_pass ? FileKind::kCopyMember : FileKind::kProgram);
+    TableBuilder(*tables).add_file(file_name, file_name,
+                                   copy_pass ? FileKind::kCopyMember : FileKind::kProgram);
     if (level > kLevels) return;
     for (int k = 0; k < fanout; ++k) {
-      record_member(*tables, copy_member_name(level, (first + k) % width), 1);
+      TableBuilder(*tables).record_member(copy_member_name(level, (first + k) % width), 1);
     }
-    close_member_run(*tables);
+    TableBuilder(*tables).close_member_run();
   };
   for (int p = 0; p < programs; ++p) scan("PGM" + std::to_string(p) + ".CBL", false, 1, p);
   for (int level = 1; level <= kLevels; ++level) {

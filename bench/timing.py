@@ -67,6 +67,11 @@ TARGETS = [
     ("shop, peak RSS, default jobs", "shop.rss_default", 98304, "<=", " KiB", "issue 27"),
     ("large, default run / cat", "large.default_cat", 0.25, "<=", "", "issue 27"),
     ("large, --jobs 1 / cat", "large.jobs1_cat", 1.25, "<=", "", "issue 27"),
+    ("cache, repeat NONE -o - / find", "cache.none_find", 2.0, "<=", "", "issue 35"),
+    ("cache, repeat pairs / no cache", "cache.repeat_plain", 0.4, "<=", "", "issue 35"),
+    ("cache, one member changed / none", "cache.one_none", 1.1, "<=", "", "issue 35"),
+    ("cache, first run / no cache", "cache.first_plain", 1.1, "<=", "", "issue 35"),
+    ("cache, peak RSS repeat / no cache", "cache.rss_plain", 1.0, "<=", "", "issue 35"),
     ("deep, wall time", "deep.ms", 50.0, "<", " ms", "bench"),
     ("wide, wall time", "wide.ms", 100.0, "<", " ms", "bench"),
     ("large, peak RSS", "large.rss", 8192, "<", " KiB", "bench"),
@@ -518,6 +523,62 @@ def time_huge(runner, mbrgrid, data, figures):
     figures["huge.rss"] = rss
 
 
+def time_cache(runner, mbrgrid, data, rounds, figures, options):
+    """The scan cache on the shop: repeat runs against a find that prints
+    each file's size and time, and against the same run without the cache;
+    one member changed, and a first run that writes the cache."""
+    if not (options["cache"] and options["modern"] and options["member"]):
+        print("shop tree, --cache: not timed, the binary has no --cache")
+        return
+    group = Group(runner, data, "shop")
+    out = runner.out_dir
+    patterns = ["src/*.cbl", "cpy/*.cpy"]
+    pairs = [mbrgrid, "--modern", "--format", "pairs", "-o", os.path.join(out, "cache.pairs")]
+    member = sorted(f for f in tree_files(group.tree) if f.startswith("cpy/"))[0]
+    find = ("find src -maxdepth 1 -type f -name '*.cbl' -printf '%s %T@\\n';"
+            " find cpy -maxdepth 1 -type f -name '*.cpy' -printf '%s %T@\\n'")
+    group.add("find -printf size time", ["sh", "-c", find + " > /dev/null"])
+    group.add("--member NONE -o -, cache",
+              [mbrgrid, "--modern", "--member", "NONE", "-o", "-", "--cache",
+               os.path.join(out, "none.cache")] + patterns, to_null=True)
+    group.add("pairs -o FILE", pairs + patterns)
+    group.add("pairs -o FILE, cache", pairs + ["--cache", os.path.join(out, "pairs.cache")]
+              + patterns)
+    # The two below start the same shell: one touches a member first.
+    run = " ".join(shlex.quote(a) for a in pairs + patterns)
+    one_cache = shlex.quote(os.path.join(out, "one.cache"))
+    group.add("sh: pairs, cache", ["sh", "-c", "true; exec %s --cache %s" % (run, one_cache)])
+    group.add("sh: touch member; pairs, cache",
+              ["sh", "-c", "touch %s; exec %s --cache %s" % (shlex.quote(member), run, one_cache)])
+    first_cache = shlex.quote(os.path.join(out, "first.cache"))
+    group.add("sh: rm; pairs", ["sh", "-c", "rm -f %s.none; exec %s" % (first_cache, run)])
+    group.add("sh: rm cache; pairs, first cache",
+              ["sh", "-c", "rm -f %s; exec %s --cache %s" % (first_cache, run, first_cache)])
+    group.run(rounds)
+    print("scan cache on the shop tree (%s touched for one member changed)" % member)
+    group.show(rounds)
+    for name in ("none.cache", "pairs.cache"):
+        path = os.path.join(out, name)
+        if os.path.exists(path):
+            print("  %-44s %.1f MB, %.4f of the sources" % (
+                name, os.path.getsize(path) / 1e6,
+                os.path.getsize(path) / tree_bytes(group.tree)))
+    figures["cache.none_find"] = group.show_ratio(
+        "repeat --member NONE -o - / find", "--member NONE -o -, cache",
+        "find -printf size time")
+    figures["cache.repeat_plain"] = group.show_ratio(
+        "repeat pairs -o FILE / without the cache", "pairs -o FILE, cache", "pairs -o FILE")
+    figures["cache.one_none"] = group.show_ratio(
+        "one member changed / nothing changed", "sh: touch member; pairs, cache",
+        "sh: pairs, cache")
+    figures["cache.first_plain"] = group.show_ratio(
+        "first run with --cache / without", "sh: rm cache; pairs, first cache", "sh: rm; pairs")
+    repeat, plain = group.rss.get("pairs -o FILE, cache"), group.rss.get("pairs -o FILE")
+    if repeat is not None and plain:
+        figures["cache.rss_plain"] = repeat / plain
+        print("  %-44s %.2f" % ("peak RSS, repeat pairs / without the cache", repeat / plain))
+
+
 def report_targets(figures):
     print("targets:")
     for what, key, limit, op, unit, source in TARGETS:
@@ -562,6 +623,8 @@ def main(argv):
         "modern": not refuses(runner, mbrgrid, data, ["--modern"]),
         "member": not refuses(runner, mbrgrid, data, ["--member", "NONE"]),
         "source_format": not refuses(runner, mbrgrid, data, ["--source-format", "free"]),
+        "cache": not refuses(runner, mbrgrid, data,
+                             ["--cache", os.path.join(out_dir, "probe.cache")]),
     }
     options["pairs"], options["pairs_why"] = pairs_output(runner, mbrgrid, data)
     print("mbrgrid %s: --jobs %s, --modern %s, --format pairs %s"
@@ -580,6 +643,7 @@ def main(argv):
     time_mixed(runner, mbrgrid, data, rounds, figures, options)
     time_free(runner, mbrgrid, data, rounds, figures, options)
     time_shop(runner, mbrgrid, data, rounds, figures, options)
+    time_cache(runner, mbrgrid, data, rounds, figures, options)
     time_alone(runner, mbrgrid, data, "deep", 3 * rounds, figures)
     time_alone(runner, mbrgrid, data, "wide", 3 * rounds, figures)
     time_huge(runner, mbrgrid, data, figures)

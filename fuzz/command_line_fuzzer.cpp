@@ -357,12 +357,12 @@ void check_output_name(std::string_view pattern) {
   std::string_view directory =
       separator == std::string_view::npos ? std::string_view() : pattern.substr(0, separator + 1);
   const std::string_view name_part = pattern.substr(directory.size());
-  // A directory component that is exactly "**" stands for many: the matrix
-  // goes to the directory written before it.
+  // A directory component with a wildcard ("**" among them) stands for
+  // many: the matrix goes to the directory written before it.
   for (std::size_t start = 0; start < directory.size();) {
     const std::size_t end = directory.find_first_of("/\\", start);
     if (end == std::string_view::npos) break;
-    if (directory.substr(start, end - start) == "**") {
+    if (directory.substr(start, end - start).find_first_of("*?") != std::string_view::npos) {
       directory = directory.substr(0, start);
       break;
     }

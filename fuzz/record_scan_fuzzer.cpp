@@ -159,8 +159,10 @@ ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start
       continue;
     }
     if (!on || second != "COPY") continue;
-    ++scan.copies;
     std::string name = model_member_name(words, no_limits);
+    // A statement without a name is left out.
+    if (name.empty()) continue;
+    ++scan.copies;
     // A repeat of a name of the file's run is counted; the search stops at
     // a blank name, and a name cut to 8 characters is never a repeat.
     bool counted = false;
@@ -199,10 +201,9 @@ void check_reader(std::string_view bytes, std::size_t block, bool fail, std::siz
     split_words(reader->record(), full);
     const LineClass line = classify_line(reader->record(), fast);
     check(line == classify_words(full), "classify_line agrees with split_words", expected);
-    std::size_t name_slot = 0;
-    if (line.kind == LineKind::kCopy || line.kind == LineKind::kInclude) name_slot = 3;
-    if (line.kind == LineKind::kExecSqlInclude) name_slot = 5;
-    if (name_slot != 0) {
+    const StatementStart& start = statement_start(line.kind);
+    const std::size_t name_slot = start.name_slot();
+    if (start.names_member) {
       check(fast.slot(name_slot) == full.slot(name_slot) &&
                 fast.whole_word(name_slot) == full.whole_word(name_slot),
             "classify_line splits a statement up to its name", expected);
@@ -228,7 +229,7 @@ void check_scan(std::string_view bytes, std::size_t block, bool fail, std::size_
   clear_tables(*tables, no_limits);
   // Entries of earlier files fill the table up to `before`.
   for (std::size_t i = 1; i <= before; ++i) tables->members.add().member_name = "EARLIER";
-  add_file_entry(*tables, "CURRENT.CBL", "S/CURRENT.CBL", FileKind::kProgram);
+  TableBuilder(*tables).add_file("CURRENT.CBL", "S/CURRENT.CBL", FileKind::kProgram);
   CapturingConsole console;
   TableSinkForTest sink(*tables, console);
   ScanRules rules;
@@ -239,7 +240,7 @@ void check_scan(std::string_view bytes, std::size_t block, bool fail, std::size_
   auto reader = std::make_unique<RecordReader>();
   const ScanOutcome outcome = scan_file(*reader, source, rules, sink);
   // As the processing loop closes the run.
-  if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
+  if (!outcome.stopped && outcome.had_copy) TableBuilder(*tables).close_member_run();
 
   const ModelScan model = model_scan(records, same_patterns, no_limits, before);
   check(outcome.stopped == model.overflow, "the scan stops exactly at a full table");

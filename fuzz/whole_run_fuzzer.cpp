@@ -532,19 +532,15 @@ Stages stages_of(const FuzzTree& tree, std::string_view copy_pattern) {
   for (const auto& [path, content] : tree.files) files.add_file(path, content);
   for (const auto& [path, bytes] : tree.breaks) files.fail_read(path, bytes);
   CapturingConsole console;
-  auto tables = std::make_unique<Tables>();
-  clear_tables(*tables, false);
   ProcessRequest request;
   request.source_pattern = "S/*";
   request.copy_pattern = copy_pattern;
   FileId output_id;
   if (files.file_id(std::string(kMatrix), &output_id)) request.output_id = output_id;
-  ProcessReport report;
   Diagnostics diagnostics(console);
-  if (process_files(request, *tables, files, console, diagnostics, &report) !=
-      ProcessOutcome::kCompleted) {
-    return Stages{};
-  }
+  Processed processed = process_files(request, files, console, diagnostics);
+  if (processed.outcome != ProcessOutcome::kCompleted) return Stages{};
+  std::unique_ptr<Tables> tables = std::move(processed.tables);
   Stages stages;
   const MemberFiles member_files = resolve_member_files(*tables);
   stages.marks =

@@ -42,13 +42,14 @@ void add_pass(Tables& tables, std::string_view pass, FileKind kind) {
     std::string path = file.substr(0, colon);
     path = path.substr(path.find_first_not_of(' '));
     const std::string name = in_ascii_capitals(path.substr(path.rfind('/') + 1));
-    ASSERT_TRUE(add_file_entry(tables, name, path, kind));
+    ASSERT_TRUE(TableBuilder(tables).add_file(name, path, kind));
     if (colon == std::string::npos) continue;
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     std::uint32_t line = 0;
-    while (members >> member) record_member(tables, member, ++line);
-    if (tables.files.at(tables.file_count()).first_member != 0) close_member_run(tables);
+    while (members >> member) TableBuilder(tables).record_member(member, ++line);
+    if (tables.files.at(tables.file_count()).first_member != 0)
+      TableBuilder(tables).close_member_run();
   }
 }
 

@@ -102,7 +102,7 @@ void ChangeMatcher::match(const ChangeInput& change, std::vector<ChangeMatch>* m
   // none of its members, wherever a file of its name stands.
   ChangeMatch by_name;
   by_name.kind = MatchKind::kMemberName;
-  by_name.name = base_name_of(change.path, tables_.whole_names);
+  by_name.name = base_name_of(change.path, tables_.rules.whole_names);
   by_name.only_for_folders = change.only_for_folders;
   if (!by_name.name.empty() && (change.side != ChangeSide::kDeleted || change.copy_pattern)) {
     matches->push_back(std::move(by_name));

@@ -27,8 +27,8 @@ std::vector<LibraryMiss> library_misses(const Tables& tables, const MemberFiles&
     LibraryMiss& miss = misses.emplace_back();
     miss.name = entry.member_name;
     miss.library = entry.library;
-    miss.declared = std::find(tables.libraries.begin(), tables.libraries.end(), entry.library) !=
-                    tables.libraries.end();
+    miss.declared = std::find(tables.rules.libraries.begin(), tables.rules.libraries.end(),
+                              entry.library) != tables.rules.libraries.end();
     miss.first_line = entry.first_line;
     auto owner = std::upper_bound(runs.begin(), runs.end(),
                                   std::pair<std::uint32_t, std::size_t>(

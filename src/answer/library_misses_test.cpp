@@ -25,10 +25,9 @@ std::vector<std::string> described(const std::vector<LibraryMiss>& misses) {
 TEST(LibraryMissesTest, EachMissOnceWithItsFirstPlace) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  tables->libraries = {"L1", "L2"};
   // The lines of the statements are their places in the files' lists.
   scan_for_test(*tables, console, "ZP.CBL: X@L2 Y@L2; AP.CBL: Q X@L2 X@L9",
-                "X.CPY@L1: W@L1; Y.CPY@L2:; W.CPY@L2:");
+                "X.CPY@L1: W@L1; Y.CPY@L2:; W.CPY@L2:", {"L1", "L2"});
   const std::vector<std::string> misses = {"X OF L2 ZP.CBL:1", "X OF L9 undeclared AP.CBL:3",
                                            "W OF L1 L1/X.CPY:1"};
   EXPECT_EQ(described(library_misses(*tables, resolve_member_files(*tables))), misses);

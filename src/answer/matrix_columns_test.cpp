@@ -19,8 +19,7 @@ class MatrixColumnsTest : public testing::Test {
  protected:
   MatrixColumns prepare(std::string_view programs, std::string_view copies,
                         std::vector<std::string> libraries = {}) {
-    tables->libraries = std::move(libraries);
-    scan_for_test(*tables, console, programs, copies);
+    scan_for_test(*tables, console, programs, copies, std::move(libraries));
     const MemberFiles member_files = resolve_member_files(*tables);
     Diagnostics diagnostics(console);
     const ReachMarks marks = mark_reached_members(*tables, member_files, diagnostics);

@@ -27,7 +27,7 @@ std::unique_ptr<Tables> tables_of(const std::vector<TableFile>& files, bool whol
     const std::size_t slash = file.path.rfind('/');
     const std::string_view name =
         slash == std::string_view::npos ? file.path : file.path.substr(slash + 1);
-    EXPECT_TRUE(add_file_entry(*tables, name, file.path, file.kind));
+    EXPECT_TRUE(TableBuilder(*tables).add_file(name, file.path, file.kind));
   }
   return tables;
 }

@@ -18,6 +18,7 @@
 #include "answer/usage_notes.h"
 #include "scan/diagnostics.h"
 #include "scan/source_format.h"
+#include "scan/statement.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -33,15 +34,24 @@ struct PassSummary {
 
 // A statement that was not counted, and where it stands.
 struct UncountedStatement {
-  bool sql_include = false;  // EXEC SQL INCLUDE; else a COPY in other letter case
-  std::string name;          // the member it names, as written
-  std::string file;          // the file as the console shows it
+  Uncounted kind = Uncounted::kNotInCapitals;
+  std::string name;  // the member it names, as written
+  std::string file;  // the file as the console shows it
   std::uint32_t line = 0;
 };
 
 // The note kind that counts such a statement.
 constexpr NoteKind uncounted_kind(const UncountedStatement& statement) {
-  return statement.sql_include ? NoteKind::kUncountedSqlInclude : NoteKind::kUncountedOtherCase;
+  switch (statement.kind) {
+    case Uncounted::kNotInCapitals:
+      return NoteKind::kUncountedOtherCase;
+    case Uncounted::kSqlInclude:
+      return NoteKind::kUncountedSqlInclude;
+    case Uncounted::kNameOnNextLine:
+    case Uncounted::kWithoutName:
+      return NoteKind::kNamelessCopy;
+  }
+  return NoteKind::kUncountedOtherCase;  // not reached: every kind is above
 }
 
 // The options in effect that change the answer or the run (--format and -o

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "files/scan_cache.h"
 #include "platform/ordered_work.h"
 #include "scan/record_reader.h"
 
@@ -36,6 +37,8 @@ void ScannedFile::clear() {
   read_error.clear();
   held_more = false;
   size_at_open = 0;
+  stamp = FileStamp{};
+  cache_entry = 0;
   statements_.clear();
   names_.clear();
 }
@@ -47,6 +50,16 @@ void ScannedFile::add(bool counted, Uncounted kind, const Statement& statement) 
                              statement.replacing, counted, kind});
   names_.append(statement.member);
   names_.append(statement.library);
+}
+
+bool ScannedFile::consistent() const {
+  for (const Kept& kept : statements_) {
+    const std::uint64_t end =
+        std::uint64_t{kept.member_start} + kept.member_length + kept.library_length;
+    if (end > names_.size()) return false;
+    if (static_cast<std::size_t>(kept.kind) >= kUncountedKinds) return false;
+  }
+  return true;
 }
 
 bool ScannedFile::replay(StatementSink& sink) const {
@@ -66,22 +79,33 @@ bool ScannedFile::replay(StatementSink& sink) const {
   return true;
 }
 
-void scan_into_result(FileSystem& files, const std::string& path, const ScanRules& rules,
-                      RecordReader& reader, ScannedFile& result,
+void scan_into_result(FileSystem& files, const FileToScan& file, const ScanCache* cache,
+                      std::unique_ptr<RecordReader>& reader, ScannedFile& result,
                       const std::function<void(const ScannedFile&)>& opened) {
   result.clear();
-  std::unique_ptr<InputFile> input = files.open_reader(path, &result.opened);
+  if (cache != nullptr) {
+    // Stamped before it is opened: a change while it is read leaves the
+    // stamp older than the bytes, and the file is read again next time.
+    if (!files.file_stamp(file.path, &result.stamp)) result.stamp = FileStamp{};
+    if (cache->find(file.path, file.cache_rule, result)) {
+      if (opened) opened(result);
+      return;
+    }
+  }
+  std::unique_ptr<InputFile> input = files.open_reader(file.path, &result.opened);
   if (opened) opened(result);
   if (result.opened != OpenResult::kOk) return;
+  if (reader == nullptr) reader = std::make_unique<RecordReader>();
   KeepingSink sink(result);
-  result.outcome = scan_file(reader, *input, rules, sink);
-  if (result.outcome.read_failed) result.read_error = reader.error();
+  result.outcome = scan_file(*reader, *input, file.rules, sink);
+  if (result.outcome.read_failed) result.read_error = reader->error();
   result.held_more = input->held_more(&result.size_at_open);
 }
 
 void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files, unsigned workers,
                    std::size_t window, const std::atomic<bool>& stop, const OpenedFile& opened,
-                   const std::function<void(std::size_t, const ScannedFile&)>& take) {
+                   const std::function<void(std::size_t, const ScannedFile&)>& take,
+                   const ScanCache* cache) {
   // One worker runs on this thread: each file is told of as soon as it is
   // open, before it is read.
   const bool on_this_thread = workers <= 1;
@@ -93,8 +117,9 @@ void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files
   std::unique_ptr<ScannedFile> retried;
   // Each worker reads through a buffer of its own.
   run_in_order<ScannedFile>(
-      files.size(), workers, window, batch, [] { return std::make_unique<RecordReader>(); },
-      [&](std::size_t index, RecordReader& reader, ScannedFile& result) {
+      files.size(), workers, window, batch,
+      [] { return std::make_unique<std::unique_ptr<RecordReader>>(); },
+      [&](std::size_t index, std::unique_ptr<RecordReader>& reader, ScannedFile& result) {
         if (stop.load(std::memory_order_relaxed)) {
           result.clear();
           result.skipped = true;
@@ -102,10 +127,10 @@ void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files
           return;
         }
         if (!on_this_thread) {
-          scan_into_result(file_system, files[index].path, files[index].rules, reader, result);
+          scan_into_result(file_system, files[index], cache, reader, result);
           return;
         }
-        scan_into_result(file_system, files[index].path, files[index].rules, reader, result,
+        scan_into_result(file_system, files[index], cache, reader, result,
                          [&](const ScannedFile& open) { opened(index, open); });
       },
       [&](std::size_t index, const ScannedFile& result) {
@@ -116,10 +141,8 @@ void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files
         // The workers together may hold every descriptor the process may
         // have: the file is tried once more here, alone, before it is given up.
         if (result.opened == OpenResult::kTooManyOpen) {
-          if (retry_reader == nullptr) retry_reader = std::make_unique<RecordReader>();
           if (retried == nullptr) retried = std::make_unique<ScannedFile>();
-          scan_into_result(file_system, files[index].path, files[index].rules, *retry_reader,
-                           *retried);
+          scan_into_result(file_system, files[index], cache, retry_reader, *retried);
           opened(index, *retried);
           take(index, *retried);
           return;

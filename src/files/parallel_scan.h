@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "scan/source_scanner.h"
 
 namespace mbrgrid {
+
+class ScanCache;
 
 // What the scan of one file found, to be replayed in order.
 class ScannedFile {
@@ -33,6 +36,11 @@ class ScannedFile {
   std::string read_error;  // when outcome.read_failed
   bool held_more = false;  // the file held more than its size at open
   std::uint64_t size_at_open = 0;
+  // With a cache: the file's stamp, taken before it was opened (no file
+  // number when it could not be taken), and the cache entry the result was
+  // taken from, 1 for the first; 0 for a file read.
+  FileStamp stamp;
+  std::size_t cache_entry = 0;
 
   // Hands the statements to `sink` in the order they were met, and stops
   // where the sink stops the scan. Returns false then.
@@ -40,6 +48,33 @@ class ScannedFile {
 
   void clear();
   void add(bool counted, Uncounted kind, const Statement& statement);
+
+  // Every field of what the scan found, handed to `io` in turn: the one
+  // list that the cache writes and reads back (files/scan_cache.cpp). A new
+  // field of the result, or of a statement, is one line here.
+  template <typename Result, typename Io>
+  static void each_field(Result& result, Io& io) {
+    io(result.outcome.stopped);
+    io(result.outcome.had_copy);
+    io(result.outcome.read_failed);
+    io(result.outcome.looks_free);
+    io(result.read_error);
+    io(result.held_more);
+    io(result.size_at_open);
+    io.list(result.statements_, [&io](auto& kept) {
+      io(kept.line_no);
+      io(kept.member_start);
+      io(kept.member_length);
+      io(kept.library_length);
+      io(kept.replacing);
+      io(kept.counted);
+      io(kept.kind);
+    });
+    io(result.names_);
+  }
+  // True when the statements read back lie within their names and are of
+  // kinds that exist.
+  bool consistent() const;
 
  private:
   // A statement with its names kept in names_.
@@ -59,16 +94,20 @@ class ScannedFile {
 // Called once a file is opened, or its open failed, before it is read.
 using OpenedFile = std::function<void(std::size_t index, const ScannedFile& opened)>;
 
-// Opens, reads and scans `path` into `result` under `rules`, with `reader`;
-// tells `opened`, when given, of the open before reading.
-void scan_into_result(FileSystem& files, const std::string& path, const ScanRules& rules,
-                      RecordReader& reader, ScannedFile& result,
-                      const std::function<void(const ScannedFile&)>& opened = nullptr);
-
 struct FileToScan {
   std::string path;
   ScanRules rules;
+  std::uint8_t cache_rule = 0;  // the pass's part of the key of its cache entry
 };
+
+// Opens, reads and scans the file into `result` with `reader`, made when
+// first needed; tells `opened`, when given, of the open before reading.
+// With a cache, the file is stamped first, and a result the cache holds for
+// that stamp is taken instead of reading the file (so a run that reads
+// nothing sets no reader's buffer aside).
+void scan_into_result(FileSystem& files, const FileToScan& file, const ScanCache* cache,
+                      std::unique_ptr<RecordReader>& reader, ScannedFile& result,
+                      const std::function<void(const ScannedFile&)>& opened = nullptr);
 
 // Scans `files` with `workers` threads (1: on the calling thread), at most
 // `window` of them ahead of the one taken last (0: as many as keep the
@@ -76,10 +115,12 @@ struct FileToScan {
 // result) on the calling thread for each file, in order. With one worker,
 // opened comes between the open and the reading, as the file's turn comes;
 // with several, just before take. Once `stop` is set, files not yet begun
-// are not opened: their results are empty, marked skipped.
+// are not opened: their results are empty, marked skipped. `cache`, when
+// given, is asked before each file is read.
 void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files, unsigned workers,
                    std::size_t window, const std::atomic<bool>& stop, const OpenedFile& opened,
-                   const std::function<void(std::size_t, const ScannedFile&)>& take);
+                   const std::function<void(std::size_t, const ScannedFile&)>& take,
+                   const ScanCache* cache = nullptr);
 
 }  // namespace mbrgrid
 

@@ -88,7 +88,7 @@ TEST(ParallelScanTest, ResultsComeInOrderAndAsOneThreadScansThem) {
     auto reader = std::make_unique<RecordReader>();
     ScannedFile one;
     for (const FileToScan& file : to_scan) {
-      scan_into_result(files, file.path, file.rules, *reader, one);
+      scan_into_result(files, file, nullptr, reader, one);
       expected.push_back(summary(one, round % 5));
     }
     for (unsigned workers : {1u, 2u, 7u}) {
@@ -120,7 +120,7 @@ TEST(ParallelScanTest, ReplayGivesEveryFactOfAStatement) {
   rules.whole_names = true;
   auto reader = std::make_unique<RecordReader>();
   ScannedFile result;
-  scan_into_result(files, "A.CPY", rules, *reader, result);
+  scan_into_result(files, FileToScan{"A.CPY", rules}, nullptr, reader, result);
   EXPECT_EQ(summary(result, 10), "0 ABC@1 of LIBX DEF@2 GHI@3 of LIB replacing -case:JKL@4 copy ");
 }
 

@@ -1,12 +1,14 @@
 #include "files/process_files.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
 #include "files/progress_line.h"
+#include "files/scan_cache.h"
 #include "files/system_members.h"
 #include "scan/source_scanner.h"
 #include "scan/table_ops.h"
@@ -49,13 +51,13 @@ struct UncountedCount {
 // The statements of the file in scan go to the member table.
 class TableSink : public StatementSink {
  public:
-  TableSink(Tables& tables, Diagnostics& diagnostics, ProcessReport& report)
-      : tables_(tables), diagnostics_(diagnostics), report_(report) {}
+  TableSink(TableBuilder& builder, Diagnostics& diagnostics, ProcessReport& report)
+      : builder_(builder), diagnostics_(diagnostics), report_(report) {}
 
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (!record_member(tables_, statement.member, statement.line_no, statement.library))
+    if (!builder_.record_member(statement.member, statement.line_no, statement.library))
       return true;
     diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
                                    std::string(file_name_), statement.line_no,
@@ -64,59 +66,97 @@ class TableSink : public StatementSink {
   }
 
   void uncounted(Uncounted kind, const Statement& statement) override {
-    UncountedCount& count = counts_[kind == Uncounted::kNotInCapitals ? 0 : 1];
+    UncountedCount& count = counts_[static_cast<std::size_t>(kind)];
     if (count.count++ == 0) {
       count.first_file.assign(file_name_);
       count.first_line = statement.line_no;
     }
+    // A statement without a name names nothing a wider rule would count.
+    if (kind == Uncounted::kNameOnNextLine || kind == Uncounted::kWithoutName) return;
     report_.uncounted_names.emplace_back(statement.member);
-    report_.uncounted.push_back(UncountedStatement{kind == Uncounted::kSqlInclude,
-                                                   std::string(statement.member),
+    report_.uncounted.push_back(UncountedStatement{kind, std::string(statement.member),
                                                    std::string(file_name_), statement.line_no});
   }
 
   // One note for each kind of statement not counted.
   void report_uncounted() const {
-    note_uncounted(NoteKind::kUncountedOtherCase, counts_[0], "COPY statement", "COPY statements",
-                   "in other letter case", "--any-case");
-    note_uncounted(NoteKind::kUncountedSqlInclude, counts_[1], "EXEC SQL INCLUDE statement",
-                   "EXEC SQL INCLUDE statements", "", "--sql-include");
+    for (std::size_t kind = 0; kind < kUncountedKinds; ++kind) {
+      note_uncounted(kUncountedNotes[kind], counts_[kind]);
+    }
   }
 
  private:
-  void note_uncounted(NoteKind kind, const UncountedCount& count, std::string_view one,
-                      std::string_view many, std::string_view how, std::string_view option) const {
+  // The note of each kind of statement not counted, in the order of the
+  // kinds: "N STATEMENTS HOW were WHAT (the first in FILE, line L); WHY".
+  struct UncountedNote {
+    NoteKind kind;
+    std::string_view one;
+    std::string_view many;
+    std::string_view how;
+    std::string_view what;
+    std::string_view why_one;
+    std::string_view why_many;
+  };
+  static constexpr std::array<UncountedNote, kUncountedKinds> kUncountedNotes = {{
+      {NoteKind::kUncountedOtherCase, "COPY statement", "COPY statements", "in other letter case",
+       "not counted", "--any-case counts it", "--any-case counts them"},
+      {NoteKind::kUncountedSqlInclude, "EXEC SQL INCLUDE statement", "EXEC SQL INCLUDE statements",
+       "", "not counted", "--sql-include counts it", "--sql-include counts them"},
+      {NoteKind::kNamelessCopy, "COPY statement", "COPY statements",
+       "with the name on the next line", "left out", "--modern reads it", "--modern reads them"},
+      {NoteKind::kNamelessCopy, "statement", "statements", "without a member name", "left out",
+       "it names no member", "they name no member"},
+  }};
+
+  void note_uncounted(const UncountedNote& note, const UncountedCount& count) const {
     if (count.count == 0) return;
-    std::string line = plural(count.count, one, many);
-    if (!how.empty()) {
+    const NoteKind kind = note.kind;
+    const bool one = count.count == 1;
+    std::string line = plural(count.count, note.one, note.many);
+    if (!note.how.empty()) {
       line += ' ';
-      line += how;
+      line += note.how;
     }
-    line += count.count == 1 ? " was" : " were";
-    line += " not counted (" + std::string(count.count == 1 ? "in " : "the first in ") +
+    line += one ? " was " : " were ";
+    line += std::string(note.what) + " (" + std::string(one ? "in " : "the first in ") +
             count.first_file + ", line " + std::to_string(count.first_line) + "); " +
-            std::string(option) + " counts " + (count.count == 1 ? "it" : "them");
+            std::string(one ? note.why_one : note.why_many);
     diagnostics_.report(Diagnostic(kind, std::move(line), count.first_file, count.first_line));
   }
 
-  Tables& tables_;
+  TableBuilder& builder_;
   Diagnostics& diagnostics_;
   ProcessReport& report_;
   std::string_view file_name_;
-  UncountedCount counts_[2];
+  std::array<UncountedCount, kUncountedKinds> counts_{};
 };
+
+// The rules of the scan of every file of a pass.
+ScanRules scan_rules(const ProcessRequest& request, const Tables& tables, bool from_first_line) {
+  ScanRules rules;
+  rules.from_first_line = from_first_line || request.every_division;
+  rules.any_case = request.any_case;
+  rules.sql_include = request.sql_include;
+  rules.whole_names = tables.rules.whole_names;
+  rules.format = request.format;
+  rules.directives = request.directives;
+  rules.statements = request.statements;
+  return rules;
+}
 
 // The state of the loop over the files of every pass.
 class ProcessingLoop {
  public:
   ProcessingLoop(const ProcessRequest& request, Tables& tables, FileSystem& files, Console& console,
-                 Diagnostics& diagnostics, ProcessReport& report)
+                 Diagnostics& diagnostics, ProcessReport& report, ScanCache* cache)
       : request_(request),
+        cache_(cache),
         tables_(tables),
+        builder_(tables),
         files_(files),
         console_(console),
         diagnostics_(diagnostics),
-        sink_(tables, diagnostics, report) {}
+        sink_(builder_, diagnostics, report) {}
 
   // Returns false when the pass of a word found no file; the run must end.
   // With `entered`, sets it to the index in the file table of each of the
@@ -127,16 +167,8 @@ class ProcessingLoop {
       say(NoteKind::kCannotList, "cannot list " + directory);
     }
     if (!pass.found_any) return report_not_found(pass);
-    ScanRules rules;
-    rules.from_first_line = pass.from_first_line;
-    rules.any_case = request_.any_case;
-    rules.sql_include = request_.sql_include;
-    rules.whole_names = tables_.whole_names;
-    rules.format = request_.format;
-    rules.directives = request_.directives;
-    rules.statements = request_.statements;
     if (entered != nullptr) entered->assign(pass.files.size(), 0);
-    scan_pass(pass, rules, entered);
+    scan_pass(pass, scan_rules(request_, tables_, pass.from_first_line), entered);
     return true;
   }
 
@@ -157,6 +189,15 @@ class ProcessingLoop {
               " were not read; --no-limits reads them");
     }
     sink_.report_uncounted();
+    // Free-form sources read as fixed show nothing: say why, once.
+    if (free_looking_files_ > 0 && tables_.member_count() == 0) {
+      say(NoteKind::kLooksFreeForm,
+          plural(free_looking_files_, "file looks", "files look") +
+              " free-form (code in column 7, as in " + first_free_looking_ +
+              ") and no COPY statement was counted; --source-format free reads free form, "
+              "--modern chooses the form of each file",
+          first_free_looking_);
+    }
   }
 
  private:
@@ -239,7 +280,7 @@ class ProcessingLoop {
       diagnostics_.show(input_file_name_);
       diagnostics_.show(" is processing.");
     }
-    add_file_entry(tables_, file.name, file.path, pass.kind, pass.library);
+    builder_.add_file(file.name, file.path, pass.kind, pass.library);
     // The files after the last one the table holds are not even opened.
     if (tables_.files.full()) files_full_.store(true, std::memory_order_relaxed);
     sink_.start_file(file.shown_name);
@@ -256,7 +297,8 @@ class ProcessingLoop {
         say(NoteKind::kReadFailed, "error reading " + file.shown_name + ": " + read_error,
             file.shown_name);
       }
-      if (outcome.had_copy) close_member_run(tables_);
+      if (outcome.had_copy) builder_.close_member_run();
+      if (outcome.looks_free && free_looking_files_++ == 0) first_free_looking_ = file.shown_name;
     }
     if (!request_.quiet) {
       diagnostics_.end_line(" << complete.");
@@ -278,7 +320,10 @@ class ProcessingLoop {
   void scan_pass(const Pass& pass, const ScanRules& rules, std::vector<std::uint32_t>* entered) {
     std::vector<FileToScan> to_scan;
     to_scan.reserve(pass.files.size());
-    for (const PassFile& file : pass.files) to_scan.push_back(FileToScan{file.path, rules});
+    const std::uint8_t cache_rule = pass_rule(pass.kind, rules.from_first_line);
+    for (const PassFile& file : pass.files) {
+      to_scan.push_back(FileToScan{file.path, rules, cache_rule});
+    }
     // No more workers than files. With several, a file's line is shown once
     // the file is done: one write for it; with one, it begins as the file is
     // read.
@@ -298,11 +343,13 @@ class ProcessingLoop {
         },
         [&](std::size_t index, const ScannedFile& result) {
           if (started) finish_scanned_file(pass.files[index], result);
+          if (cache_ != nullptr) cache_->keep(to_scan[index].path, cache_rule, result);
           if (request_.progress != nullptr) {
             request_.progress->add_bytes(result.size_at_open);
             request_.progress->file_done();
           }
-        });
+        },
+        cache_);
     console_.hold_open_lines(false);
   }
 
@@ -319,7 +366,9 @@ class ProcessingLoop {
   }
 
   const ProcessRequest& request_;
+  ScanCache* cache_;  // null without --cache
   Tables& tables_;
+  TableBuilder builder_;
   FileSystem& files_;
   Console& console_;
   Diagnostics& diagnostics_;
@@ -330,6 +379,9 @@ class ProcessingLoop {
   std::atomic<bool> files_full_{false};
   std::size_t not_held_programs_ = 0;
   std::size_t not_held_copies_ = 0;
+  // Files read as fixed form with code in column 7, and the first of them.
+  std::size_t free_looking_files_ = 0;
+  std::string first_free_looking_;
 };
 
 // The folder lists of the passes by the files' places in the file table;
@@ -359,6 +411,19 @@ FolderLibraries folder_libraries(const PassList& list,
   return folders;
 }
 
+// The libraries of --library, each once. Where there are any, COPY ... OF
+// and IN are resolved, and names are kept whole.
+std::vector<std::string> declared_libraries(const ProcessRequest& request) {
+  std::vector<std::string> libraries;
+  for (const CopyPattern& pattern : request.more_copy_patterns) {
+    if (pattern.library.empty()) continue;
+    if (std::find(libraries.begin(), libraries.end(), pattern.library) == libraries.end()) {
+      libraries.push_back(pattern.library);
+    }
+  }
+  return libraries;
+}
+
 }  // namespace
 
 std::string console_name_field(std::string_view name) {
@@ -368,16 +433,33 @@ std::string console_name_field(std::string_view name) {
   return field;
 }
 
-ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, Diagnostics& diagnostics, ProcessReport* report) {
-  auto loop =
-      std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics, *report);
+Processed process_files(const ProcessRequest& request, FileSystem& files, Console& console,
+                        Diagnostics& diagnostics) {
+  Processed processed;
+  // The tables are large and live for the whole run: set aside once.
+  processed.tables = std::make_unique<Tables>();
+  Tables& tables = *processed.tables;
+  ProcessReport* report = &processed.report;
+  clear_tables(tables, request.no_limits, declared_libraries(request));
   const PassList list = list_passes(request, files);
   // Replaced by the answer, the input would be lost: nothing is read.
   if (!list.output_input.empty()) {
     report->output_input = list.output_input;
-    return ProcessOutcome::kOutputIsInput;
+    processed.outcome = ProcessOutcome::kOutputIsInput;
+    return processed;
   }
+  std::unique_ptr<ScanCache> cache;
+  if (!request.cache.empty()) {
+    cache = std::make_unique<ScanCache>(
+        files, std::string(request.cache),
+        scan_options_key(scan_rules(request, tables, false), tables.rules.libraries));
+    std::string passed_over = cache->load();
+    if (!passed_over.empty()) {
+      diagnostics.report(Diagnostic(NoteKind::kCachePassedOver, std::move(passed_over)));
+    }
+  }
+  auto loop = std::make_unique<ProcessingLoop>(request, tables, files, console, diagnostics,
+                                               *report, cache.get());
   if (request.progress != nullptr) request.progress->set_files_found(list.file_count());
   // With folder lists, where each file listed went in the file table.
   std::vector<std::vector<std::uint32_t>> entered(list.passes.size());
@@ -386,12 +468,22 @@ ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, File
     const Pass& pass = list.passes[i];
     report->passes.push_back(PassSummary{std::string(pass.pattern), pass.kind, pass.from_option,
                                          pass.files.size(), std::string(pass.library)});
-    if (!loop->run_pass(pass, folders ? &entered[i] : nullptr)) return ProcessOutcome::kNotFound;
+    if (!loop->run_pass(pass, folders ? &entered[i] : nullptr)) {
+      processed.outcome = ProcessOutcome::kNotFound;
+      return processed;
+    }
   }
   if (folders) report->folder_libraries = folder_libraries(list, entered, tables.file_count());
   loop->report_passes(list);
+  if (cache != nullptr) {
+    std::string error;
+    if (!cache->save(&error)) {
+      diagnostics.report(Diagnostic(NoteKind::kCacheNotWritten,
+                                    "the cache " + cache->path() + " was not written: " + error));
+    }
+  }
   report->system_names = system_member_names(tables, request.system_patterns);
-  return ProcessOutcome::kCompleted;
+  return processed;
 }
 
 }  // namespace mbrgrid

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "scan/diagnostics.h"
 #include "scan/folder_libraries.h"
 #include "scan/source_format.h"
+#include "scan/statement.h"
 #include "scan/tables.h"
 
 namespace mbrgrid {
@@ -47,11 +49,20 @@ struct ProcessRequest {
   SourceFormat format = SourceFormat::kFixed;  // the form each file starts in
   bool directives = false;                     // format directives switch the form
   bool statements = false;                     // a COPY statement over several lines
+  // Programs are searched from their first line, in every division, as
+  // copy members are.
+  bool every_division = false;
   // The file the output goes to, when it exists: never read as a source.
   std::optional<FileId> output_id;
   // It begins as an answer of this tool does: found by a pattern, it is
   // passed over; otherwise it is an input, and nothing is read.
   bool output_is_own = false;
+  // The tables grow as needed and names are kept whole; otherwise they hold
+  // 300 files and 4000 member entries.
+  bool no_limits = false;
+  // --cache: the file that keeps each file's scan between runs; empty for
+  // none.
+  std::string_view cache;
   // Threads that read and scan; 1 reads and scans on the calling thread.
   unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed
@@ -84,10 +95,17 @@ enum class ProcessOutcome {
   kOutputIsInput,  // a pattern found the output file; nothing was read
 };
 
-// Makes every pass into `tables`, which the caller has cleared. The lines of
-// the files read go to `console`, every note to `diagnostics`.
-ProcessOutcome process_files(const ProcessRequest& request, Tables& tables, FileSystem& files,
-                             Console& console, Diagnostics& diagnostics, ProcessReport* report);
+// What the passes made.
+struct Processed {
+  ProcessOutcome outcome = ProcessOutcome::kCompleted;
+  std::unique_ptr<Tables> tables;  // never null; large, so held apart
+  ProcessReport report;
+};
+
+// Makes every pass into tables of its own, set up as the request says. The
+// lines of the files read go to `console`, every note to `diagnostics`.
+Processed process_files(const ProcessRequest& request, FileSystem& files, Console& console,
+                        Diagnostics& diagnostics);
 
 // The name as the progress lines show it: padded to 32 characters, then one
 // space; a longer name whole, then one space.

@@ -17,7 +17,7 @@ namespace {
 class ProcessFilesTest : public ::testing::Test {
  protected:
   ProcessOutcome run(std::string_view source_pattern, std::string_view copy_pattern) {
-    clear_tables(*tables_, no_limits_);
+    request_.no_limits = no_limits_;
     request_.source_pattern = source_pattern;
     request_.copy_pattern = copy_pattern;
     request_.more_program_patterns = more_programs_;
@@ -25,9 +25,11 @@ class ProcessFilesTest : public ::testing::Test {
     for (const std::string& pattern : more_copies_) copy_patterns_.push_back({pattern, ""});
     copy_patterns_.insert(copy_patterns_.end(), libraries_.begin(), libraries_.end());
     request_.more_copy_patterns = copy_patterns_;
-    report_ = ProcessReport{};
     diagnostics_ = std::make_unique<Diagnostics>(console_);
-    return process_files(request_, *tables_, files_, console_, *diagnostics_, &report_);
+    Processed processed = process_files(request_, files_, console_, *diagnostics_);
+    tables_ = std::move(processed.tables);
+    report_ = std::move(processed.report);
+    return processed.outcome;
   }
   // Something found was not read or held, as the notes of the run say.
   bool incomplete() const { return diagnostics_->status() == RunStatus::kIncomplete; }
@@ -456,18 +458,18 @@ struct RunSummary {
 };
 
 RunSummary process_with(MemoryFileSystem& files, unsigned jobs, bool no_limits, bool modern) {
-  auto tables = std::make_unique<Tables>();
-  clear_tables(*tables, no_limits);
   CapturingConsole console;
   ProcessRequest request;
   request.source_pattern = "src/*.CBL";
   request.copy_pattern = "cpy/*.CPY";
   request.any_case = request.sql_include = modern;
   request.jobs = jobs;
-  ProcessReport report;
+  request.no_limits = no_limits;
   Diagnostics diagnostics(console);
-  EXPECT_EQ(process_files(request, *tables, files, console, diagnostics, &report),
-            ProcessOutcome::kCompleted);
+  Processed processed = process_files(request, files, console, diagnostics);
+  EXPECT_EQ(processed.outcome, ProcessOutcome::kCompleted);
+  const auto& tables = processed.tables;
+  const ProcessReport& report = processed.report;
   RunSummary summary{console.out, console.err, diagnostics.status() == RunStatus::kIncomplete, ""};
   for (const FileEntry& file : tables->files.entries()) {
     summary.tables += file.path + " " + std::to_string(file.first_member) + "-" +

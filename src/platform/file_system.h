@@ -27,6 +27,18 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+// What tells that a file changed since it was last seen: its identity, its
+// size, and the times of the last change of its bytes and of its entry (a
+// rename, a mode, a link count), in nanoseconds since 1970 at the full
+// resolution the file system keeps.
+struct FileStamp {
+  FileId id;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 enum class OpenResult {
   kOk,
   kNotFound,          // the file does not exist (any more)
@@ -118,6 +130,10 @@ class FileSystem {
   // The identity of the file at `path`, links followed; false when there is
   // no such file.
   virtual bool file_id(const std::string& path, FileId* id) = 0;
+
+  // The stamp of the file at `path`, links followed; false when there is no
+  // such file.
+  virtual bool file_stamp(const std::string& path, FileStamp* stamp) = 0;
 
   // Opens `path` for reading. Sets *result; null unless kOk.
   virtual std::unique_ptr<InputFile> open_reader(const std::string& path, OpenResult* result) = 0;

@@ -17,6 +17,10 @@ namespace mbrgrid {
 
 namespace {
 
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 // An input file read to its size at open; closed when destroyed.
 class PosixInput : public SizeLimitedInput {
  public:
@@ -196,6 +200,16 @@ class PosixFileSystem : public FileSystem {
     struct stat info;
     if (stat_long_path(path, &info, true) != 0) return false;
     *id = FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+  }
+
+  bool file_stamp(const std::string& path, FileStamp* stamp) override {
+    struct stat info;
+    if (stat_long_path(path, &info, true) != 0) return false;
+    *stamp = FileStamp{
+        FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+        static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+        nanoseconds(info.st_ctim)};
     return true;
   }
 

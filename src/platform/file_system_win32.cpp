@@ -11,6 +11,12 @@ namespace mbrgrid {
 
 namespace {
 
+// A file time (100 ns since 1601) in nanoseconds since 1970.
+std::int64_t nanoseconds(const LARGE_INTEGER& time) {
+  constexpr std::int64_t kFrom1601To1970 = 116444736000000000;
+  return (time.QuadPart - kFrom1601To1970) * 100;
+}
+
 // The temporary matrix file while it exists, for the console control
 // handler, which runs on a thread of its own. The handler keeps the lock once
 // it has taken it: the run cannot put the matrix in place after the handler
@@ -383,6 +389,25 @@ class Win32FileSystem : public FileSystem {
     if (!ok) return false;
     *id = FileId{info.dwVolumeSerialNumber,
                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return true;
+  }
+
+  bool file_stamp(const std::string& path, FileStamp* stamp) override {
+    HANDLE file =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO times;
+    bool ok = ::GetFileInformationByHandle(file, &info) != 0 &&
+              ::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times) != 0;
+    ::CloseHandle(file);
+    if (!ok) return false;
+    *stamp = FileStamp{
+        FileId{info.dwVolumeSerialNumber,
+               (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+        nanoseconds(times.LastWriteTime), nanoseconds(times.ChangeTime)};
     return true;
   }
 

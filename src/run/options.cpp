@@ -131,6 +131,14 @@ bool set_make_target(Options& options, std::string_view value, std::string* erro
   options.make_target.emplace(value);
   return true;
 }
+bool set_cache(Options& options, std::string_view value, std::string* error) {
+  if (value.empty()) {
+    *error = "--cache needs the name of a file";
+    return false;
+  }
+  options.cache.emplace(value);
+  return true;
+}
 
 // Sized by its rows, so that an option is one row and nothing else.
 constexpr OptionSpec kOptions[] = {
@@ -162,6 +170,8 @@ constexpr OptionSpec kOptions[] = {
     {"quiet", 'q', "", "nothing shown when complete; progress on a terminal", set_quiet},
     {"make-target", 0, "TEMPLATE", "the target of each make rule (default {path}.o)",
      set_make_target},
+    {"cache", 0, "FILE", "keep each file's scan in FILE: a repeat run reads what changed",
+     set_cache},
 };
 
 const OptionSpec* find_short(char name) {

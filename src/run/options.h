@@ -54,6 +54,8 @@ struct Options {
   bool quiet = false;  // nothing shown when the run is complete
   // --make-target: the target of each rule of the make answer.
   std::optional<std::string> make_target;
+  // --cache: the file that keeps each file's scan between runs.
+  std::optional<std::string> cache;
   // --changed and --changed-from: the changed files to answer for.
   std::vector<std::string> changed;
   std::vector<std::string> changed_from;

@@ -39,6 +39,7 @@ std::string summary(const Options& options) {
   for (const std::string& pattern : options.system_members) text += " system=" + pattern;
   if (options.quiet) text += " quiet";
   if (options.make_target) text += " make-target=" + *options.make_target;
+  if (options.cache) text += " cache=" + *options.cache;
   if (options.modern) text += " modern";
   if (options.source_format) {
     const char* names[] = {"fixed", "variable", "free", "auto"};

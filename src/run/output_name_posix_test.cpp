@@ -27,7 +27,7 @@ TEST(PosixOutputNameTest, TheMatrixGoesToItsNameWithSlashes) {
   FileSystem& files = system_file_system();
   auto tables = std::make_unique<Tables>();
   clear_tables(*tables, false);
-  add_file_entry(*tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram);
+  TableBuilder(*tables).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram);
   fs::create_directory(tree.path("src"));
   tree.write("src/PG.MUG", "previous\r\n");
   const std::string output_file_name = tree.root() + "\\src\\PG.MUG";

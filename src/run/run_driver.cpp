@@ -14,7 +14,6 @@
 #include "run/options.h"
 #include "run/usage.h"
 #include "run/write_answer.h"
-#include "scan/table_ops.h"
 #include "writers/own_output.h"
 
 namespace mbrgrid {
@@ -85,20 +84,6 @@ int shown_text_status(const Console& console) {
   return console.shown_text_lost() ? kExitNoOutput : kExitComplete;
 }
 
-// The libraries of --library, each once. Where there are any, COPY ... OF
-// and IN are resolved, and names are kept whole: a qualified name is told
-// apart from the one it would be cut to.
-void declare_libraries(const Options& options, Tables& tables) {
-  for (const CopyPattern& pattern : options.more_copy_patterns) {
-    if (pattern.library.empty()) continue;
-    if (std::find(tables.libraries.begin(), tables.libraries.end(), pattern.library) ==
-        tables.libraries.end()) {
-      tables.libraries.push_back(pattern.library);
-    }
-  }
-  if (!tables.libraries.empty()) tables.whole_names = true;
-}
-
 // The run once the command line is read: the banner, the passes, the output.
 int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
   Console& console = platform.console;
@@ -123,10 +108,6 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
         "mbrgrid 'src/*.cbl' 'cpy/*.cpy', so that the shell does not expand it");
   }
 
-  // The tables are large and live for the whole run: set aside once.
-  auto tables = std::make_unique<Tables>();
-  clear_tables(*tables, options.no_limits);
-  declare_libraries(options, *tables);
   ProcessRequest request;
   request.source_pattern = options.source_pattern();
   request.copy_pattern = options.copy_pattern();
@@ -139,8 +120,13 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.sql_include = options.sql_include;
   request.format = options.format_to_read();
   request.directives = options.reads_directives();
-  request.statements = options.modern;
+  // What follows the name decides the library: the statement is read to
+  // its period.
+  request.statements = options.modern || options.has_libraries();
+  request.every_division = options.modern;
   request.quiet = options.quiet;
+  request.no_limits = options.no_limits;
+  if (options.cache) request.cache = *options.cache;
   request.jobs = jobs_to_use(options);
   request.progress = progress;
   FileId output_id;
@@ -148,7 +134,6 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     request.output_id = output_id;
     request.output_is_own = begins_as_own_output(platform.files, target.path);
   }
-  ProcessReport report;
   // What the run says, and the status it ends with.
   Diagnostics diagnostics(console);
   // The changed files are read before any source: a list that cannot be
@@ -163,10 +148,12 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     }
     for (Diagnostic& note : changes.notes) diagnostics.report(std::move(note));
   }
-  switch (process_files(request, *tables, platform.files, console, diagnostics, &report)) {
+  const Processed processed = process_files(request, platform.files, console, diagnostics);
+  const ProcessReport& report = processed.report;
+  switch (processed.outcome) {
     case ProcessOutcome::kCompleted:
       if (progress != nullptr) progress->erase();
-      if (write_answer(*tables, options, target, platform, report, diagnostics,
+      if (write_answer(*processed.tables, options, target, platform, report, diagnostics,
                        options.asks_about_changes() ? &changes.paths : nullptr) &&
           !options.quiet) {
         show_output_file_name(target.shown_name, console);

@@ -41,6 +41,8 @@ enum class NoteKind : std::uint8_t {
   kPassedOver,           // files this tool writes, not read
   kUncountedOtherCase,   // COPY statements in other letter case
   kUncountedSqlInclude,  // EXEC SQL INCLUDE statements
+  kNamelessCopy,         // statements without a member name on their line, left out (file, line)
+  kLooksFreeForm,        // files read as fixed form that look free, no COPY counted (file)
   kRecursiveCopy,        // a COPY cycle cut (names: the members along it)
   kUnknownMember,        // a --member name that names no column (names: it)
   kHeadingCut,           // the heading line of the matrix cut short
@@ -60,6 +62,9 @@ enum class NoteKind : std::uint8_t {
   kChangesLeadNowhere,     // changed paths that lead to no program (names: those shown)
   // Said for the user; the output is complete (continued).
   kFoundAsBoth,  // files found by a program and a copy pattern (names: their paths)
+  // Said of the scan cache; the output is complete and as without it.
+  kCachePassedOver,  // the cache could not be used: every file is read
+  kCacheNotWritten,  // the cache could not be written anew
 };
 
 // What a run ends with, from the worst of its notes.
@@ -123,6 +128,8 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kPassedOver:            return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kUncountedOtherCase:    return {kComplete,   kNote,    kUncountedStatements,  "other_case",  1};
     case NoteKind::kUncountedSqlInclude:   return {kComplete,   kNote,    kUncountedStatements,  "sql_include", 1};
+    case NoteKind::kNamelessCopy:          return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kLooksFreeForm:         return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kRecursiveCopy:         return {kComplete,   kNote,    kCycles,               {},            0};
     case NoteKind::kUnknownMember:         return {kComplete,   kNote,    kUnknownMembers,       {},            0};
     case NoteKind::kHeadingCut:            return {kComplete,   kNote,    kMessagesOnly,         {},            0};
@@ -138,6 +145,8 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kChangedProgramDeleted: return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangesLeadNowhere:    return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kFoundAsBoth:           return {kComplete,   kNote,    kMessagesOnly,         {},            3};
+    case NoteKind::kCachePassedOver:       return {kComplete,   kNote,    kMessagesOnly,         {},            0};
+    case NoteKind::kCacheNotWritten:       return {kComplete,   kNote,    kMessagesOnly,         {},            0};
   }
   // clang-format on
   return {};  // not reached: every kind has its row above

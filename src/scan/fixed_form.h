@@ -25,6 +25,31 @@ inline constexpr std::size_t kProgramTextWidth = kScannedAreaWidth - 1;
 
 inline constexpr char kCommentIndicator = '*';
 
+// The indicators of column 7: a space, comment (* and /), continuation,
+// debugging, and the first character of a directive ($SET, >>).
+inline constexpr bool is_indicator(char c) {
+  switch (c) {
+    case ' ':
+    case '*':
+    case '/':
+    case '-':
+    case 'D':
+    case 'd':
+    case '$':
+    case '>':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// True when column 7 holds program text, not an indicator: code that starts
+// before column 8, as in free form. Control bytes and those past ASCII do
+// not tell.
+inline constexpr bool is_code_in_indicator_column(char c) {
+  return c > ' ' && c < 0x7F && !is_indicator(c);
+}
+
 inline bool is_comment_line(const char* record) {
   return record[kIndicatorColumn] == kCommentIndicator;
 }

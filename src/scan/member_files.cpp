@@ -70,7 +70,7 @@ MemberFiles resolve_member_files(const Tables& tables, const FolderLibraries& fo
   resolved.file.assign(tables.member_count() + 1, 0);
   resolved.nested.assign(tables.member_count() + 1, NestedRun{});
   resolved.file_of_name.assign(tables.file_count() + 1, 0);
-  if (!tables.libraries.empty()) {
+  if (!tables.rules.libraries.empty()) {
     resolved.through_library.assign(tables.member_count() + 1, false);
     resolved.library_missed.assign(tables.member_count() + 1, false);
   }
@@ -111,7 +111,7 @@ MemberFiles resolve_member_files(const Tables& tables, const FolderLibraries& fo
         file_index = in_folder;
       }
     }
-    if (!entry.library.empty() && !tables.libraries.empty()) {
+    if (!entry.library.empty() && !tables.rules.libraries.empty()) {
       const auto in_library = library_file_of.find(library_key(entry.library, entry.member_name));
       if (in_library != library_file_of.end()) {
         resolved.through_library[i] = in_library->second != file_index;

@@ -32,9 +32,8 @@ std::string resolved_text(const Tables& tables, const MemberFiles& resolved) {
 TEST(MemberFilesTest, ACopyOfALibraryIsTold) {
   auto tables = std::make_unique<Tables>();
   CapturingConsole console;
-  tables->libraries = {"L1", "L2"};
   scan_for_test(*tables, console, "P.CBL: X@L1 X@L2 X X@L3 Y@L2 Z@L2",
-                "X.CPY@L1:; X.CPY@L2:; Y.CPY@L1:");
+                "X.CPY@L1:; X.CPY@L2:; Y.CPY@L1:", {"L1", "L2"});
   const MemberFiles resolved = resolve_member_files(*tables);
   EXPECT_EQ(resolved_text(*tables, resolved), "X>X.CPY X>X.CPY X>X.CPY X>X.CPY Y>Y.CPY Z>-");
   // The entries of P in order: found in L1 (the file of the name), in L2

@@ -28,9 +28,10 @@ class MemberRunIndex {
     run_has_empty_name_ = false;
   }
 
-  // False once the run that begins at `first` holds an empty name: a walk
-  // of the run ends there, so the run is walked, not looked up.
-  bool usable(std::uint32_t first) const { return first != run_first_ || !run_has_empty_name_; }
+  // True when the index holds the run that begins at `first`, and the run
+  // holds no empty name: a walk of the run ends there, so such a run is
+  // walked, not looked up.
+  bool usable(std::uint32_t first) const { return first == run_first_ && !run_has_empty_name_; }
 
   // The entry named `name` in the run that begins at entry `first`, or 0.
   template <typename Members>
@@ -50,6 +51,8 @@ class MemberRunIndex {
       run_first_ = first;
       run_count_ = 0;
       run_has_empty_name_ = false;
+      // A run begun before the index knew it: its earlier entries first.
+      for (std::uint32_t earlier = first; earlier < index; ++earlier) add(members, first, earlier);
     }
     if (members.at(index).member_name.empty()) run_has_empty_name_ = true;
     if (2 * (run_count_ + 1) > slots_.size()) {

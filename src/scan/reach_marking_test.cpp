@@ -15,8 +15,9 @@ namespace {
 class ReachMarkingTest : public ::testing::Test {
  protected:
   // Scans the two passes and marks; returns the marks in table order.
-  std::string marks_after(std::string_view programs, std::string_view copies) {
-    scan_for_test(*tables_, console_, programs, copies);
+  std::string marks_after(std::string_view programs, std::string_view copies,
+                          std::vector<std::string> libraries = {}) {
+    scan_for_test(*tables_, console_, programs, copies, std::move(libraries));
     Diagnostics diagnostics(console_);
     const ReachMarks marks =
         mark_reached_members(*tables_, resolve_member_files(*tables_), diagnostics);
@@ -77,8 +78,7 @@ TEST_F(ReachMarkingTest, ACopyOfALibraryFindsTheLibrarysFileFirst) {
   };
   for (const MarkCase& c : cases) {
     console_ = CapturingConsole();
-    tables_->libraries = {"L1", "L2", "L3"};
-    EXPECT_EQ(marks_after(c.programs, c.copies), c.marks) << c.what;
+    EXPECT_EQ(marks_after(c.programs, c.copies, {"L1", "L2", "L3"}), c.marks) << c.what;
     EXPECT_EQ(console_.err, "") << c.what;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "scan/fixed_form.h"
 #include "scan/name.h"
 
 namespace mbrgrid {
@@ -68,21 +69,8 @@ std::optional<SourceFormat> set_directive(DirectiveWords& words) {
   return std::nullopt;
 }
 
-bool is_fixed_form_indicator(char c) {
-  switch (c) {
-    case ' ':
-    case '*':
-    case '/':
-    case '-':
-    case 'D':
-    case 'd':
-    case '$':
-    case '>':
-      return true;
-    default:
-      return false;
-  }
-}
+// The columns of the sequence area, before the indicator column.
+constexpr std::size_t kSequenceWidth = 6;
 
 }  // namespace
 
@@ -99,48 +87,25 @@ std::optional<SourceFormat> format_directive(std::string_view text) {
 }
 
 SourceFormat detect_format(std::string_view head) {
-  // The lines looked at: enough to pass over a few of other shapes at the
-  // top, such as a directive line, without reading far.
-  constexpr std::size_t kLinesLookedAt = 10;
-  std::size_t looked_at = 0;
   std::size_t at = 0;
-  while (at < head.size() && looked_at < kLinesLookedAt) {
+  while (at < head.size()) {
     std::size_t end = head.find('\n', at);
-    // A last line cut by the end of the head is looked at only when the
-    // head is all there is.
     if (end == std::string_view::npos) end = head.size();
     std::string_view line = head.substr(at, end - at);
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    ++looked_at;
-    // A tab in the first columns carries the text to column 9 at least.
-    std::size_t column = 0;
-    // The sequence area holds digits and spaces, or a tag of letters and
-    // digits (a change mark): then one word, with spaces only around it.
-    bool letters = false;
-    int words = 0;
-    bool in_word = false;
-    for (char c : line) {
-      if (column >= 7) break;
-      if (c == '\t') break;
-      // Only program text tells: control bytes and those past ASCII, as in
-      // a damaged or binary file, do not.
-      const bool text = c > ' ' && c < 0x7F;
-      if (column < 6) {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (text && !letter && !(c >= '0' && c <= '9')) return SourceFormat::kFree;
-        if (letter) letters = true;
-        if (text && !in_word) ++words;
-        in_word = text;
-        if (letters && words > 1) return SourceFormat::kFree;
-      } else if (text && !is_fixed_form_indicator(c)) {
-        return SourceFormat::kFree;
-      }
-      ++column;
+    // The sequence area tells nothing, whatever it holds: sequence numbers,
+    // change marks, punctuation. A tab there carries the text past column 7.
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string_view::npos && tab < kSequenceWidth + 1) continue;
+    if (line.size() > kSequenceWidth) {
+      // Column 7 holds an indicator in fixed form; program text there is
+      // code that starts before column 8.
+      if (is_code_in_indicator_column(line[kSequenceWidth])) return SourceFormat::kFree;
     }
     // A directive sets the form of the lines after it: they tell nothing.
-    const std::size_t text = line.find_first_not_of(" \t", line.size() < 6 ? line.size() : 6);
+    const std::size_t text =
+        line.find_first_not_of(" \t", line.size() < kSequenceWidth ? line.size() : kSequenceWidth);
     if (text != std::string_view::npos && format_directive(line.substr(text))) break;
   }
   return SourceFormat::kFixed;

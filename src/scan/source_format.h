@@ -32,13 +32,12 @@ inline constexpr std::size_t kVariableLineWidth = 250;
 std::optional<SourceFormat> format_directive(std::string_view text);
 
 // The format of a file whose first bytes are `head` (all of them, or a few
-// kilobytes): fixed when each of its first lines that hold anything but
-// spaces has the shape of a fixed-form record (spaces and one word of
-// digits or letters, such as a sequence number or a change mark, in columns
-// 1 to 6; a space or an indicator in column 7; control bytes and bytes past
-// ASCII count for neither), free otherwise; a file without such lines is
-// fixed. The lines after a format directive are not looked at:
-// the directive sets their form.
+// kilobytes): free when some line holds program text in column 7, where a
+// fixed-form record holds its indicator (a space, *, /, -, D, $ or >), so
+// that its code starts before column 8; fixed otherwise, whatever the
+// sequence areas (columns 1 to 6) hold. Control bytes and bytes past ASCII
+// tell nothing. The lines after a format directive are not looked at: the
+// directive sets their form.
 SourceFormat detect_format(std::string_view head);
 
 // How many bytes of a file detect_format looks at, at most.

@@ -19,7 +19,9 @@ namespace {
 
 // The statements of a scan as "NAME@LINE" (with " of LIBRARY" and
 // " replacing" when the statement has them), those that do not count as
-// "-NAME@LINE"; names without their padding.
+// "-NAME@LINE"; names without their padding. A statement left out for want
+// of a name is "-(next)@LINE" when the name may stand on the next line,
+// "-(none)@LINE" when it names none.
 class TextSink : public StatementSink {
  public:
   bool member(const Statement& statement) override {
@@ -29,8 +31,11 @@ class TextSink : public StatementSink {
     if (statement.replacing) text += " replacing";
     return true;
   }
-  void uncounted(Uncounted, const Statement& statement) override {
-    add("-" + std::string(statement.member) + "@" + std::to_string(statement.line_no));
+  void uncounted(Uncounted kind, const Statement& statement) override {
+    const std::string name = kind == Uncounted::kNameOnNextLine ? "(next)"
+                             : kind == Uncounted::kWithoutName  ? "(none)"
+                                                                : std::string(statement.member);
+    add("-" + name + "@" + std::to_string(statement.line_no));
   }
   std::string text;
 
@@ -137,9 +142,14 @@ TEST(DetectFormatTest, AFileOfFixedShapeIsFixed) {
       {"a letter in column 7", "000100X COPY ABC.\n", SourceFormat::kFree},
       {"change marks in the sequence area",
        "CHG001 COPY ABC.\nAB12  *A COMMENT\n  x7  -'CONTINUED'\n", SourceFormat::kFixed},
-      {"two words in the sequence area", "MOVE A TO B.\n", SourceFormat::kFree},
-      {"a free statement ending in the sequence area", "EXIT.\n", SourceFormat::kFree},
-      {"a short free line", "END.\n", SourceFormat::kFree},
+      // Whatever the sequence area holds, it is one.
+      {"two words in the sequence area", "MOVE A TO B.\n", SourceFormat::kFixed},
+      {"a statement that ends in the sequence area", "EXIT.\n", SourceFormat::kFixed},
+      {"punctuation in the sequence area",
+       "CR-123 COPY A.\nX * X *A COMMENT\n*A12  -'CONTINUED'\n(1).,;DDISPLAY X\n",
+       SourceFormat::kFixed},
+      {"a sequence area that looks like a free comment", "*>0001 COPY A.\n", SourceFormat::kFixed},
+      {"a letter in column 7 after junk", "X * X COPY A.\nCR-123XCOPY A.\n", SourceFormat::kFree},
       {"NUL bytes in the sequence area",
        std::string(6, '\0') + " COPY A.\n" + std::string(7, '\0') + "COPY B.\n",
        SourceFormat::kFixed},
@@ -152,12 +162,13 @@ TEST(DetectFormatTest, AFileOfFixedShapeIsFixed) {
   for (const Case& c : cases) EXPECT_EQ(detect_format(c.head), c.format) << c.what;
 }
 
-// Past its first ten lines that are not blank a file is not looked at.
-TEST(DetectFormatTest, LooksAtTheFirstTenLinesOnly) {
-  std::string nine = "\n";
-  for (int i = 0; i < 9; ++i) nine += fixed("MOVE A TO B.");
-  EXPECT_EQ(detect_format(nine + "MOVE A TO B.\n"), SourceFormat::kFree);
-  EXPECT_EQ(detect_format(nine + fixed("MOVE A TO B.") + "MOVE A TO B.\n"), SourceFormat::kFixed);
+// Every line of the head tells: a free line after a long banner of lines
+// that fit both forms.
+TEST(DetectFormatTest, LooksAtEveryLineOfTheHead) {
+  std::string banner;
+  for (int i = 0; i < 40; ++i) banner += "*> ***\n      *> note\n";
+  EXPECT_EQ(detect_format(banner), SourceFormat::kFixed);
+  EXPECT_EQ(detect_format(banner + "IDENTIFICATION DIVISION.\n"), SourceFormat::kFree);
 }
 
 TEST(SourceFormsTest, EachFormReadsItsProgramText) {
@@ -169,7 +180,7 @@ TEST(SourceFormsTest, EachFormReadsItsProgramText) {
     const char* expected;
   } cases[] = {
       {"fixed: a name past column 72 is not seen", SourceFormat::kFixed,
-       fixed("COPY" + std::string(62, ' ') + "ABC."), "@1"},
+       fixed("COPY" + std::string(62, ' ') + "ABC."), "-(next)@1"},
       {"variable: the same name is read", SourceFormat::kVariable,
        fixed("COPY" + std::string(62, ' ') + "ABC."), "ABC@1"},
       {"variable: COPY past column 72", SourceFormat::kVariable,
@@ -178,7 +189,7 @@ TEST(SourceFormsTest, EachFormReadsItsProgramText) {
       {"variable: a slash in column 7 then COPY", SourceFormat::kVariable, fixed(" COPY ABC.", '/'),
        "ABC@1"},
       {"variable: text past column 250 is not read", SourceFormat::kVariable,
-       fixed("COPY" + std::string(239, ' ') + "ABC."), "@1"},
+       fixed("COPY" + std::string(239, ' ') + "ABC."), "-(next)@1"},
       {"variable: the sequence area is not text", SourceFormat::kVariable, "COPY ABC.\n", ""},
       {"free: COPY in column 1", SourceFormat::kFree, "COPY ABC.\n", "ABC@1"},
       {"free: COPY in column 60", SourceFormat::kFree, std::string(59, ' ') + "COPY ABC.\n",
@@ -190,7 +201,7 @@ TEST(SourceFormsTest, EachFormReadsItsProgramText) {
       {"free: a sequence number is a word", SourceFormat::kFree, fixed("COPY ABC."), ""},
       {"free: a comment line", SourceFormat::kFree, "  *> COPY ABC.\nCOPY DEF.\n", "DEF@2"},
       {"free: a comment after the name", SourceFormat::kFree, "COPY ABC *> COPY DEF.\n", "ABC@1"},
-      {"free: a comment right after COPY", SourceFormat::kFree, "COPY*> ABC.\n", "@1"},
+      {"free: a comment right after COPY", SourceFormat::kFree, "COPY*> ABC.\n", "-(next)@1"},
       {"free: *> inside a literal", SourceFormat::kFree, "COPY \"A*>B\".\n", "A*>B@1"},
       {"free: *> inside an apostrophe literal", SourceFormat::kFree, "COPY 'A*>B' *> note\n",
        "A*>B@1"},
@@ -250,8 +261,20 @@ TEST(SourceFormsTest, DirectivesSwitchTheFormFromTheNextLine) {
       {"$set sourceformat \"variable\"", SourceFormat::kFixed,
        "      $set sourceformat \"variable\"\n" + fixed(std::string(70, ' ') + "COPY ABC."),
        "ABC@2"},
-      {"$SET in column 8 of fixed form is no directive", SourceFormat::kFixed,
-       fixed("$SET SOURCEFORMAT\"FREE\"") + "COPY ABC.\n", ""},
+      {"$SET in column 8 of fixed form, as a compiler takes it", SourceFormat::kFixed,
+       fixed("$SET SOURCEFORMAT\"FREE\"") + "COPY ABC.\n", "ABC@2"},
+      {"$SET with other options first", SourceFormat::kFixed,
+       fixed("    $SET NOTRUNC SOURCEFORMAT'FREE'") + "COPY ABC.\n", "ABC@2"},
+      {">> SOURCE with a space after >>", SourceFormat::kFixed,
+       fixed(">> SOURCE FORMAT IS FREE") + "COPY ABC.\n", "ABC@2"},
+      {">> SOURCE in column 7 with a space", SourceFormat::kFixed,
+       "      >> source free\nCOPY ABC.\n", "ABC@2"},
+      {">> SOURCE in free form, indented", SourceFormat::kFree,
+       "    >> SOURCE IS FIXED\n" + fixed("COPY ABC."), "ABC@2"},
+      {">>SOURCE without FORMAT or IS", SourceFormat::kFree,
+       ">>SOURCE FIXED\n" + fixed("COPY ABC."), "ABC@2"},
+      {"a word after >> that is no directive", SourceFormat::kFixed,
+       fixed(">>D DISPLAY X") + fixed("COPY ABC."), "ABC@2"},
       {"free to fixed", SourceFormat::kFree,
        "COPY ABC.\n   >>SOURCE FORMAT FIXED\nCOPY DEF.\n" + fixed("COPY GHI."), "ABC@1, GHI@4"},
       {"$SET in free form", SourceFormat::kFree,
@@ -321,9 +344,9 @@ TEST(StatementsTest, ACopyStatementRunsOverSeveralLines) {
        "COPY\n  *> the member\n\n    ABC.\nCOPY DEF.\n", "ABC@1, DEF@5"},
       {"the name past column 72 is on the next line", SourceFormat::kFixed,
        fixed("COPY" + std::string(62, ' ') + "XYZ") + fixed("ABC."), "ABC@1"},
-      {"COPY and a period give a blank name", SourceFormat::kFixed, fixed("COPY.") + fixed("ABC."),
-       "@1"},
-      {"the end of the file gives a blank name", SourceFormat::kFree, "COPY\n", "@1"},
+      {"COPY and a period name no member", SourceFormat::kFixed, fixed("COPY.") + fixed("ABC."),
+       "-(none)@1"},
+      {"the end of the file names no member", SourceFormat::kFree, "COPY\n", "-(none)@1"},
       {"the library on the next line", SourceFormat::kFree, "COPY ABC\n   OF LIB.\n",
        "ABC@1 of LIB"},
       {"OF at the end of the line", SourceFormat::kFree, "COPY ABC OF\n   LIB.\n", "ABC@1 of LIB"},
@@ -369,9 +392,15 @@ TEST(StatementsTest, ACopyStatementRunsOverSeveralLines) {
 }
 
 // Without the rule for statements each line stands alone, as the fixed form
-// has always been read.
+// has always been read: a COPY without its name is left out, never a
+// column without a name.
 TEST(StatementsTest, WithoutTheRuleALineStandsAlone) {
-  EXPECT_EQ(scan(fixed("COPY") + fixed("ABC."), rules_for(SourceFormat::kFixed)).statements, "@1");
+  EXPECT_EQ(scan(fixed("COPY") + fixed("ABC."), rules_for(SourceFormat::kFixed)).statements,
+            "-(next)@1");
+  EXPECT_EQ(
+      scan(fixed("COPY.") + fixed("COPY  .") + fixed("COPY ''."), rules_for(SourceFormat::kFixed))
+          .statements,
+      "-(none)@1, -(none)@2, -(none)@3");
   EXPECT_EQ(scan(fixed("COPY ABC REPLACING ==") + fixed("COPY INSIDE.") + fixed("== BY ==X=="),
                  rules_for(SourceFormat::kFixed))
                 .statements,
@@ -512,6 +541,17 @@ std::string plain_free_scan(std::string_view bytes, const ScanRules& rules) {
                            : std::string(trimmed(extract_member_name(slots.slot(name_slot))));
     if (!word.empty() && (word[0] == '"' || word[0] == '\'')) {
       name = std::string(without_directories(name));
+    }
+    if (name.empty()) {
+      // Left out: a COPY with nothing after it may have its name on the
+      // next line.
+      const std::string_view keyword = slots.whole_word(name_slot - 1);
+      const std::size_t after =
+          static_cast<std::size_t>(keyword.data() - line.data()) + keyword.size();
+      const bool next =
+          kind.kind == LineKind::kCopy && line.find_first_not_of(' ', after) == std::string::npos;
+      add(std::string(next ? "-(next)" : "-(none)") + "@" + std::to_string(line_no));
+      continue;
     }
     if (rules.any_case) name = capitals(name);
     add(name + "@" + std::to_string(line_no));

@@ -16,7 +16,11 @@ namespace mbrgrid {
 
 namespace {
 
-constexpr WordSlot kCopyInCapitals = fixed_text<kWordSlotWidth>("COPY");
+// The first row's keyword in capitals, as a slot holds it: the commonest
+// statement is told by one comparison.
+static_assert(kStatementStarts[0].keyword_count() == 1);
+constexpr WordSlot kFirstStartInCapitals =
+    fixed_text<kWordSlotWidth>(kStatementStarts[0].keywords[0]);
 
 // exec_sql_before values.
 constexpr std::uint8_t kNoExecSql = 0;
@@ -54,6 +58,8 @@ struct StatementWords {
   std::string_view qualifier;
   std::string_view library;
   std::string_view after_library;
+  // The line ends after the keywords: a name may stand on the next line.
+  bool name_may_follow = false;
 };
 
 // A word of the text, kept while a statement runs over several lines.
@@ -111,15 +117,13 @@ class LineTaker {
   // switched the form of the lines.
   bool take_record(const char* record) {
     if (wide_) return take_area(record + kScannedAreaStart, kScannedAreaWidth, true);
-    LineClass line = classify_line(record, slots_);
-    const std::uint8_t exec_sql_before = scan_.exec_sql_before;
-    if (line.kind == LineKind::kExecSql) {
-      scan_.exec_sql_before = line.capitals ? kExecSqlInCapitals : kExecSqlInOtherCase;
-    } else if (exec_sql_before != kNoExecSql &&
-               (line.kind != LineKind::kOther || !is_blank_program_text(record))) {
-      scan_.exec_sql_before = kNoExecSql;
-    }
-    return take_classified(line, exec_sql_before);
+    line_end_ = record + kScannedAreaStart + kScannedAreaWidth;
+    // Such a line is never plain: the quick test lets every line through
+    // whose column 7 is not blank.
+    if (is_code_in_indicator_column(record[kIndicatorColumn])) scan_.looks_free = true;
+    const LineClass line = classify_line(record, slots_);
+    const std::uint8_t exec_sql_before = look_back(line, is_blank_program_text(record));
+    return go_on(take_classified(line, exec_sql_before));
   }
 
   // A line of variable or free form, `length` columns at `line`, comment
@@ -185,6 +189,7 @@ class LineTaker {
 
   struct OpenStatement {
     Phase phase = Phase::kNone;
+    LineKind kind = LineKind::kOther;  // the row that opened it
     bool in_pseudo_text = false;
     bool handed_over = false;
     bool in_case = false;
@@ -198,6 +203,7 @@ class LineTaker {
   bool take_area(const char* area, std::size_t width, bool indicator) {
     const char* text = indicator && width > 0 ? area + 1 : area;
     const char* const text_end = area + width;
+    line_end_ = text_end;
     if (open_.in_pseudo_text) return go_on(feed(text, text_end));
     // Six words tell every line but one of EXEC SQL alone, which needs them
     // all.
@@ -206,21 +212,17 @@ class LineTaker {
       split_area_words(area, width, indicator, slots_, kLongLineWidth);
     }
     if (rules_.directives && take_directive(area, width, indicator)) return false;
-    LineClass line = classify_words(slots_);
-    const std::uint8_t exec_sql_before = scan_.exec_sql_before;
-    if (line.kind == LineKind::kExecSql) {
-      scan_.exec_sql_before = line.capitals ? kExecSqlInCapitals : kExecSqlInOtherCase;
-    } else if (exec_sql_before != kNoExecSql &&
-               (line.kind != LineKind::kOther || !is_blank(text, text_end))) {
-      scan_.exec_sql_before = kNoExecSql;
-    }
+    const LineClass line = classify_words(slots_, true);
+    const std::uint8_t exec_sql_before = look_back(line, is_blank(text, text_end));
     if (rules_.statements) {
       const std::string_view first = slots_.whole_word(2);
       const char* after_first = first.data() + first.size();
-      if (line.kind == LineKind::kCopy) {
+      const StatementStart& start = statement_start(line.kind);
+      if (start.over_lines) {
         if (!close_statement()) return go_on(false);
         open_ = OpenStatement{};
         open_.phase = Phase::kName;
+        open_.kind = line.kind;
         open_.in_case = line.capitals || rules_.any_case;
         open_.scan_on = scan_.copy_scan_on;
         open_.any_case_scan_on = scan_.any_case_scan_on;
@@ -231,7 +233,7 @@ class LineTaker {
         after_library_.clear();
         return go_on(feed(after_first, text_end));
       }
-      if (is_keyword_word(slots_.slot(2), "REPLACE")) {
+      if (line.kind == LineKind::kReplace && (line.capitals || rules_.any_case)) {
         if (!close_statement()) return go_on(false);
         open_ = OpenStatement{};
         open_.phase = Phase::kRest;
@@ -248,27 +250,35 @@ class LineTaker {
     return go_on(take_classified(line, exec_sql_before));
   }
 
-  // Acts on a line told apart by its first words.
-  bool take_classified(const LineClass& line, std::uint8_t exec_sql_before) {
-    const bool in_case = line.capitals || rules_.any_case;
-    switch (line.kind) {
-      case LineKind::kDataDivision:
-        if (in_case) scan_.copy_scan_on = true;
-        scan_.any_case_scan_on = true;
-        return true;
-      case LineKind::kCopy:
-        return take_statement(false, in_case, 3);
-      case LineKind::kExecSqlInclude:
-        return take_statement(true, in_case, 5);
-      case LineKind::kInclude:
-        if (exec_sql_before == kNoExecSql) return true;
-        return take_statement(
-            true, in_case && (exec_sql_before == kExecSqlInCapitals || rules_.any_case), 3);
-      case LineKind::kExecSql:
-      case LineKind::kOther:
-        break;
+  // What a line told apart by its first words does to the look-back of
+  // INCLUDE after EXEC SQL; returns the look-back as it was before the line.
+  // A line of EXEC SQL alone starts it, a blank one (`blank`) leaves it,
+  // any other ends it.
+  std::uint8_t look_back(const LineClass& line, bool blank) {
+    const std::uint8_t before = scan_.exec_sql_before;
+    if (line.kind == LineKind::kExecSql) {
+      scan_.exec_sql_before = line.capitals ? kExecSqlInCapitals : kExecSqlInOtherCase;
+    } else if (before != kNoExecSql && (line.kind != LineKind::kOther || !blank)) {
+      scan_.exec_sql_before = kNoExecSql;
     }
-    return true;
+    return before;
+  }
+
+  // Acts on a line told apart by its first words, as its row says.
+  bool take_classified(const LineClass& line, std::uint8_t exec_sql_before) {
+    if (line.kind == LineKind::kOther) return true;
+    const StatementStart& start = statement_start(line.kind);
+    bool in_case = line.capitals || rules_.any_case;
+    if (start.starts_recognition) {
+      if (in_case) scan_.copy_scan_on = true;
+      scan_.any_case_scan_on = true;
+    }
+    if (!start.names_member) return true;
+    if (start.after_exec_sql) {
+      if (exec_sql_before == kNoExecSql) return true;
+      in_case = in_case && (exec_sql_before == kExecSqlInCapitals || rules_.any_case);
+    }
+    return take_statement(start, in_case);
   }
 
   bool go_on(bool taken) {
@@ -284,8 +294,7 @@ class LineTaker {
       start = area;
     } else {
       const std::string_view first = slots_.whole_word(2);
-      if (first.starts_with(">>") ||
-          (first.starts_with("$") && scan_.format == SourceFormat::kFree)) {
+      if (first.starts_with(">>") || first.starts_with("$")) {
         start = first.data();
       }
     }
@@ -304,26 +313,33 @@ class LineTaker {
     return true;
   }
 
-  // A line-based statement: its name in slot `k`, for a COPY the words after
-  // it on its line.
-  bool take_statement(bool sql, bool in_case, std::size_t k) {
+  // A statement on one line: its name in the slot after its keywords and,
+  // when qualified, the words after the name on its line.
+  bool take_statement(const StatementStart& start, bool in_case) {
     StatementWords words;
+    const std::size_t k = start.name_slot();
     words.name = slots_.whole_word(k);
-    if (!sql) {
-      words.qualifier = slots_.whole_word(4);
-      words.library = slots_.whole_word(5);
-      words.after_library = slots_.whole_word(6);
+    if (words.name.empty()) {
+      // Nothing but spaces after the keywords: the name may stand on the
+      // next line.
+      const std::string_view last = slots_.whole_word(k - 1);
+      words.name_may_follow = start.over_lines && is_blank(last.data() + last.size(), line_end_);
     }
-    return hand_over(sql, in_case, scan_.copy_scan_on, scan_.any_case_scan_on, words,
+    if (start.qualified) {
+      words.qualifier = slots_.whole_word(k + 1);
+      words.library = slots_.whole_word(k + 2);
+      words.after_library = slots_.whole_word(k + 3);
+    }
+    return hand_over(start, in_case, scan_.copy_scan_on, scan_.any_case_scan_on, words,
                      scan_.line_no);
   }
 
-  // A COPY statement, or an SQL INCLUDE (`sql`), whose words are in the case
-  // the rules ask for (`in_case`), met while recognition was `scan_on` (and
-  // in any case `any_case_scan_on`), on line `line_no`.
-  bool hand_over(bool sql, bool in_case, bool scan_on, bool any_case_scan_on,
+  // A statement of the row `start`, whose words are in the case the rules
+  // ask for (`in_case`), met while recognition was `scan_on` (and in any
+  // case `any_case_scan_on`), on line `line_no`.
+  bool hand_over(const StatementStart& start, bool in_case, bool scan_on, bool any_case_scan_on,
                  const StatementWords& words, std::uint32_t line_no) {
-    const bool counts_sql = !sql || rules_.sql_include;
+    const bool counts_sql = !start.sql || rules_.sql_include;
     if (!counts_sql || !in_case || !scan_on) {
       // Recognition on in some case: the statement would count with the
       // words in any case, or with SQL INCLUDE on.
@@ -335,14 +351,22 @@ class LineTaker {
       }
       return true;
     }
+    Statement statement;
+    statement.member = name_of(words.name, slot_name_, false);
+    if (is_blank(statement.member.data(), statement.member.data() + statement.member.size())) {
+      // No column without a name: the statement is left out, and said.
+      statement.member = {};
+      statement.line_no = line_no;
+      sink_.uncounted(words.name_may_follow ? Uncounted::kNameOnNextLine : Uncounted::kWithoutName,
+                      statement);
+      return true;
+    }
     // The count only tells whether the file has COPY statements: it stops at
     // its largest value instead of wrapping to none.
     if (scan_.copies_in_file < UINT16_MAX) ++scan_.copies_in_file;
-    Statement statement;
-    statement.member = name_of(words.name, slot_name_, false);
     if (rules_.any_case) statement.member = in_capitals(statement.member, folded_);
     statement.line_no = line_no;
-    if (!sql) take_qualifiers(words, statement);
+    if (start.qualified) take_qualifiers(words, statement);
     return sink_.member(statement);
   }
 
@@ -398,11 +422,6 @@ class LineTaker {
       capitals = false;
     }
     return capitals || rules_.any_case;
-  }
-
-  bool is_keyword_word(const WordSlot& slot, std::string_view word) const {
-    WordMatch match = match_word(slot, word);
-    return match == WordMatch::kCapitals || (match == WordMatch::kOtherCase && rules_.any_case);
   }
 
   // The words of the open statement from `text` to `end`: its name and the
@@ -482,8 +501,8 @@ class LineTaker {
     open_.phase = Phase::kRest;
     if (!first) return true;
     StatementWords words{name_.view(), qualifier_.view(), library_.view(), after_library_.view()};
-    return hand_over(false, open_.in_case, open_.scan_on, open_.any_case_scan_on, words,
-                     open_.line_no);
+    return hand_over(statement_start(open_.kind), open_.in_case, open_.scan_on,
+                     open_.any_case_scan_on, words, open_.line_no);
   }
 
   // The open statement ended: by its period, by the next statement or by
@@ -506,7 +525,8 @@ class LineTaker {
   const ScanRules& rules_;
   StatementSink& sink_;
   FileScan& scan_;
-  const bool wide_;  // any rule beyond the fixed form line by line
+  const bool wide_;                 // any rule beyond the fixed form line by line
+  const char* line_end_ = nullptr;  // the end of the scanned area of the line taken
   bool stopped_ = false;
   WordSlots slots_;
   WordSlot slot_name_{};
@@ -522,94 +542,36 @@ class LineTaker {
 
 }  // namespace
 
-LineClass classify_words(const WordSlots& slots) {
-  const WordSlot& first = slots.slot(2);
-  // The commonest statement, COPY in capitals, is told by one comparison.
-  if (first == kCopyInCapitals) return LineClass{LineKind::kCopy, true};
-  LineClass line;
-  auto is = [&](std::size_t k, std::string_view word) {
-    WordMatch match = match_word(slots.slot(k), word);
-    if (match == WordMatch::kOtherCase) line.capitals = false;
-    return match != WordMatch::kNo;
-  };
-  switch (static_cast<unsigned char>(first[0]) | 0x20) {
-    case 'd':
-      if (is(2, "DATA") && is(3, "DIVISION")) line.kind = LineKind::kDataDivision;
-      break;
-    case 'c':
-      if (is(2, "COPY")) line.kind = LineKind::kCopy;
-      break;
-    case 'i':
-      if (is(2, "INCLUDE")) line.kind = LineKind::kInclude;
-      break;
-    case 'e':
-      if (!is(2, "EXEC") || !is(3, "SQL")) break;
-      if (is(4, "INCLUDE")) {
-        line.kind = LineKind::kExecSqlInclude;
-      } else if (is_blank_slot(slots.slot(4)) && is_blank_slot(slots.slot(5)) &&
-                 is_blank_slot(slots.slot(6)) && is_blank_slot(slots.slot(7))) {
-        line.kind = LineKind::kExecSql;
+LineClass classify_words(const WordSlots& slots, bool wide) {
+  if (slots.slot(2) == kFirstStartInCapitals) return LineClass{kStatementStarts[0].kind, true};
+  // Only the rows whose first keyword the first word begins with.
+  for (detail::StartBits rows =
+           detail::rows_begun(slots.slot(2).data(), wide ? detail::kWideRows : detail::kNarrowRows);
+       rows != 0; rows &= rows - 1) {
+    const auto row = static_cast<std::size_t>(std::countr_zero(rows));
+    if (row >= kStatementStarts.size()) break;  // the directives' rows
+    const StatementStart& start = kStatementStarts[row];
+    LineClass line{start.kind, true};
+    std::size_t k = 2;
+    bool matches = true;
+    for (std::size_t i = 0; i < start.keyword_count() && matches; ++i, ++k) {
+      const WordMatch match = match_word(slots.slot(k), start.keywords[i]);
+      matches = match != WordMatch::kNo;
+      if (match == WordMatch::kOtherCase) line.capitals = false;
+    }
+    if (!matches) continue;
+    if (start.alone) {
+      for (; k <= 7; ++k) {
+        if (!is_blank_slot(slots.slot(k))) matches = false;
       }
-      break;
-    default:
-      break;
+      if (!matches) continue;
+    }
+    return line;
   }
-  if (line.kind == LineKind::kOther) return LineClass{};
-  return line;
+  return LineClass{};
 }
 
 namespace {
-
-// The fixed form line by line, as the tool has always read it.
-ScanOutcome scan_fixed_form(RecordReader& reader, ByteSource& input, const ScanRules& rules,
-                            StatementSink& sink) {
-  reader.start(input);
-  FileScan scan;
-  scan.copy_scan_on = rules.from_first_line;
-  scan.any_case_scan_on = rules.from_first_line;
-  LineTaker taker(rules, sink, scan);
-  ScanOutcome outcome;
-  for (;;) {
-    // The plain lines, straight from the reader's buffer: most are counted
-    // and no more. The count is kept apart from `scan` so that it can stay
-    // in a register.
-    std::uint32_t line_no = scan.line_no;
-    // Whether a line of EXEC SQL alone waits for its INCLUDE: most files
-    // have none, and a copy kept here stays in a register.
-    bool looking_back = scan.exec_sql_before != 0;
-    bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
-      ++line_no;
-      if (!may_be_statement(line)) {
-        if (looking_back) {
-          taker.pass_over_plain_line(line, length);
-          looking_back = scan.exec_sql_before != 0;
-        }
-        return true;
-      }
-      scan.line_no = line_no;
-      const bool taken = taker.take_plain_line(line, length);
-      looking_back = scan.exec_sql_before != 0;
-      return taken;
-    });
-    scan.line_no = line_no;
-    if (!go_on) {
-      // The member table is full: the file's run is not closed.
-      outcome.stopped = true;
-      return outcome;
-    }
-    // A line the plain path does not take, with its tabs, CRs or 0x1A, or
-    // longer than 80 columns; or the end.
-    read_source_line(reader, scan);
-    if (scan.at_end) break;
-    if (!taker.take_record(reader.record())) {
-      outcome.stopped = true;
-      return outcome;
-    }
-  }
-  outcome.read_failed = scan.read_failed;
-  outcome.had_copy = scan.copies_in_file >= 1;
-  return outcome;
-}
 
 // May the line of variable or free form at `line`, as it stands in the
 // reader's buffer, start a statement or a directive? False only when it
@@ -656,21 +618,29 @@ inline bool may_be_long_statement(const char* line, std::size_t length, SourceFo
   std::uint32_t word;
   std::memcpy(&word, line + first, sizeof word);
   const unsigned control = ((word - 0x20202020u) & ~word & 0x80808080u) != 0;
-  const unsigned named = static_cast<unsigned>(detail::may_be_wide_keyword(line + first));
+  const unsigned named =
+      static_cast<unsigned>(detail::begins_start(line + first, detail::kWideRows));
   const unsigned dollar = format == SourceFormat::kFree && line[first] == '$';
   return (control | named | dollar) != 0;
 }
 
-// The lines of fixed form up to the end, a stop or a switch of form.
-// Returns false on a stop or a switch.
+// The lines of fixed form up to the end, a stop or (`kWide`, under the
+// wider rules) a switch of form. Returns false on a stop or a switch.
+template <bool kWide>
 bool take_fixed_lines(RecordReader& reader, FileScan& scan, LineTaker& taker) {
+  // The plain lines, straight from the reader's buffer: most are counted
+  // and no more. The count is kept apart from `scan` so that it can stay
+  // in a register.
   std::uint32_t line_no = scan.line_no;
+  // Whether a line of EXEC SQL alone waits for its INCLUDE: most files
+  // have none, and a copy kept here stays in a register.
   bool looking_back = scan.exec_sql_before != 0;
-  bool open = taker.statement_open();
+  // A statement open over lines takes every line.
+  bool open = kWide && taker.statement_open();
   const SourceFormat format = scan.format;
   bool go_on = reader.take_plain_lines([&](const char* line, std::size_t length) {
     ++line_no;
-    if (!open && !may_be_wide_statement(line)) {
+    if (!open && !may_be_start<kWide>(line)) {
       if (looking_back) {
         taker.pass_over_plain_line(line, length);
         looking_back = scan.exec_sql_before != 0;
@@ -680,11 +650,14 @@ bool take_fixed_lines(RecordReader& reader, FileScan& scan, LineTaker& taker) {
     scan.line_no = line_no;
     const bool taken = taker.take_plain_line(line, length);
     looking_back = scan.exec_sql_before != 0;
+    if constexpr (!kWide) return taken;
     open = taker.statement_open();
     return taken && scan.format == format;
   });
   scan.line_no = line_no;
   if (!go_on) return false;
+  // A line the plain path does not take, with its tabs, CRs or 0x1A, or
+  // longer than 80 columns; or the end.
   read_source_line(reader, scan);
   if (scan.at_end) return true;
   return taker.take_record(reader.record());
@@ -721,20 +694,30 @@ bool take_long_lines(RecordReader& reader, FileScan& scan, LineTaker& taker) {
   return taker.take_long_line(reader.line(), reader.line_length());
 }
 
-// Every form, the directives and statements over several lines.
-ScanOutcome scan_any_form(RecordReader& reader, ByteSource& input, const ScanRules& rules,
-                          StatementSink& sink) {
+}  // namespace
+
+ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& rules,
+                      StatementSink& sink) {
   reader.start(input);
   FileScan scan;
   scan.copy_scan_on = rules.from_first_line;
   scan.any_case_scan_on = rules.from_first_line;
+  // The fixed form line by line, as the tool has always read it, or every
+  // form with the directives and statements over several lines.
+  const bool wide = rules.format != SourceFormat::kFixed || rules.directives || rules.statements;
   scan.format = rules.format == SourceFormat::kAuto ? detect_format(reader.peek(kFormatHeadSize))
                                                     : rules.format;
   LineTaker taker(rules, sink, scan);
   ScanOutcome outcome;
   while (!scan.at_end) {
-    const bool go_on = scan.format == SourceFormat::kFixed ? take_fixed_lines(reader, scan, taker)
-                                                           : take_long_lines(reader, scan, taker);
+    bool go_on;
+    if (!wide) {
+      go_on = take_fixed_lines<false>(reader, scan, taker);
+    } else if (scan.format == SourceFormat::kFixed) {
+      go_on = take_fixed_lines<true>(reader, scan, taker);
+    } else {
+      go_on = take_long_lines(reader, scan, taker);
+    }
     if (!go_on && taker.stopped()) {
       outcome.stopped = true;
       return outcome;
@@ -746,17 +729,8 @@ ScanOutcome scan_any_form(RecordReader& reader, ByteSource& input, const ScanRul
   }
   outcome.read_failed = scan.read_failed;
   outcome.had_copy = scan.copies_in_file >= 1;
+  outcome.looks_free = scan.looks_free;
   return outcome;
-}
-
-}  // namespace
-
-ScanOutcome scan_file(RecordReader& reader, ByteSource& input, const ScanRules& rules,
-                      StatementSink& sink) {
-  if (rules.format == SourceFormat::kFixed && !rules.directives && !rules.statements) {
-    return scan_fixed_form(reader, input, rules, sink);
-  }
-  return scan_any_form(reader, input, rules, sink);
 }
 
 }  // namespace mbrgrid

@@ -45,14 +45,6 @@ struct ScanRules {
   bool statements = false;
 };
 
-// Statements the rules do not count but a wider rule would.
-enum class Uncounted : std::uint8_t {
-  // COPY (or with SQL INCLUDE on, INCLUDE) not in capitals, or after a
-  // DATA DIVISION header that is not in capitals
-  kNotInCapitals,
-  kSqlInclude,  // an SQL INCLUDE in either form, SQL INCLUDE being off
-};
-
 // Where the statements found go: the member table, or a buffer to commit.
 class StatementSink {
  public:
@@ -70,6 +62,9 @@ struct ScanOutcome {
   bool stopped = false;      // the sink stopped the scan: the file's run stays open
   bool had_copy = false;     // at least one statement counted
   bool read_failed = false;  // the end came from a failed read; the reader says why
+  // Read as fixed form line by line, some line holds code in column 7, as
+  // free form does.
+  bool looks_free = false;
 };
 
 // The state of the scan of one file, set afresh for each file.
@@ -84,6 +79,7 @@ struct FileScan {
   std::uint8_t exec_sql_before = 0;
   bool at_end = false;                         // the file has ended or the scan was stopped
   bool read_failed = false;                    // the end came from a failed read
+  bool looks_free = false;                     // a line with code in column 7
   SourceFormat format = SourceFormat::kFixed;  // the form of the lines read now
 };
 

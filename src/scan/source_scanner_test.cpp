@@ -46,7 +46,8 @@ class RecordingSink : public TableSinkForTest {
   }
   void uncounted(Uncounted kind, const Statement& statement) override {
     if (!uncounted_.empty()) uncounted_ += " ";
-    uncounted_ += kind == Uncounted::kNotInCapitals ? "case:" : "sql:";
+    constexpr const char* kKinds[] = {"case:", "sql:", "next:", "none:"};
+    uncounted_ += kKinds[static_cast<std::size_t>(kind)];
     uncounted_ += std::string(statement.member) + "@" + std::to_string(statement.line_no);
   }
   std::string uncounted_;
@@ -60,12 +61,12 @@ class RecordingSink : public TableSinkForTest {
 ScanOutcome scan_into(Tables& tables, Console& console, RecordReader& reader,
                       std::string_view source, const ScanRules& rules, bool copy_pass,
                       std::size_t chunk, std::string* uncounted = nullptr) {
-  EXPECT_TRUE(add_file_entry(tables, "PGA.CBL", "PGA.CBL",
-                             copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+  EXPECT_TRUE(TableBuilder(tables).add_file(
+      "PGA.CBL", "PGA.CBL", copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
   MemoryByteSource input(source, chunk);
   RecordingSink sink(tables, console);
   ScanOutcome outcome = scan_file(reader, input, rules, sink);
-  if (!outcome.stopped && outcome.had_copy) close_member_run(tables);
+  if (!outcome.stopped && outcome.had_copy) TableBuilder(tables).close_member_run();
   if (uncounted != nullptr) *uncounted = sink.uncounted_;
   return outcome;
 }
@@ -144,11 +145,12 @@ TEST_F(ScanFileTest, RecognisesCopyStatements) {
        kDataDivision + line("COPY 'ABC'.") + line("COPY \"ABC.CPY\".") + line("COPY ABC.CPY.") +
            line("COPY ABC OF MYLIB.") + line("COPY ABC REPLACING ==A== BY ==B==."),
        false, "ABC*5@2 [1-1]"},
-      {"two quotes give a blank name", kDataDivision + line("COPY ''."), false, "*1@2 [1-1]"},
+      // No column without a name: such a statement is left out.
+      {"two quotes name no member", kDataDivision + line("COPY ''."), false, " [0-0]"},
       {"COPY at the end of its line", kDataDivision + line("COPY") + line("    ABC."), false,
-       "*1@2 [1-1]"},
+       " [0-0]"},
       {"name after column 72", kDataDivision + line("COPY" + std::string(61, ' ') + "ABC"), false,
-       "*1@2 [1-1]"},
+       " [0-0]"},
       {"tab before COPY", kDataDivision + "\tCOPY ABC.\n", false, "ABC*1@2 [1-1]"},
       {"line of more than 80 columns",
        kDataDivision + line(std::string(73, 'X') + std::string(7, ' ') + "COPY ABC."), false,
@@ -218,7 +220,7 @@ TEST_F(ScanFileTest, TakesTheLibraryAndReplacingOfAStatement) {
       r.from_first_line = true;
       return r;
     }();
-    ASSERT_TRUE(add_file_entry(state_->tables, "A.CPY", "A.CPY", FileKind::kCopyMember));
+    ASSERT_TRUE(TableBuilder(state_->tables).add_file("A.CPY", "A.CPY", FileKind::kCopyMember));
     MemoryByteSource input(source);
     RecordingSink sink(state_->tables, console_);
     scan_file(*reader_, input, rules, sink);
@@ -260,7 +262,7 @@ TEST_F(ScanFileTest, FullTableStopsTheScanAndLeavesTheRunOpen) {
 }
 
 TEST_F(ScanFileTest, FailedReadEndsTheFileWithAWarning) {
-  ASSERT_TRUE(add_file_entry(state_->tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
+  ASSERT_TRUE(TableBuilder(state_->tables).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram));
   const std::string source = kDataDivision + line("COPY ABC.") + line("COPY XYZ.");
   MemoryByteSource input(source, 7);
   input.fail_after(kDataDivision.size() + line("COPY ABC.").size());
@@ -269,7 +271,7 @@ TEST_F(ScanFileTest, FailedReadEndsTheFileWithAWarning) {
   EXPECT_TRUE(outcome.read_failed);
   EXPECT_TRUE(outcome.had_copy);
   EXPECT_FALSE(outcome.stopped);
-  close_member_run(state_->tables);
+  TableBuilder(state_->tables).close_member_run();
   EXPECT_EQ(summary(), "ABC*1@2 [1-1]");
   EXPECT_EQ(reader_->error(), "Input/output error");
   EXPECT_EQ(console_.out, "");
@@ -300,14 +302,16 @@ void reference_scan(Tables& tables, Console& console, std::string_view bytes, bo
     if (kind == LineClass{LineKind::kDataDivision, true}) {
       copy_scan_on = true;
     } else if (kind == LineClass{LineKind::kCopy, true} && copy_scan_on) {
+      // A statement without a name is left out.
+      if (trimmed(extract_member_name(slots)).empty()) continue;
       ++copies;
-      if (record_member(tables, view(extract_member_name(slots)), line_no)) {
+      if (TableBuilder(tables).record_member(view(extract_member_name(slots)), line_no)) {
         console.show_line(kTableOverflowLine);
         return;
       }
     }
   }
-  if (copies >= 1) close_member_run(tables);
+  if (copies >= 1) TableBuilder(tables).close_member_run();
 }
 
 // A random fixed-form source of `lines` lines: COPY statements in every
@@ -375,8 +379,9 @@ TEST(ScanFileRandomTest, AgreesWithThePlainScan) {
     CapturingConsole reference_console;
     clear_tables(*reference, false);
     fill_members_for_test(*reference, reference_console, members);
-    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", "PGA.CBL",
-                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+    ASSERT_TRUE(TableBuilder(*reference)
+                    .add_file("PGA.CBL", "PGA.CBL",
+                              copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
     reference_scan(*reference, reference_console, source, copy_pass);
 
     SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
@@ -465,16 +470,29 @@ std::string reference_scan_with_rules(Tables& tables, Console& console, std::str
       }
       continue;
     }
-    ++copies;
     std::string name = rules.whole_names ? std::string(extract_whole_member_name(slots, name_slot))
                                          : std::string(view(extract_member_name(slots, name_slot)));
+    if (name.find_first_not_of(' ') == std::string::npos) {
+      // Left out: a COPY with nothing after it may have its name on the
+      // next line.
+      const std::string_view keyword = slots.whole_word(name_slot - 1);
+      const std::size_t after =
+          static_cast<std::size_t>(keyword.data() - record.data()) + keyword.size();
+      const bool next =
+          kind.kind == LineKind::kCopy &&
+          record.substr(after, 72 - after).find_first_not_of(' ') == std::string::npos;
+      if (!uncounted.empty()) uncounted += " ";
+      uncounted += (next ? "next:@" : "none:@") + std::to_string(line_no);
+      continue;
+    }
+    ++copies;
     if (rules.any_case) name = capitals(name);
-    if (record_member(tables, name, line_no)) {
+    if (TableBuilder(tables).record_member(name, line_no)) {
       console.show_line(kTableOverflowLine);
       return uncounted;
     }
   }
-  if (copies >= 1) close_member_run(tables);
+  if (copies >= 1) TableBuilder(tables).close_member_run();
   return uncounted;
 }
 
@@ -543,7 +561,7 @@ TEST(ScanFileRandomTest, AgreesWithThePlainScanUnderEveryRule) {
 
     CapturingConsole reference_console;
     clear_tables(*reference, rules.whole_names);
-    ASSERT_TRUE(add_file_entry(*reference, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
+    ASSERT_TRUE(TableBuilder(*reference).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram));
     std::string reference_uncounted =
         reference_scan_with_rules(*reference, reference_console, source, rules);
 
@@ -627,6 +645,48 @@ TEST(ClassifyLineTest, AgreesWithTheFullSplitOnRandomLines) {
   EXPECT_GT(copies, 1000);
   EXPECT_GT(data_divisions, 100);
   EXPECT_GT(sql, 5);
+}
+
+// Each row of the table of statement starts is told by its keywords, in
+// capitals and in other case, by the quick tests as by the full split, and
+// its name stands where the row says. A new row is tested here by being
+// one.
+TEST(StatementStartsTest, EveryRowIsToldByItsKeywords) {
+  for (const StatementStart& start : kStatementStarts) {
+    for (const bool small : {false, true}) {
+      std::string text;
+      for (std::size_t i = 0; i < start.keyword_count(); ++i) {
+        std::string keyword(start.keywords[i]);
+        if (small) std::transform(keyword.begin(), keyword.end(), keyword.begin(), ::tolower);
+        text += keyword + " ";
+      }
+      if (!start.alone) text += "NAME OF LIB REPLACING ==A== BY ==B==.";
+      std::string record = line(text);
+      record.pop_back();
+      record.resize(kRecordWidth, ' ');
+      const std::string where = "[" + record + "]";
+      WordSlots full;
+      split_words(record.data(), full);
+      const LineClass expected{start.kind, !small};
+      EXPECT_EQ(classify_words(full, true), expected) << where;
+      ASSERT_TRUE(may_be_wide_statement(record.data())) << where;
+      if (start.wide) {
+        // Not one of the fixed form line by line.
+        EXPECT_EQ(classify_words(full).kind, LineKind::kOther) << where;
+        continue;
+      }
+      WordSlots quick;
+      EXPECT_EQ(classify_words(full), expected) << where;
+      EXPECT_EQ(classify_line(record.data(), quick), expected) << where;
+      EXPECT_TRUE(may_be_statement(record.data())) << where;
+      if (start.names_member) {
+        EXPECT_EQ(quick.whole_word(start.name_slot()), "NAME") << where;
+      }
+      if (start.qualified) {
+        EXPECT_EQ(quick.whole_word(start.name_slot() + 2), "LIB") << where;
+      }
+    }
+  }
 }
 
 // The quick test of the plain path looks at a line as it stands in the

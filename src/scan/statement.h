@@ -4,6 +4,7 @@
 #ifndef MBRGRID_SCAN_STATEMENT_H_
 #define MBRGRID_SCAN_STATEMENT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +20,20 @@ struct Statement {
   // The statement has a REPLACING phrase.
   bool replacing = false;
 };
+
+// Statements the rules do not count but a wider rule would.
+enum class Uncounted : std::uint8_t {
+  // COPY (or with SQL INCLUDE on, INCLUDE) not in capitals, or after a
+  // DATA DIVISION header that is not in capitals
+  kNotInCapitals,
+  kSqlInclude,  // an SQL INCLUDE in either form, SQL INCLUDE being off
+  // A COPY with nothing after it on its line, read line by line: its name
+  // stands on a later line, which a statement read over lines takes.
+  kNameOnNextLine,
+  // A statement that names no member (COPY.): nothing counts it.
+  kWithoutName,
+};
+inline constexpr std::size_t kUncountedKinds = 4;
 
 }  // namespace mbrgrid
 

@@ -1,5 +1,7 @@
 #include "scan/table_ops.h"
 
+#include <utility>
+
 namespace mbrgrid {
 
 namespace {
@@ -19,21 +21,23 @@ bool same_library(std::string_view stored, std::string_view library) {
 
 }  // namespace
 
-void clear_tables(Tables& tables, bool no_limits) {
-  tables.whole_names = no_limits;
+void clear_tables(Tables& tables, bool no_limits, std::vector<std::string> libraries) {
+  // A qualified name is told apart from the one it would be cut to.
+  tables.rules.whole_names = no_limits || !libraries.empty();
+  tables.rules.libraries = std::move(libraries);
   tables.files.reset(no_limits ? 0 : kFileTableSize);
   tables.members.reset(no_limits ? 0 : kMemberTableSize);
-  tables.run_index.clear();
 }
 
-bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string_view path,
-                    FileKind kind, std::string_view library) {
+bool TableBuilder::add_file(std::string_view delivered_name, std::string_view path, FileKind kind,
+                            std::string_view library) {
+  Tables& tables = tables_;
   if (tables.files.full()) return false;
   FileEntry& entry = tables.files.add();
   std::string_view base = delivered_name.substr(0, delivered_name.find_first_of(". "));
-  entry.base_name = kept_name(base, tables.whole_names);
+  entry.base_name = kept_name(base, tables.rules.whole_names);
   std::string_view file_name = delivered_name;
-  if (!tables.whole_names) file_name = file_name.substr(0, kFileNameWidth);
+  if (!tables.rules.whole_names) file_name = file_name.substr(0, kFileNameWidth);
   entry.file_name.assign(file_name);
   entry.path.assign(path);
   entry.kind = kind;
@@ -41,9 +45,11 @@ bool add_file_entry(Tables& tables, std::string_view delivered_name, std::string
   return true;
 }
 
-bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no,
-                   std::string_view library) {
-  if (tables.libraries.empty()) library = {};
+bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
+                                 std::string_view library) {
+  Tables& tables = tables_;
+  const bool whole_names = tables.rules.whole_names;
+  if (tables.rules.libraries.empty()) library = {};
   FileEntry& file = tables.files.at(tables.file_count());
   // A stored name equals `name` only when `name` is that name: cut to 8, a
   // longer name never equals a stored one, and the walk could only end at a
@@ -54,14 +60,15 @@ bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no,
   // once. An empty name ends the walk below, so a run holding one is walked.
   // The index knows names alone: with libraries, where one name may stand
   // for several entries, the run is walked.
+  // A run begun before this builder is walked too.
   const bool indexed =
-      tables.whole_names && tables.libraries.empty() && tables.run_index.usable(file.first_member);
+      whole_names && tables.rules.libraries.empty() && run_index_.usable(file.first_member);
   if (indexed && file.first_member != 0) {
-    if (std::uint32_t index = tables.run_index.find(tables.members, file.first_member, bare)) {
+    if (std::uint32_t index = run_index_.find(tables.members, file.first_member, bare)) {
       ++tables.members.at(index).use_count;
       return false;
     }
-  } else if (file.first_member != 0 && (tables.whole_names || bare.size() <= kNameWidth)) {
+  } else if (file.first_member != 0 && (whole_names || bare.size() <= kNameWidth)) {
     const std::size_t count = tables.member_count();
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
@@ -74,19 +81,19 @@ bool record_member(Tables& tables, std::string_view name, std::uint32_t line_no,
   }
   if (tables.members.full()) return true;
   MemberEntry& entry = tables.members.add();
-  entry.member_name = kept_name(bare, tables.whole_names);
+  entry.member_name = kept_name(bare, whole_names);
   entry.use_count = 1;
   entry.first_line = line_no % 100000;
   if (!library.empty()) entry.library = in_ascii_capitals(library);
   const auto index = static_cast<std::uint32_t>(tables.member_count());
   if (file.first_member == 0) file.first_member = index;
-  if (tables.whole_names) tables.run_index.add(tables.members, file.first_member, index);
+  if (whole_names) run_index_.add(tables.members, file.first_member, index);
   return false;
 }
 
-void close_member_run(Tables& tables) {
-  tables.files.at(tables.file_count()).last_member =
-      static_cast<std::uint32_t>(tables.member_count());
+void TableBuilder::close_member_run() {
+  tables_.files.at(tables_.file_count()).last_member =
+      static_cast<std::uint32_t>(tables_.member_count());
 }
 
 }  // namespace mbrgrid

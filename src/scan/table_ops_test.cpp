@@ -12,20 +12,27 @@ namespace {
 
 class TableOpsTest : public ::testing::Test {
  protected:
-  void SetUp() override { clear_tables(*tables_, false); }
+  void SetUp() override { clear(false); }
+
+  // Clear tables, and a builder of their own.
+  void clear(bool no_limits, std::vector<std::string> libraries = {}) {
+    clear_tables(*tables_, no_limits, std::move(libraries));
+    build_ = std::make_unique<TableBuilder>(*tables_);
+  }
 
   // Enters a file and records its members, one COPY per line.
   void scan(std::string_view name, std::initializer_list<std::string_view> members,
             bool copy_pass = false) {
-    ASSERT_TRUE(add_file_entry(*tables_, name, name,
-                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
+    ASSERT_TRUE(
+        build_->add_file(name, name, copy_pass ? FileKind::kCopyMember : FileKind::kProgram));
     std::uint32_t line = 0;
-    for (std::string_view member : members) record_member(*tables_, member, ++line);
+    for (std::string_view member : members) build_->record_member(member, ++line);
   }
   const MemberEntry& member(std::size_t i) const { return tables_->members.at(i); }
   const FileEntry& file(std::size_t i) const { return tables_->files.at(i); }
 
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
+  std::unique_ptr<TableBuilder> build_;
   CapturingConsole console_;
 };
 
@@ -41,12 +48,11 @@ TEST_F(TableOpsTest, TheLibraryOfACopyCountsOnlyWhenTheRunDeclaresLibraries) {
       {{"L2"}, {"X L2: 2", "X: 1", "X L3: 1"}},
   };
   for (const auto& c : cases) {
-    clear_tables(*tables_, false);
-    tables_->libraries = c.libraries;
-    ASSERT_TRUE(add_file_entry(*tables_, "P.CBL", "P.CBL", FileKind::kProgram));
+    clear(false, c.libraries);
+    ASSERT_TRUE(build_->add_file("P.CBL", "P.CBL", FileKind::kProgram));
     std::uint32_t line = 0;
     for (std::string_view library : {"L2", "l2", "", "L3"}) {
-      record_member(*tables_, "X", ++line, library);
+      build_->record_member("X", ++line, library);
     }
     std::vector<std::string> entries;
     for (const MemberEntry& entry : tables_->members.entries()) {
@@ -70,8 +76,8 @@ TEST_F(TableOpsTest, BaseNameEndsAtFirstPeriodOrSpaceAndIsCutToEight) {
       {"ABCDEFGHIJKLMNOPQ.CBL", "ABCDEFGH", "ABCDEFGHIJKLMNO"},
   };
   for (const Case& c : cases) {
-    clear_tables(*tables_, false);
-    ASSERT_TRUE(add_file_entry(*tables_, c.delivered, c.delivered, FileKind::kCopyMember));
+    clear(false);
+    ASSERT_TRUE(build_->add_file(c.delivered, c.delivered, FileKind::kCopyMember));
     EXPECT_EQ(shown_name(file(1).base_name), c.base) << c.delivered;
     EXPECT_EQ(file(1).file_name, c.file_name) << c.delivered;
     EXPECT_EQ(file(1).kind, FileKind::kCopyMember);
@@ -85,17 +91,16 @@ TEST_F(TableOpsTest, ProgramFileKeepsBlankKind) {
 }
 
 TEST_F(TableOpsTest, FileTableHoldsThreeHundredFiles) {
-  for (int i = 0; i < 300; ++i)
-    ASSERT_TRUE(add_file_entry(*tables_, "F.CBL", "F.CBL", FileKind::kProgram));
-  EXPECT_FALSE(add_file_entry(*tables_, "G.CBL", "G.CBL", FileKind::kProgram));
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(build_->add_file("F.CBL", "F.CBL", FileKind::kProgram));
+  EXPECT_FALSE(build_->add_file("G.CBL", "G.CBL", FileKind::kProgram));
   EXPECT_EQ(tables_->file_count(), 300u);
 }
 
 TEST_F(TableOpsTest, RepeatIsCountedOnceFirstLineKept) {
-  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
-  record_member(*tables_, "ABC", 100012);
-  record_member(*tables_, "XYZ", 100020);
-  record_member(*tables_, "ABC", 100030);
+  ASSERT_TRUE(build_->add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram));
+  build_->record_member("ABC", 100012);
+  build_->record_member("XYZ", 100020);
+  build_->record_member("ABC", 100030);
   ASSERT_EQ(tables_->member_count(), 2);
   EXPECT_EQ(shown_name(member(1).member_name), "ABC     ");
   EXPECT_EQ(member(1).use_count, 2u);
@@ -109,9 +114,9 @@ TEST_F(TableOpsTest, FirstLineKeepsFiveDigitsOfTheLineNumber) {
     std::uint32_t first_line;
   } cases[] = {{99999, 99999}, {100000, 0}, {123456, 23456}, {4294967295u, 67295}};
   for (const Case& c : cases) {
-    clear_tables(*tables_, false);
-    ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
-    record_member(*tables_, "ABC", c.line_no);
+    clear(false);
+    ASSERT_TRUE(build_->add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram));
+    build_->record_member("ABC", c.line_no);
     EXPECT_EQ(member(1).first_line, c.first_line) << c.line_no;
   }
 }
@@ -148,18 +153,18 @@ TEST_F(TableOpsTest, BlankNameStopsTheWalkOfLaterNames) {
 }
 
 TEST_F(TableOpsTest, FullTableTakesNoNewNameButStillCountsRepeats) {
-  ASSERT_TRUE(add_file_entry(*tables_, "PGA.CBL", "PGA.CBL", FileKind::kProgram));
+  ASSERT_TRUE(build_->add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram));
   for (int i = 0; i < 4000; ++i) {
-    ASSERT_FALSE(record_member(*tables_, "M" + std::to_string(i), 1));
+    ASSERT_FALSE(build_->record_member("M" + std::to_string(i), 1));
   }
-  EXPECT_TRUE(record_member(*tables_, "NEW", 2));
-  EXPECT_FALSE(record_member(*tables_, "M0", 3));
+  EXPECT_TRUE(build_->record_member("NEW", 2));
+  EXPECT_FALSE(build_->record_member("M0", 3));
   EXPECT_EQ(member(1).use_count, 2u);
   EXPECT_EQ(tables_->member_count(), 4000);
 
   // A later file's first COPY meets the full table: first_member stays 0.
-  ASSERT_TRUE(add_file_entry(*tables_, "PGB.CBL", "PGB.CBL", FileKind::kProgram));
-  EXPECT_TRUE(record_member(*tables_, "M0", 1));
+  ASSERT_TRUE(build_->add_file("PGB.CBL", "PGB.CBL", FileKind::kProgram));
+  EXPECT_TRUE(build_->record_member("M0", 1));
   EXPECT_EQ(file(2).first_member, 0);
 }
 
@@ -169,15 +174,15 @@ TEST_F(TableOpsTest, FullTableTakesNoNewNameButStillCountsRepeats) {
 TEST_F(TableOpsTest, WithoutLimitsRepeatsAreFoundInLongRunsOfTheirFileOnly) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    clear_tables(*tables_, true);
-    ASSERT_TRUE(add_file_entry(*tables_, "A.CBL", "A.CBL", FileKind::kProgram));
+    clear(true);
+    ASSERT_TRUE(build_->add_file("A.CBL", "A.CBL", FileKind::kProgram));
     for (int i = 0; i < 5000; ++i) {
-      record_member(*tables_, "MEMBER-" + std::to_string(i), 1);
+      build_->record_member("MEMBER-" + std::to_string(i), 1);
     }
     for (int i : {0, 4999, 2500, 0}) {
-      record_member(*tables_, "MEMBER-" + std::to_string(i), 2);
+      build_->record_member("MEMBER-" + std::to_string(i), 2);
     }
-    close_member_run(*tables_);
+    build_->close_member_run();
     ASSERT_EQ(tables_->member_count(), 5000u);
     EXPECT_EQ(member(1).use_count, 3u);
     EXPECT_EQ(member(5000).use_count, 2u);
@@ -185,7 +190,7 @@ TEST_F(TableOpsTest, WithoutLimitsRepeatsAreFoundInLongRunsOfTheirFileOnly) {
     EXPECT_EQ(member(2).use_count, 1u);
     // Another file's names are its own entries, repeats within it counted.
     scan("B.CBL", {"MEMBER-0", "MEMBER-1", "MEMBER-0", "NEW"});
-    close_member_run(*tables_);
+    build_->close_member_run();
     ASSERT_EQ(tables_->member_count(), 5003u);
     EXPECT_EQ(member(5001).member_name, "MEMBER-0");
     EXPECT_EQ(member(5001).use_count, 2u);

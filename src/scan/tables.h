@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/member_run_index.h"
 #include "scan/name.h"
 
 namespace mbrgrid {
@@ -75,17 +74,21 @@ class Table {
 using FileTable = Table<FileEntry>;
 using MemberTable = Table<MemberEntry>;
 
-// The two tables. file_count and member_count are their counts.
-struct Tables {
-  FileTable files;
-  MemberTable members;
+// How the tables keep what they are given, fixed when they are cleared:
+// a fact of the tables that the stages reading them need.
+struct TableRules {
   // Names are kept whole instead of cut to 8 characters.
   bool whole_names = false;
   // The names of the libraries the run declares, in capitals. With none,
   // the library of a COPY ... OF is not recorded.
   std::vector<std::string> libraries;
-  // The current file's names, when they are kept whole.
-  MemberRunIndex run_index;
+};
+
+// The two tables. file_count and member_count are their counts.
+struct Tables {
+  FileTable files;
+  MemberTable members;
+  TableRules rules;
 
   std::size_t file_count() const { return files.count(); }
   std::size_t member_count() const { return members.count(); }

@@ -31,8 +31,9 @@ TEST(PageFacts, NotesGetTheWholeListsTheirLinesCut) {
   CapturingConsole console;
   const Answer answer =
       prepare_answer_for_test(*tables, console, "P.CBL: A B C D E F G H I J K", "Z.CPY:");
-  const std::vector<UncountedStatement> uncounted = {
-      {false, "x", "P.CBL", 3}, {true, "SQLCA", "P.CBL", 4}, {false, "y", "Q.CBL", 9}};
+  const std::vector<UncountedStatement> uncounted = {{Uncounted::kNotInCapitals, "x", "P.CBL", 3},
+                                                     {Uncounted::kSqlInclude, "SQLCA", "P.CBL", 4},
+                                                     {Uncounted::kNotInCapitals, "y", "Q.CBL", 9}};
   std::vector<Diagnostic> said = {
       {NoteKind::kUncountedOtherCase,
        "2 COPY statements in other letter case were not counted (the first in P.CBL, line 3); "

@@ -74,6 +74,23 @@ bool MemoryFileSystem::file_id(const std::string& path, FileId* id) {
   return true;
 }
 
+void MemoryFileSystem::stamp_written(const std::string& path) {
+  FileStamp& stamp = stamps_[path];
+  if (stamp.id.number == 0) stamp.id = FileId{2, ++numbers_};
+  stamp.size = files_[path].size();
+  clock_ns_ += kStampStepNs;
+  stamp.modified_ns = stamp.changed_ns = clock_ns_;
+}
+
+bool MemoryFileSystem::file_stamp(const std::string& path, FileStamp* stamp) {
+  auto alias = aliases_.find(path);
+  const std::string& real = alias == aliases_.end() ? path : alias->second;
+  auto found = stamps_.find(real);
+  if (found == stamps_.end() || files_.count(real) == 0) return false;
+  *stamp = found->second;
+  return true;
+}
+
 // A file's bytes as an input of its own, counted while open.
 class MemoryInputFile : public InputFile {
  public:
@@ -172,7 +189,10 @@ bool MemoryFileSystem::write_output(std::string_view data, std::string* error) {
 
 void MemoryFileSystem::commit_output() {
   output_open_ = false;
-  if (!to_standard_output_) files_[output_path_] = std::move(output_);
+  if (!to_standard_output_) {
+    files_[output_path_] = std::move(output_);
+    stamp_written(output_path_);
+  }
   to_standard_output_ = false;
   output_.clear();
 }

@@ -19,7 +19,25 @@ class MemoryFileSystem : public FileSystem {
  public:
   // Paths use "/"; a file "a/b.cbl" lies in the directory "a", a file
   // "b.cbl" in the current directory "".
-  void add_file(const std::string& path, std::string content) { files_[path] = std::move(content); }
+  // Each write of a file is stamped a second and a millisecond after the
+  // last one; a new path gets a number of its own, kept while the path
+  // holds a file.
+  void add_file(const std::string& path, std::string content) {
+    files_[path] = std::move(content);
+    stamp_written(path);
+  }
+  void remove_file(const std::string& path) {
+    files_.erase(path);
+    stamps_.erase(path);
+  }
+  // Sets the times of a file's stamp, as a touch would.
+  void set_times(const std::string& path, std::int64_t modified_ns, std::int64_t changed_ns) {
+    stamps_[path].modified_ns = modified_ns;
+    stamps_[path].changed_ns = changed_ns;
+  }
+  // The time the next write is stamped with.
+  std::int64_t now_ns() const { return clock_ns_ + kStampStepNs; }
+  static constexpr std::int64_t kStampStepNs = 1001000000;
   // Listed in its directory but not an ordinary file (a directory, a FIFO).
   void add_special(const std::string& path) { special_.insert(path); }
   // Listed and ordinary, but opening it fails with `result`.
@@ -56,6 +74,7 @@ class MemoryFileSystem : public FileSystem {
   // A file's number is its place among the paths; a path made an alias of
   // another (a link) has that one's number.
   bool file_id(const std::string& path, FileId* id) override;
+  bool file_stamp(const std::string& path, FileStamp* stamp) override;
   void add_alias(const std::string& alias, const std::string& target) {
     files_[alias] = files_[target];
     aliases_[alias] = target;
@@ -68,7 +87,12 @@ class MemoryFileSystem : public FileSystem {
   bool read_standard_input(std::string* text, std::string* error) override;
 
  private:
+  void stamp_written(const std::string& path);
+
   std::map<std::string, std::string> files_;
+  std::map<std::string, FileStamp> stamps_;
+  std::uint64_t numbers_ = 0;
+  std::int64_t clock_ns_ = 1700000000000000000;
   std::set<std::string> special_;
   std::set<std::string> directory_links_;
   std::map<std::string, std::string> aliases_;

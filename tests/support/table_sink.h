@@ -13,17 +13,17 @@ namespace mbrgrid {
 
 class TableSinkForTest : public StatementSink {
  public:
-  TableSinkForTest(Tables& tables, Console& console) : tables_(tables), console_(console) {}
+  TableSinkForTest(Tables& tables, Console& console) : builder_(tables), console_(console) {}
 
   bool member(const Statement& statement) override {
-    if (!record_member(tables_, statement.member, statement.line_no)) return true;
+    if (!builder_.record_member(statement.member, statement.line_no)) return true;
     console_.show_line(kTableOverflowLine);
     return false;
   }
   void uncounted(Uncounted, const Statement&) override {}
 
  private:
-  Tables& tables_;
+  TableBuilder builder_;
   Console& console_;
 };
 

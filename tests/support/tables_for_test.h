@@ -6,7 +6,7 @@
 //   "A.CPY: B _"            _ is a blank member name
 //   "B.CPY: C D ..."        ... : the scan stopped (last_member stays 0)
 //   "A.CPY@L2: B@L1"        A.CPY of library L2 (path L2/A.CPY) copies B OF L1;
-//                           the tables' libraries are the caller's to set
+//                           the libraries declared are scan_for_test's
 #ifndef MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
 #define MBRGRID_TESTS_SUPPORT_TABLES_FOR_TEST_H_
 
@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -27,6 +28,7 @@ namespace mbrgrid {
 
 inline void scan_pass_for_test(Tables& tables, Console& /*said nothing*/, std::string_view pass,
                                bool copy_pass) {
+  TableBuilder builder(tables);
   std::istringstream files{std::string(pass)};
   std::string file;
   while (std::getline(files, file, ';')) {
@@ -40,8 +42,8 @@ inline void scan_pass_for_test(Tables& tables, Console& /*said nothing*/, std::s
       library = name.substr(at + 1);
       name.resize(at);
     }
-    ASSERT_TRUE(add_file_entry(tables, name, library.empty() ? name : library + "/" + name,
-                               copy_pass ? FileKind::kCopyMember : FileKind::kProgram, library));
+    ASSERT_TRUE(builder.add_file(name, library.empty() ? name : library + "/" + name,
+                                 copy_pass ? FileKind::kCopyMember : FileKind::kProgram, library));
     std::istringstream members(file.substr(colon + 1));
     std::string member;
     bool stopped = false;
@@ -56,10 +58,10 @@ inline void scan_pass_for_test(Tables& tables, Console& /*said nothing*/, std::s
         qualifier = member.substr(at + 1);
         member.resize(at);
       }
-      record_member(tables, member == "_" ? "" : member, ++line, qualifier);
+      builder.record_member(member == "_" ? "" : member, ++line, qualifier);
     }
     FileEntry& entry = tables.files.at(tables.file_count());
-    if (entry.first_member != 0 && !stopped) close_member_run(tables);
+    if (entry.first_member != 0 && !stopped) builder.close_member_run();
   }
 }
 
@@ -83,17 +85,19 @@ inline std::string layered_copy_members_for_test(int levels) {
 // that a test can start near the table's limit.
 inline void fill_members_for_test(Tables& tables, Console& /*said nothing*/, std::size_t count) {
   if (count == 0) return;
-  ASSERT_TRUE(add_file_entry(tables, "FILLER.CPY", "FILLER.CPY", FileKind::kCopyMember));
+  TableBuilder builder(tables);
+  ASSERT_TRUE(builder.add_file("FILLER.CPY", "FILLER.CPY", FileKind::kCopyMember));
   for (std::size_t i = 0; i < count; ++i) {
-    record_member(tables, "F" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
+    builder.record_member("F" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
   }
-  close_member_run(tables);
+  builder.close_member_run();
 }
 
-// Starts from clear tables, as the processing loop does.
+// Starts from clear tables, as the processing loop does, declaring
+// `libraries`.
 inline void scan_for_test(Tables& tables, Console& console, std::string_view programs,
-                          std::string_view copies) {
-  clear_tables(tables, false);
+                          std::string_view copies, std::vector<std::string> libraries = {}) {
+  clear_tables(tables, false, std::move(libraries));
   scan_pass_for_test(tables, console, programs, false);
   scan_pass_for_test(tables, console, copies, true);
 }
