@@ -360,8 +360,9 @@ void check_output_name(std::string_view pattern) {
   // A directory component with a wildcard ("**" among them) stands for
   // many: the matrix goes to the directory written before it.
   for (std::size_t start = 0; start < directory.size();) {
-    const std::size_t end = directory.find_first_of("/\\", start);
-    if (end == std::string_view::npos) break;
+    // A part after the last separator but before a drive colon is a folder too.
+    std::size_t end = directory.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = directory.size();
     if (directory.substr(start, end - start).find_first_of("*?") != std::string_view::npos) {
       directory = directory.substr(0, start);
       break;
@@ -423,6 +424,13 @@ std::string as_noted(std::string text) {
 bool has_line(const std::string& text, const std::string& line) {
   return text == line + "\n" || text.rfind(line + "\n", 0) == 0 ||
          text.find("\n" + line + "\n") != std::string::npos;
+}
+
+// The line, or the line followed by ": " and why (a pattern with a wildcard
+// folder or an exclusion says why it found nothing).
+bool has_line_or_why(const std::string& text, const std::string& line) {
+  return has_line(text, line) || text.rfind(line + ": ", 0) == 0 ||
+         text.find("\n" + line + ": ") != std::string::npos;
 }
 
 void check_run(const std::vector<std::string>& arguments, const ModelCommandLine& model,
@@ -585,9 +593,9 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
             ? "no copy-member file matches " + as_noted(model.words[1])
             : "the copy-member pattern is missing: give it after the program pattern, as in "
               "mbrgrid 'src/*.cbl' 'cpy/*.cpy'";
-    check(has_line(console.err,
-                   std::string(kPrefix) + "no program file matches " + as_noted(model.words[0])) ||
-              has_line(console.err, std::string(kPrefix) + copy_note),
+    check(has_line_or_why(console.err, std::string(kPrefix) + "no program file matches " +
+                                           as_noted(model.words[0])) ||
+              has_line_or_why(console.err, std::string(kPrefix) + copy_note),
           "the pattern that found nothing is named with its pass", console.err);
     check(files.files() == files_before, "no matrix without the closing line");
     return;

@@ -142,7 +142,6 @@ AffectedPrograms affected_programs(const Answer& answer, const ChangeMatches& ch
   std::vector<std::uint32_t> change_folders;
   std::unordered_map<std::size_t, std::vector<std::size_t>> program_changes;
   std::vector<bool> noted(changes.size(), false);
-  const bool folders_active = !answer.member_files.through_folder.empty();
   // The hidden files and the deleted programs: one note of each kind, where
   // its first path stands among the changes.
   FirstPaths hidden;
@@ -160,11 +159,9 @@ AffectedPrograms affected_programs(const Answer& answer, const ChangeMatches& ch
           break;
         }
         case MatchKind::kMemberFile:
-          if (folders_active) {
-            by_name.add_file(match.file, change_columns);
-          } else {
-            by_name.add(match.name, false, change_columns);
-          }
+          // Every column of the file: a name's, a folder's, a library's or a
+          // path's.
+          by_name.add_file(match.file, change_columns);
           break;
         case MatchKind::kMemberName:
           by_name.add(match.name, true, change_columns);

@@ -21,7 +21,9 @@ void add_file_match(const Tables& tables, const MemberFiles& member_files, std::
     match.name = file.base_name;
     const std::size_t winner =
         file_index < member_files.file_of_name.size() ? member_files.file_of_name[file_index] : 0;
-    if (winner == file_index || winner == 0) {
+    // A file a COPY of a library or a path brings in is a member's file,
+    // hidden or not.
+    if (winner == file_index || winner == 0 || member_files.is_brought_in(file_index)) {
       match.kind = MatchKind::kMemberFile;
     } else {
       match.kind = MatchKind::kHiddenFile;

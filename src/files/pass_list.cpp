@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -68,7 +69,10 @@ class PassLister {
       std::optional<IdKey> key = found.key_of(*file, files_);
       if (const FileRef* before = key ? found.find(*key) : nullptr) {
         // Found by a pattern of the run after a pattern of the folders.
-        list.passes[before->pass].files[before->file].folder_only = false;
+        PassFile& first = list.passes[before->pass].files[before->file];
+        first.folder_only = false;
+        // Found again by a library: the file is in the library too.
+        if (!library.empty()) pass.found_before.push_back(first.path);
         continue;
       }
       if (key) keys.emplace_back(*key, FileRef{pass_index, pass.files.size()});

@@ -45,6 +45,9 @@ struct Pass {
   std::vector<std::string> unlisted;  // directories it could not list, "PATH: reason"
   std::vector<PassFile> files;        // in scan order, those already found left out
   std::size_t excluded = 0;           // files found that --exclude leaves out
+  // A --library pass: the paths of the files it found that an earlier pass
+  // had found, as that pass found them; they are in the library too.
+  std::vector<std::string> found_before;
   // When it found nothing to read: why, where the search can tell (a
   // pattern with wildcards in its folders, or every file excluded).
   std::string nothing_found_reason;

@@ -46,10 +46,15 @@ bool TableBuilder::add_file(std::string_view delivered_name, std::string_view pa
 }
 
 bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
-                                 std::string_view library) {
+                                 std::string_view library, std::string_view literal,
+                                 std::string_view library_literal) {
   Tables& tables = tables_;
   const bool whole_names = tables.rules.whole_names;
   if (tables.rules.libraries.empty()) library = {};
+  if (!whole_names) literal = library_literal = {};
+  auto same_literals = [&](const MemberEntry& entry) {
+    return same_text(entry.literal, literal) && same_text(entry.library_literal, library_literal);
+  };
   FileEntry& file = tables.files.at(tables.file_count());
   // A stored name equals `name` only when `name` is that name: cut to 8, a
   // longer name never equals a stored one, and the walk could only end at a
@@ -63,17 +68,24 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   // A run begun before this builder is walked too.
   const bool indexed =
       whole_names && tables.rules.libraries.empty() && run_index_.usable(file.first_member);
+  // The index finds the first entry of the name; another COPY of the name
+  // written otherwise is looked for along the run.
+  std::uint32_t found = 0;
   if (indexed && file.first_member != 0) {
-    if (std::uint32_t index = run_index_.find(tables.members, file.first_member, bare)) {
-      ++tables.members.at(index).use_count;
+    found = run_index_.find(tables.members, file.first_member, bare);
+    if (found != 0 && same_literals(tables.members.at(found))) {
+      ++tables.members.at(found).use_count;
       return false;
     }
-  } else if (file.first_member != 0 && (whole_names || bare.size() <= kNameWidth)) {
+  }
+  if ((!indexed || found != 0) && file.first_member != 0 &&
+      (whole_names || bare.size() <= kNameWidth)) {
     const std::size_t count = tables.member_count();
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
       if (entry.member_name.empty()) break;
-      if (same_text(entry.member_name, bare) && same_library(entry.library, library)) {
+      if (same_text(entry.member_name, bare) && same_library(entry.library, library) &&
+          same_literals(entry)) {
         ++entry.use_count;
         return false;
       }
@@ -85,6 +97,8 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   entry.use_count = 1;
   entry.first_line = line_no % 100000;
   if (!library.empty()) entry.library = in_ascii_capitals(library);
+  entry.literal.assign(literal);
+  entry.library_literal.assign(library_literal);
   const auto index = static_cast<std::uint32_t>(tables.member_count());
   if (file.first_member == 0) file.first_member = index;
   if (whole_names) run_index_.add(tables.members, file.first_member, index);
