@@ -61,6 +61,9 @@ struct PassList {
   // The first file found that is the output though it does not begin as an
   // answer of this tool, as the console names it; empty when there is none.
   std::string output_input;
+  // The first file found that is the --cache file, as the console names it:
+  // the cache is then neither read nor written, so that no input is lost.
+  std::string cache_input;
   // The paths of the files found by a program pattern and by a copy pattern
   // of another text, in the order of the program passes; with copies_win
   // they are left out of the program passes.

@@ -474,7 +474,12 @@ Processed process_files(const ProcessRequest& request, FileSystem& files, Consol
     return processed;
   }
   std::unique_ptr<ScanCache> cache;
-  if (!request.cache.empty()) {
+  if (!list.cache_input.empty()) {
+    diagnostics.report(Diagnostic(NoteKind::kCachePassedOver,
+                                  "the cache " + std::string(request.cache) + " is " +
+                                      list.cache_input +
+                                      ", a file this run reads: it is neither read nor written"));
+  } else if (!request.cache.empty()) {
     cache = std::make_unique<ScanCache>(
         files, std::string(request.cache),
         scan_options_key(scan_rules(request, tables, false), tables.rules.libraries));

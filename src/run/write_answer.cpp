@@ -73,7 +73,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   std::optional<AffectedPrograms> affected;
   Answer for_changes;
   if (changes != nullptr) {
-    const std::vector<MatchedChange> matched = match_run_changes(
+    const RunChangeMatches matched = match_run_changes(
         tables, whole.member_files, options, *changes, platform.files, &report.folder_libraries);
     affected = affected_programs(whole, matched);
     for (Diagnostic& note : affected->notes) diagnostics.report(std::move(note));

@@ -61,7 +61,7 @@ enum class NoteKind : std::uint8_t {
   kChangeLineWithoutPath,  // a line of a change list that is no change (file, line): status 2
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
-  kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
+  kChangesLeadNowhere,     // changed paths that lead to no program (names: those shown)
   // Said for the user; the output is complete (continued).
   kFoundAsBoth,  // files found by a program and a copy pattern (names: their paths)
   // Said of the scan cache; the output is complete and as without it.
