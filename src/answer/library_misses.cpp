@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "answer/listed_note.h"
 #include "answer/shown_list.h"
 
 namespace mbrgrid {
@@ -33,17 +34,6 @@ class EntryOwners {
   const Tables& tables_;
   std::vector<std::pair<std::uint32_t, std::size_t>> runs_;
 };
-
-// A note of `items`, its line "N ONE|MANY: the first items and N more".
-Diagnostic listed_note(NoteKind kind, std::vector<std::string> items, std::string_view one,
-                       std::string_view many) {
-  ShownList list(note_facts(kind).list_limit);
-  for (const std::string& item : items) list.add(item);
-  return Diagnostic(
-      kind,
-      std::to_string(list.count()) + std::string(list.count() == 1 ? one : many) + list.text(),
-      std::string(), 0, std::move(items));
-}
 
 }  // namespace
 

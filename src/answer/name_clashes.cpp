@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "answer/shown_list.h"
+#include "answer/listed_note.h"
 
 namespace mbrgrid {
 
@@ -83,21 +83,6 @@ std::vector<std::string> shared_name_items(const NameClashes& clashes) {
   }
   return items;
 }
-
-namespace {
-
-// A note of `items`, its line "N ONE|MANY: the first items and N more".
-Diagnostic listed_note(NoteKind kind, std::vector<std::string> items, std::string_view one,
-                       std::string_view many) {
-  ShownList list(kClashItemsShown);
-  for (const std::string& item : items) list.add(item);
-  return Diagnostic(
-      kind,
-      std::to_string(list.count()) + std::string(list.count() == 1 ? one : many) + list.text(),
-      std::string(), 0, std::move(items));
-}
-
-}  // namespace
 
 std::vector<Diagnostic> name_clash_notes(const NameClashes& clashes) {
   std::vector<Diagnostic> notes;

@@ -39,9 +39,6 @@ NameClashes find_name_clashes(const Tables& tables, const MemberFiles& member_fi
 std::vector<std::string> hidden_file_items(const NameClashes& clashes);
 std::vector<std::string> shared_name_items(const NameClashes& clashes);
 
-// The items a console note shows before "and N more".
-inline constexpr std::size_t kClashItemsShown = note_facts(NoteKind::kHiddenCopyFiles).list_limit;
-
 // The notes: one for each list that is not empty, its line showing the
 // first items and how many more, its names every item.
 std::vector<Diagnostic> name_clash_notes(const NameClashes& clashes);

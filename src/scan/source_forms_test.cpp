@@ -416,6 +416,24 @@ TEST(StatementsTest, AStatementThatDoesNotCountIsFollowedToo) {
       "-ABC@2, REPLACING@4");
 }
 
+// A statement ahead of the DATA DIVISION header, where nothing counts,
+// stands on its line: a COPY there without its period does not take the
+// header for its words, and the statements after the header count.
+TEST(StatementsTest, AStatementBeforeTheDataDivisionDoesNotTakeTheHeader) {
+  for (SourceFormat format : {SourceFormat::kFixed, SourceFormat::kFree}) {
+    const std::string source =
+        format == SourceFormat::kFree
+            ? lines({"FILE-CONTROL.", "    COPY SELX", "DATA DIVISION.", "    COPY A."})
+            : fixed("FILE-CONTROL.") + fixed("    COPY SELX") + fixed("DATA DIVISION.") +
+                  fixed("    COPY A.");
+    EXPECT_EQ(scan(source, rules_for(format, true, false)).statements, "A@4")
+        << static_cast<int>(format);
+    // From the first line the COPY counts and runs on over the header.
+    EXPECT_EQ(scan(source, rules_for(format, true, true)).statements, "SELX@2, A@4")
+        << static_cast<int>(format);
+  }
+}
+
 // A full member table stops the scan at the statement, also one whose name
 // stood on a later line.
 class StoppingSink : public StatementSink {

@@ -222,7 +222,10 @@ class LineTaker {
       const std::string_view first = slots_.whole_word(2);
       const char* after_first = first.data() + first.size();
       const StatementStart& start = statement_start(line.kind);
-      if (start.over_lines) {
+      // Before recognition is on in any case (a program's head, ahead of
+      // its DATA DIVISION header) a statement counts for nothing: it stands
+      // on its line alone, so that it never takes the header for its words.
+      if (start.over_lines && (scan_.copy_scan_on || scan_.any_case_scan_on)) {
         if (!close_statement()) return go_on(false);
         open_ = OpenStatement{};
         open_.phase = Phase::kName;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler_run.h"
 #include "e2e_support.h"
 
 namespace mbrgrid::e2e {
@@ -123,28 +124,10 @@ Files tool_members(const Tree& tree, const std::vector<std::string>& options) {
   return files;
 }
 
-// The files `cobc -E` includes in the program, by its #line markers.
+// The files `cobc -E` includes in the program.
 Files compiler_members(const Tree& tree) {
-  const RunResult run = tree.run_tool("cobc -E -I cpy src/PROG.CBL");
-  EXPECT_EQ(run.status, 0) << run.err;
-  Files files;
-  std::istringstream lines(run.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::string marker = "#line ";
-    if (!line.starts_with(marker)) continue;
-    const std::size_t open = line.find('"');
-    const std::size_t close = line.rfind('"');
-    if (open == std::string::npos || close <= open) continue;
-    const std::string file = line.substr(open + 1, close - open - 1);
-    if (file != "src/PROG.CBL") files.insert(file);
-  }
-  return files;
-}
-
-bool have_compiler() {
-  Tree tree;
-  return tree.run_tool("command -v cobc").status == 0;
+  const std::vector<std::string> files = compiler_includes(tree, "", "-I cpy", "src/PROG.CBL");
+  return Files(files.begin(), files.end());
 }
 
 TEST(CompilerAgreement, ModernIncludesWhatTheCompilerIncludes) {

@@ -5,24 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "background_run.h"
+#include "compiler_run.h"
 #include "e2e_support.h"
 
 namespace mbrgrid::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-bool has_cobc() {
-  Tree tree;
-  return tree.run_tool("command -v cobc").status == 0;
-}
 
 struct Form {
   const char* what;
@@ -70,30 +63,17 @@ std::vector<std::string> brought_in(const Tree& tree, const Form& form,
   return files;
 }
 
-// The files `cobc -E` includes, by their paths in the tree, sorted.
+// The files `cobc -E` includes, run in the program's folder with an -I for
+// each folder of the form.
 std::vector<std::string> compiler_includes(const Tree& tree, const Form& form) {
-  std::string command = "cd app/src && cobc -E";
+  std::string options;
   for (const std::string& folder : form.folders)
-    command += " -I " + shell_quoted(tree.path(folder));
-  const RunResult run = tree.run_tool(command + " prog.cob");
-  std::vector<std::string> files;
-  std::istringstream lines(run.out);
-  std::string text;
-  while (std::getline(lines, text)) {
-    if (!text.starts_with("#line ")) continue;
-    const std::size_t open = text.find('"');
-    std::string path = text.substr(open + 1, text.rfind('"') - open - 1);
-    if (path == "prog.cob") continue;
-    path = fs::path(path).is_absolute() ? fs::relative(path, tree.root()).string()
-                                        : fs::path("app/src/" + path).lexically_normal().string();
-    if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+    options += " -I " + shell_quoted(tree.path(folder));
+  return compiler_includes(tree, "app/src", options, "prog.cob");
 }
 
 TEST(CompilerIncludes, EachStatementFormBringsInWhatTheCompilerIncludes) {
-  if (!has_cobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+  if (!have_compiler()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
   const Form forms[] = {
       {"a library literal is a folder beside the program's, not another folder's file",
        {"COPY \"wsnames.cob\" IN \"../copybooks\"."},

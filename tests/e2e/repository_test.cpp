@@ -233,9 +233,15 @@ TEST(Repository, TheDiffOfAHistoryWithASubApplicationDeletedAndFilesRenamed) {
   tree.write("app/other/cpy/copau00.cpy", source({"05 AU3 PIC X."}));
   tree.write("app/other/cpy/emprec.cpy", source({"05 E PIC X."}));
   ASSERT_TRUE(run_git(tree, "init -q ."));
-  tree.write(".gitignore", "*.log\n.gitconfig-test\n");
+  tree.write(".gitignore", "*.log\n*.cache\n.gitconfig-test\n");
   ASSERT_TRUE(run_git(tree, "add -A"));
   ASSERT_TRUE(run_git(tree, "commit -qm before"));
+  const std::vector<std::string> patterns = {"app/*/cbl/*.cbl", "{dir}/../cpy/*.cpy", "--copy",
+                                             "common/*.cpy"};
+  // The scan cache of the commit before, as a CI job keeps it.
+  std::vector<std::string> cached = {"-q", "--cache", "scan.cache"};
+  cached.insert(cached.end(), patterns.begin(), patterns.end());
+  ASSERT_EQ(tree.run(cached).status, 0);
 
   // The changes: app/other deleted whole; pay's ADDR renamed ADDRESS and
   // PAY1's EMPREC now copies the new name, while PAY2 still copies ADDR;
@@ -254,12 +260,16 @@ TEST(Repository, TheDiffOfAHistoryWithASubApplicationDeletedAndFilesRenamed) {
   ASSERT_NE(diff.find("\tapp/pay/cpy/addr.cpy\tapp/pay/cpy/address.cpy"), std::string::npos)
       << diff;
 
-  const std::vector<std::string> patterns = {"app/*/cbl/*.cbl", "{dir}/../cpy/*.cpy", "--copy",
-                                             "common/*.cpy"};
   std::vector<std::string> asked = {"--format", "list", "-o", "-", "--changed-from", "-"};
   asked.insert(asked.end(), patterns.begin(), patterns.end());
   RunResult run = tree.run_with_input(git("diff --name-status HEAD~1 HEAD"), asked);
   EXPECT_EQ(run.status, 0) << run.err;
+  // The same run with the cache of the commit before answers the same.
+  asked.insert(asked.end(), {"--cache", "scan.cache"});
+  RunResult from_cache = tree.run_with_input(git("diff --name-status HEAD~1 HEAD"), asked);
+  EXPECT_EQ(from_cache.status, run.status);
+  EXPECT_EQ(from_cache.out, run.out);
+  EXPECT_EQ(from_cache.err, run.err);
 
   // Worked out from the whole answer: the programs whose pairs name a
   // member file that changed (PAY1 through EMPREC and ADDRESS, BILL1
