@@ -372,9 +372,14 @@ class LineTaker {
     Statement statement;
     statement.member = name_of(words.name, slot_name_, false);
     statement.literal = literal_text(words.name_literal, literal_);
-    // Kept whole, a literal names its member as a file name does.
+    // Kept whole, a literal names its member as a file name does. One that
+    // is a bare name, no folder and no extension, is the word it spells:
+    // COPY X and COPY "X" are one member.
     if (rules_.whole_names && !statement.literal.empty()) {
       statement.member = literal_member_name(statement.literal);
+      if (statement.literal.find_first_of("/\\. ") == std::string_view::npos) {
+        statement.literal = {};
+      }
     }
     if (is_blank(statement.member.data(), statement.member.data() + statement.member.size())) {
       // No column without a name: the statement is left out, and said.
