@@ -264,11 +264,6 @@ TEST(MemberFilesTest, PathsAreComparedAsWritten) {
   };
   for (const auto& c : cases) EXPECT_EQ(lexical_path(c.path), c.lexical) << c.path;
 }
-}  // namespace
-}  // namespace mbrgrid
-
-namespace mbrgrid {
-namespace {
 
 // Three programs, two of whose folders have copy folders of their own:
 // PA's holds an E, PB's an E and an X; the run's order holds E, D and X.
