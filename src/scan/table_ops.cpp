@@ -57,14 +57,10 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   // every entry walked.
   std::string_view bare = without_trailing_spaces(name);
   // Kept whole, the names of a run may be many: the index finds a repeat at
-  // once. An empty name ends the walk below, so a run holding one is walked.
-  // The index knows names alone: with libraries, where one name may stand
-  // for several entries, the run is walked.
-  // A run begun before this builder is walked too.
-  const bool indexed =
-      whole_names && tables.rules.libraries.empty() && run_index_.usable(file.first_member);
+  // once, by name and library. A run begun before this builder is walked.
+  const bool indexed = whole_names && run_index_.usable(file.first_member);
   if (indexed && file.first_member != 0) {
-    if (std::uint32_t index = run_index_.find(tables.members, file.first_member, bare)) {
+    if (std::uint32_t index = run_index_.find(tables.members, file.first_member, bare, library)) {
       ++tables.members.at(index).use_count;
       return false;
     }
