@@ -82,6 +82,8 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   entry.first_line = line_no % 100000;
   if (!library.empty()) entry.library = in_ascii_capitals(library);
   const auto index = static_cast<std::uint32_t>(tables.member_count());
+  // The first entry of emptied tables: what the index held is gone.
+  if (index == 1) run_index_.clear();
   if (file.first_member == 0) file.first_member = index;
   if (whole_names) run_index_.add(tables.members, file.first_member, index);
   return false;

@@ -163,6 +163,20 @@ TEST_F(TableOpsTest, BlankNameStopsTheWalkOfLaterNames) {
   }
 }
 
+// A builder kept while the tables are emptied (a benchmark's rounds)
+// finds nothing of the entries that were there.
+TEST_F(TableOpsTest, ABuilderGoesOnAfterTheTablesAreEmptied) {
+  clear(true);
+  scan("A.CBL", {"M1", "M2", "M3"});
+  build_->close_member_run();
+  clear_tables(*tables_, true);
+  scan("B.CBL", {"M3", "M3", "M9", "M9"});
+  ASSERT_EQ(tables_->member_count(), 2u);
+  EXPECT_EQ(member(1).member_name, "M3");
+  EXPECT_EQ(member(1).use_count, 2u);
+  EXPECT_EQ(member(2).use_count, 2u);
+}
+
 // With libraries a name stands for one entry per library: a long run finds
 // each repeat by name and library, the library in any case.
 TEST_F(TableOpsTest, WithLibrariesRepeatsAreFoundByNameAndLibraryInLongRuns) {
