@@ -69,7 +69,7 @@ constexpr ModelOption kModelOptions[] = {
     {"jobs", 'j', true},       {"programs", 0, true},    {"copy", 0, true},
     {"quiet", 'q', false},     {"make-target", 0, true}, {"source-format", 0, true},
     {"library", 0, true},      {"system", 0, true},      {"changed", 0, true},
-    {"changed-from", 0, true},
+    {"changed-from", 0, true}, {"exclude", 0, true},     {"cache", 0, true},
 };
 
 enum class ModelError { kNone, kUnknown, kAmbiguous, kMissingValue, kBadValue };
@@ -96,6 +96,8 @@ struct ModelCommandLine {
   std::vector<std::string> system_members;
   std::vector<std::string> changed;
   std::vector<std::string> changed_from;
+  std::vector<std::string> exclude;
+  std::optional<std::string> cache;
 };
 
 // A template whose every "{" begins {path}, {name} or {NAME}.
@@ -135,6 +137,11 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
   if (name == "member") line.members.push_back(value);
   if (name == "changed") line.changed.push_back(value);
   if (name == "changed-from") line.changed_from.push_back(value);
+  if (name == "exclude") line.exclude.push_back(value);
+  if (name == "cache") {
+    if (value.empty()) return false;
+    line.cache = value;
+  }
   if (name == "format") {
     if (value != "csv" && value != "pairs" && value != "make" && value != "html" &&
         value != "json" && value != "dot" && value != "list") {
@@ -161,6 +168,8 @@ bool model_apply(ModelCommandLine& line, const ModelOption& option, const std::s
         value.substr(0, equals).find_first_not_of(' ') == std::string::npos) {
       return false;
     }
+    // A library is one folder list for every program: no {dir} in it.
+    if (value.find("{dir}", equals + 1) != std::string::npos) return false;
     line.more_patterns.push_back(value.substr(equals + 1));
   }
   if (name == "system") line.system_members.push_back(value);
@@ -286,6 +295,15 @@ void check_error_text(const ModelCommandLine& model, const std::string& error) {
             "a missing value names its option", error);
       break;
     case ModelError::kBadValue:
+      if (model.error_option == "cache") {
+        check_equal(error, "--cache needs the name of a file", "an empty cache name is refused");
+        break;
+      }
+      if (model.error_option == "library" &&
+          model.error_subject.find("{dir}") != std::string::npos &&
+          error.rfind("--library takes no {dir} pattern", 0) == 0) {
+        break;
+      }
       if (model.error_option == "make-target") {
         check(error.rfind("--make-target: '{", 0) == 0,
               "a bad template names its option and the piece that is wrong", error);
@@ -343,6 +361,8 @@ ModelCommandLine check_options(const std::vector<std::string>& arguments, Option
   check(options.make_target == model.make_target, "the last --make-target");
   check(options.changed == model.changed && options.changed_from == model.changed_from,
         "every --changed and --changed-from value, in order");
+  check(options.exclude_patterns == model.exclude, "every --exclude value, in order");
+  check(options.cache == model.cache, "the last --cache");
   check(options.asks_for_help() == model_asks_for_help(model), "the help decision");
   check(options.asks_for_usage() == (model_asks_for_help(model) || model.words.empty()),
         "the usage decision: help, or no word");
@@ -360,8 +380,9 @@ void check_output_name(std::string_view pattern) {
   // A directory component with a wildcard ("**" among them) stands for
   // many: the matrix goes to the directory written before it.
   for (std::size_t start = 0; start < directory.size();) {
-    const std::size_t end = directory.find_first_of("/\\", start);
-    if (end == std::string_view::npos) break;
+    // A part after the last separator but before a drive colon is a folder too.
+    std::size_t end = directory.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = directory.size();
     if (directory.substr(start, end - start).find_first_of("*?") != std::string_view::npos) {
       directory = directory.substr(0, start);
       break;
@@ -423,6 +444,13 @@ std::string as_noted(std::string text) {
 bool has_line(const std::string& text, const std::string& line) {
   return text == line + "\n" || text.rfind(line + "\n", 0) == 0 ||
          text.find("\n" + line + "\n") != std::string::npos;
+}
+
+// The line, or the line followed by ": " and why (a pattern with a wildcard
+// folder or an exclusion says why it found nothing).
+bool has_line_or_why(const std::string& text, const std::string& line) {
+  return has_line(text, line) || text.rfind(line + ": ", 0) == 0 ||
+         text.find("\n" + line + ": ") != std::string::npos;
 }
 
 void check_run(const std::vector<std::string>& arguments, const ModelCommandLine& model,
@@ -585,9 +613,9 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
             ? "no copy-member file matches " + as_noted(model.words[1])
             : "the copy-member pattern is missing: give it after the program pattern, as in "
               "mbrgrid 'src/*.cbl' 'cpy/*.cpy'";
-    check(has_line(console.err,
-                   std::string(kPrefix) + "no program file matches " + as_noted(model.words[0])) ||
-              has_line(console.err, std::string(kPrefix) + copy_note),
+    check(has_line_or_why(console.err, std::string(kPrefix) + "no program file matches " +
+                                           as_noted(model.words[0])) ||
+              has_line_or_why(console.err, std::string(kPrefix) + copy_note),
           "the pattern that found nothing is named with its pass", console.err);
     check(files.files() == files_before, "no matrix without the closing line");
     return;
@@ -616,10 +644,15 @@ void check_run(const std::vector<std::string>& arguments, const ModelCommandLine
   }
   check(files.file(path).rfind(title_field + "," + std::string(kDate) + ",", 0) == 0,
         "the title line begins with the name and the date", files.file(path));
+  // The cache, when it is none of the run's sources, is written anew.
+  const std::string cache = model.cache ? output_file_path(*model.cache) : std::string();
+  const bool cache_read =
+      !cache.empty() && console.err.find("a file this run reads: it is neither read nor written") ==
+                            std::string::npos;
   for (const auto& [other, content] : files_before) {
-    if (other == path) continue;
+    if (other == path || (cache_read && other == cache)) continue;
     check(files.has_file(other) && files.file(other) == content,
-          "no file but the matrix is changed", other);
+          "no file but the matrix and the cache is changed", other);
   }
 }
 

@@ -98,11 +98,13 @@ std::vector<std::string> model_records(std::string_view bytes) {
 
 // The words of columns 7 to 72: runs of spaces and single periods separate
 // them; the first word starts in column 7 and may be empty.
-std::vector<std::string> model_words(const std::string& record) {
+std::vector<std::string> model_words(const std::string& record,
+                                     std::vector<std::size_t>* starts = nullptr) {
   std::string area = record.substr(6, 66);
   std::vector<std::string> words;
   std::size_t p = 0;
   while (p < area.size()) {
+    if (starts != nullptr) starts->push_back(p);
     std::string word;
     while (p < area.size() && area[p] != ' ' && area[p] != '.') word += area[p++];
     if (p < area.size()) {
@@ -132,6 +134,33 @@ std::string model_member_name(const std::vector<std::string>& words, bool whole)
   return name;
 }
 
+// Kept whole, a literal closed on its line names its member as a file name
+// does: its text (a doubled quote is one), without directories, up to a
+// period or a space. `at` is where the literal begins in columns 7 to 72.
+std::string model_literal_member(const std::string& record, std::size_t at,
+                                 const std::string& word) {
+  const std::string area = record.substr(6, 66);
+  const char quote = area[at];
+  std::string text;
+  bool closed = false;
+  for (std::size_t i = at + 1; i < area.size(); ++i) {
+    if (area[i] == quote) {
+      if (i + 1 < area.size() && area[i + 1] == quote) {
+        text += quote;
+        ++i;
+        continue;
+      }
+      closed = true;
+      break;
+    }
+    text += area[i];
+  }
+  if (!closed) return model_member_name({"", "", word}, true);
+  const std::size_t cut = text.find_last_of("/\\");
+  if (cut != std::string::npos) text = text.substr(cut + 1);
+  return text.substr(0, text.find_first_of(". "));
+}
+
 struct ModelEntry {
   std::string name;  // cut to 8 characters unless kept whole
   std::uint32_t first_line = 0;
@@ -151,7 +180,8 @@ ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start
   for (std::size_t n = 1; n <= records.size(); ++n) {
     const std::string& record = records[n - 1];
     if (record[6] == '*') continue;
-    std::vector<std::string> words = model_words(record);
+    std::vector<std::size_t> starts;
+    std::vector<std::string> words = model_words(record, &starts);
     std::string second = words.size() > 1 ? words[1] : "";
     std::string third = words.size() > 2 ? words[2] : "";
     if (second == "DATA" && third == "DIVISION") {
@@ -159,7 +189,9 @@ ModelScan model_scan(const std::vector<std::string>& records, bool on_from_start
       continue;
     }
     if (!on || second != "COPY") continue;
-    std::string name = model_member_name(words, no_limits);
+    std::string name = no_limits && !third.empty() && is_quote(third[0])
+                           ? model_literal_member(record, starts[2], third)
+                           : model_member_name(words, no_limits);
     // A statement without a name is left out.
     if (name.empty()) continue;
     ++scan.copies;

@@ -52,133 +52,157 @@ class ColumnsByName {
   std::unordered_map<std::size_t, std::vector<std::uint32_t>> by_file_;
 };
 
-std::string unaffected_note(const std::vector<std::string_view>& paths) {
-  std::string note = std::to_string(paths.size());
-  note += paths.size() == 1 ? " changed path leads to no program: "
-                            : " changed paths lead to no program: ";
-  for (std::size_t i = 0; i < paths.size() && i < kNamedUnaffected; ++i) {
-    if (i > 0) note += ", ";
-    note += paths[i];
+// The first few paths of a note's list and how many the list holds: the
+// note names no more than its line shows.
+struct FirstPaths {
+  std::size_t count = 0;
+  std::vector<std::string> paths;   // the first kNamedUnaffected
+  std::vector<std::string> extras;  // beside each: the file that hides it
+  std::string member;               // of the first: the member it is the file of
+
+  void add(std::string_view path, std::string_view extra = {}) {
+    if (count++ < kNamedUnaffected) {
+      paths.emplace_back(path);
+      extras.emplace_back(extra);
+    }
   }
-  if (paths.size() > kNamedUnaffected) note += ", ...";
+};
+
+std::string unaffected_note(const FirstPaths& paths) {
+  std::string note = std::to_string(paths.count);
+  note += paths.count == 1 ? " changed path leads to no program: "
+                           : " changed paths lead to no program: ";
+  for (std::size_t i = 0; i < paths.paths.size(); ++i) {
+    if (i > 0) note += ", ";
+    note += paths.paths[i];
+  }
+  if (paths.count > kNamedUnaffected) note += ", ...";
   return note;
 }
 
-// A changed file that an earlier file of its name hides.
-struct HiddenChange {
-  const std::string* path;
-  const ChangeMatch* match;
-};
-
 // One path as its note has always named it; several counted, the first few
 // named.
-Diagnostic hidden_note(const std::vector<HiddenChange>& hidden) {
-  const ChangeMatch& first = *hidden[0].match;
-  const std::string& path = *hidden[0].path;
-  if (hidden.size() == 1) {
+Diagnostic hidden_note(const FirstPaths& hidden) {
+  const std::string& path = hidden.paths[0];
+  const std::string& winner = hidden.extras[0];
+  if (hidden.count == 1) {
     return Diagnostic(NoteKind::kChangedFileHidden,
-                      path + ": hidden by " + first.winner + ", the file of member " + first.name +
+                      path + ": hidden by " + winner + ", the file of member " + hidden.member +
                           "; nothing to rebuild",
-                      path, 0, std::vector<std::string>{first.name, first.winner});
+                      path, 0, std::vector<std::string>{hidden.member, winner});
   }
-  std::string text = std::to_string(hidden.size()) +
+  std::string text = std::to_string(hidden.count) +
                      " changed files are hidden by an earlier file of their name; nothing to "
                      "rebuild: ";
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < hidden.size(); ++i) {
-    if (i < kNamedUnaffected) {
-      if (i > 0) text += ", ";
-      text += *hidden[i].path + " (by " + hidden[i].match->winner + ")";
-    }
-    names.push_back(*hidden[i].path);
+  for (std::size_t i = 0; i < hidden.paths.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += hidden.paths[i] + " (by " + hidden.extras[i] + ")";
   }
-  if (hidden.size() > kNamedUnaffected) text += ", ...";
-  return Diagnostic(NoteKind::kChangedFileHidden, std::move(text), path, 0, std::move(names));
+  if (hidden.count > kNamedUnaffected) text += ", ...";
+  return Diagnostic(NoteKind::kChangedFileHidden, std::move(text), path, 0, hidden.paths);
 }
 
-Diagnostic deleted_note(const std::vector<const std::string*>& deleted) {
-  const std::string& path = *deleted[0];
-  if (deleted.size() == 1) {
+Diagnostic deleted_note(const FirstPaths& deleted) {
+  const std::string& path = deleted.paths[0];
+  if (deleted.count == 1) {
     return Diagnostic(NoteKind::kChangedProgramDeleted,
                       path + ": a deleted program; nothing to rebuild", path);
   }
-  std::string text = std::to_string(deleted.size()) + " deleted programs; nothing to rebuild: ";
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < deleted.size(); ++i) {
-    if (i < kNamedUnaffected) {
-      if (i > 0) text += ", ";
-      text += *deleted[i];
-    }
-    names.push_back(*deleted[i]);
+  std::string text = std::to_string(deleted.count) + " deleted programs; nothing to rebuild: ";
+  for (std::size_t i = 0; i < deleted.paths.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += deleted.paths[i];
   }
-  if (deleted.size() > kNamedUnaffected) text += ", ...";
-  return Diagnostic(NoteKind::kChangedProgramDeleted, std::move(text), path, 0, std::move(names));
+  if (deleted.count > kNamedUnaffected) text += ", ...";
+  return Diagnostic(NoteKind::kChangedProgramDeleted, std::move(text), path, 0, deleted.paths);
 }
+
+// A change that names members: its columns and the folder lists it
+// concerns, as ranges of the tables beside.
+struct MemberChange {
+  std::size_t change = 0;
+  std::size_t columns_begin = 0;
+  std::size_t columns_end = 0;
+  std::size_t folders_begin = 0;
+  std::size_t folders_end = 0;  // an empty range: all folders
+};
 
 }  // namespace
 
-AffectedPrograms affected_programs(const Answer& answer, std::span<const MatchedChange> changes) {
+AffectedPrograms affected_programs(const Answer& answer, const ChangeMatches& changes) {
   const Tables& tables = *answer.tables;
   const MatrixColumns& columns = answer.columns;
   AffectedPrograms result;
   const ColumnsByName by_name(tables, columns);
-  // The columns each change names, and the changes that name each program
-  // file, in the order given.
-  std::vector<std::vector<std::uint32_t>> change_columns(changes.size());
-  std::unordered_map<std::string_view, std::vector<std::size_t>> program_changes;
+  // The changes that name members, with the columns and folders of each,
+  // and the changes that name each program file, in the order given: only
+  // these are kept of a list, the rest is a bit or two a change.
+  std::vector<MemberChange> member_changes;
+  std::vector<std::uint32_t> change_columns;
+  std::vector<std::uint32_t> change_folders;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> program_changes;
   std::vector<bool> noted(changes.size(), false);
-  const bool folders_active = !answer.member_files.through_folder.empty();
-  // The folder lists a gone path concerns, when not all.
-  std::vector<const std::vector<std::uint32_t>*> change_folders(changes.size(), nullptr);
   // The hidden files and the deleted programs: one note of each kind, where
   // its first path stands among the changes.
-  std::vector<HiddenChange> hidden;
-  std::vector<const std::string*> deleted;
+  FirstPaths hidden;
+  FirstPaths deleted;
   std::vector<NoteKind> first_note_kinds;
+  std::vector<ChangeMatch> matches;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    for (const ChangeMatch& match : changes[i].matches) {
+    changes.match(i, &matches);
+    MemberChange member{i, change_columns.size(), 0, change_folders.size(), 0};
+    for (const ChangeMatch& match : matches) {
       switch (match.kind) {
         case MatchKind::kProgram: {
-          std::vector<std::size_t>& named = program_changes[match.path];
+          std::vector<std::size_t>& named = program_changes[match.file];
           if (named.empty() || named.back() != i) named.push_back(i);
           break;
         }
         case MatchKind::kMemberFile:
-          if (folders_active) {
-            by_name.add_file(match.file, change_columns[i]);
-          } else {
-            by_name.add(match.name, false, change_columns[i]);
-          }
+          // Every column of the file: a name's, a folder's, a library's or a
+          // path's.
+          by_name.add_file(match.file, change_columns);
           break;
         case MatchKind::kMemberName:
-          by_name.add(match.name, true, change_columns[i]);
-          if (!match.only_for_folders.empty()) change_folders[i] = &match.only_for_folders;
+          by_name.add(match.name, true, change_columns);
+          if (!match.only_for_folders.empty()) {
+            // The last such match of the change is the one that counts.
+            change_folders.resize(member.folders_begin);
+            change_folders.insert(change_folders.end(), match.only_for_folders.begin(),
+                                  match.only_for_folders.end());
+          }
           break;
         case MatchKind::kHiddenFile:
-          hidden.push_back({&changes[i].path, &match});
-          if (hidden.size() == 1) first_note_kinds.push_back(NoteKind::kChangedFileHidden);
+          if (hidden.count == 0) {
+            first_note_kinds.push_back(NoteKind::kChangedFileHidden);
+            hidden.member = match.name;
+          }
+          hidden.add(changes.path(i), match.winner);
           noted[i] = true;
           break;
         case MatchKind::kDeletedProgram:
-          deleted.push_back(&changes[i].path);
-          if (deleted.size() == 1) first_note_kinds.push_back(NoteKind::kChangedProgramDeleted);
+          if (deleted.count == 0) first_note_kinds.push_back(NoteKind::kChangedProgramDeleted);
+          deleted.add(changes.path(i));
           noted[i] = true;
           break;
       }
     }
-    result.columns.insert(result.columns.end(), change_columns[i].begin(), change_columns[i].end());
+    member.columns_end = change_columns.size();
+    member.folders_end = change_folders.size();
+    if (member.columns_end != member.columns_begin) {
+      member_changes.push_back(member);
+    } else {
+      change_folders.resize(member.folders_begin);
+    }
   }
   for (const NoteKind kind : first_note_kinds) {
     result.notes.push_back(kind == NoteKind::kChangedFileHidden ? hidden_note(hidden)
                                                                 : deleted_note(deleted));
   }
+  result.columns = change_columns;
   std::sort(result.columns.begin(), result.columns.end());
   result.columns.erase(std::unique(result.columns.begin(), result.columns.end()),
                        result.columns.end());
-  std::vector<std::size_t> member_changes;
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (!change_columns[i].empty()) member_changes.push_back(i);
-  }
 
   std::vector<bool> leads_somewhere(changes.size(), false);
   MatrixRowBuilder builder(answer);
@@ -190,7 +214,7 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
     // Rows are built only when a member changed: a run of changed programs
     // alone reads no marks.
     if (!member_changes.empty()) builder.build(file_index, row, &via);
-    auto named = program_changes.find(file.path);
+    auto named = program_changes.find(file_index);
     const std::vector<std::size_t>& itself = named == program_changes.end() ? none : named->second;
     AffectedProgram program;
     // The changes that name the file and those that name its members, in
@@ -198,25 +222,33 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
     std::size_t next_itself = 0;
     std::size_t next_member = 0;
     while (next_itself < itself.size() || next_member < member_changes.size()) {
-      const bool take_itself =
-          next_member == member_changes.size() ||
-          (next_itself < itself.size() && itself[next_itself] <= member_changes[next_member]);
+      const bool take_itself = next_member == member_changes.size() ||
+                               (next_itself < itself.size() &&
+                                itself[next_itself] <= member_changes[next_member].change);
       if (take_itself) {
         const std::size_t i = itself[next_itself++];
-        program.causes.push_back(ChangeCause{changes[i].path, std::string(), ' ', std::string()});
+        program.causes.push_back(
+            ChangeCause{std::string(changes.path(i)), std::string(), ' ', std::string()});
         leads_somewhere[i] = true;
         continue;
       }
-      const std::size_t i = member_changes[next_member++];
-      if (change_folders[i] != nullptr && answer.folders != nullptr &&
-          std::find(change_folders[i]->begin(), change_folders[i]->end(),
-                    answer.folders->list_of(file_index)) == change_folders[i]->end()) {
+      const MemberChange& member = member_changes[next_member++];
+      const std::size_t i = member.change;
+      const auto folders_begin =
+          change_folders.begin() + static_cast<std::ptrdiff_t>(member.folders_begin);
+      const auto folders_end =
+          change_folders.begin() + static_cast<std::ptrdiff_t>(member.folders_end);
+      if (folders_begin != folders_end && answer.folders != nullptr &&
+          std::find(folders_begin, folders_end, answer.folders->list_of(file_index)) ==
+              folders_end) {
         continue;
       }
-      for (std::uint32_t column : change_columns[i]) {
+      for (std::size_t c = member.columns_begin; c < member.columns_end; ++c) {
+        const std::uint32_t column = change_columns[c];
         const char mark = row.mark(column);
         if (mark == ' ') continue;
-        ChangeCause cause{changes[i].path, columns.heading(tables, column), mark, std::string()};
+        ChangeCause cause{std::string(changes.path(i)), columns.heading(tables, column), mark,
+                          std::string()};
         if (mark != 'D' && via[column] >= 1 && via[column] <= columns.count) {
           cause.via = columns.heading(tables, via[column]);
         }
@@ -230,14 +262,13 @@ AffectedPrograms affected_programs(const Answer& answer, std::span<const Matched
     result.programs.push_back(std::move(program));
   }
 
-  std::vector<std::string_view> unaffected;
+  FirstPaths unaffected;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (!leads_somewhere[i] && !noted[i]) unaffected.push_back(changes[i].path);
+    if (!leads_somewhere[i] && !noted[i]) unaffected.add(changes.path(i));
   }
-  if (!unaffected.empty()) {
+  if (unaffected.count != 0) {
     result.notes.emplace_back(NoteKind::kChangesLeadNowhere, unaffected_note(unaffected),
-                              std::string(), 0,
-                              std::vector<std::string>(unaffected.begin(), unaffected.end()));
+                              std::string(), 0, unaffected.paths);
   }
   return result;
 }

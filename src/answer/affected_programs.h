@@ -50,11 +50,15 @@ struct AffectedPrograms {
   std::vector<Diagnostic> notes;
 };
 
-// How many paths the note of the paths that lead to no program names.
+// How many paths the note of the paths that lead to no program names (and
+// the notes of the hidden files and deleted programs); each note's names
+// are those it shows.
 inline constexpr std::size_t kNamedUnaffected = 3;
 
-// Reads the marks of the answer's rows; `changes` matched against its tables.
-AffectedPrograms affected_programs(const Answer& answer, std::span<const MatchedChange> changes);
+// Reads the marks of the answer's rows; `changes` matched against its
+// tables, each change once, in order. Of the changes it keeps those that
+// name members or programs, the others cost a bit or two each.
+AffectedPrograms affected_programs(const Answer& answer, const ChangeMatches& changes);
 
 // The answer restricted to the changes: the rows of the affected programs,
 // and of the columns it keeps those of the changed members.

@@ -100,8 +100,7 @@ class AffectedProgramsTest : public testing::Test {
       input.id = id_of(path);
       inputs.push_back(input);
     }
-    const std::vector<MatchedChange> matched =
-        match_changes(*tables, answer.member_files, ids, inputs);
+    const InputMatches matched = match_changes(*tables, answer.member_files, ids, inputs);
     const AffectedPrograms result = affected_programs(answer, matched);
     // The answer for the changes holds their rows and columns alone.
     const Answer restricted = answer_for_changes(answer, result);
@@ -248,6 +247,29 @@ TEST_F(AffectedProgramsTest, TheNotesCarryWhatTheyAreAbout) {
   for (const Diagnostic& note : result.notes) {
     EXPECT_EQ(implied_status(note.kind), RunStatus::kComplete) << note.text;
   }
+}
+
+TEST_F(AffectedProgramsTest, ANoteOfManyPathsNamesThoseItShows) {
+  // A list of millions of paths keeps no copy of each in its notes.
+  constexpr std::string_view kPaths[] = {"gone/A.cbl", "gone/B.cbl", "gone/C.cbl",
+                                         "gone/D.cbl", "a.txt",      "b.txt",
+                                         "c.txt",      "d.txt",      "e.txt"};
+  std::vector<ChangeInput> inputs(std::size(kPaths));
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    inputs[i].path = kPaths[i];
+    // The first four: deleted programs.
+    if (i < 4) inputs[i].side = ChangeSide::kDeleted;
+    inputs[i].program_pattern = i < 4;
+  }
+  const AffectedPrograms result =
+      affected_programs(answer, match_changes(*tables, answer.member_files, ids, inputs));
+  ASSERT_EQ(result.notes.size(), 2u);
+  EXPECT_EQ(result.notes[0].text,
+            "4 deleted programs; nothing to rebuild: gone/A.cbl, gone/B.cbl, gone/C.cbl, ...");
+  EXPECT_EQ(result.notes[0].names,
+            (std::vector<std::string>{"gone/A.cbl", "gone/B.cbl", "gone/C.cbl"}));
+  EXPECT_EQ(result.notes[1].text, "5 changed paths lead to no program: a.txt, b.txt, c.txt, ...");
+  EXPECT_EQ(result.notes[1].names, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
 TEST(ChangePathsTest, NormalPathsAndBaseNames) {

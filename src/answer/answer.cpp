@@ -18,6 +18,7 @@ Answer build_answer(const Tables& tables, const AnswerRequest& request, Diagnost
     answer.unknown_members = keep_named_columns(tables, request.members, answer.columns);
   }
   answer.library_misses = library_misses(tables, answer.member_files);
+  answer.path_misses = path_misses(tables, answer.member_files);
   answer.name_clashes = find_name_clashes(tables, answer.member_files);
   answer.files_in_order = file_order(tables, request.stable_rows);
   for (std::uint32_t file : answer.files_in_order) {

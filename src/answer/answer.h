@@ -50,6 +50,8 @@ struct Answer {
   std::vector<std::string> unknown_members;
   // The members a COPY ... OF looked for in vain in the library it names.
   std::vector<LibraryMiss> library_misses;
+  // The members written as paths that were taken from another file.
+  std::vector<PathMiss> path_misses;
   // The copy-member files that earlier files of their names hide, and the
   // program names several files share.
   NameClashes name_clashes;

@@ -1,8 +1,6 @@
 #include "answer/change_match.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 #include <utility>
 
 #include "scan/name.h"
@@ -23,7 +21,9 @@ void add_file_match(const Tables& tables, const MemberFiles& member_files, std::
     match.name = file.base_name;
     const std::size_t winner =
         file_index < member_files.file_of_name.size() ? member_files.file_of_name[file_index] : 0;
-    if (winner == file_index || winner == 0) {
+    // A file a COPY of a library or a path brings in is a member's file,
+    // hidden or not.
+    if (winner == file_index || winner == 0 || member_files.is_brought_in(file_index)) {
       match.kind = MatchKind::kMemberFile;
     } else {
       match.kind = MatchKind::kHiddenFile;
@@ -59,66 +59,61 @@ std::string base_name_of(std::string_view path, bool whole_names) {
   return kept_name(in_ascii_capitals(name), whole_names);
 }
 
-std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
-                                         std::span<const std::optional<FileId>> file_ids,
-                                         std::span<const ChangeInput> changes) {
-  // The run's files by identity and by the normal form of their paths: a
-  // path that exists is compared by identity with the files that have one,
-  // and by path with the others; one that does not, by path with all.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::size_t>> by_id;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_path;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_path_without_id;
+ChangeMatcher::ChangeMatcher(const Tables& tables, const MemberFiles& member_files,
+                             std::span<const std::optional<FileId>> file_ids)
+    : tables_(tables), member_files_(member_files) {
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     std::string normal = normal_path(tables.files.at(i).path);
     const std::optional<FileId>& id = i <= file_ids.size() ? file_ids[i - 1] : std::nullopt;
     if (id) {
-      by_id[{id->device, id->number}].push_back(i);
+      by_id_[{id->device, id->number}].push_back(i);
     } else {
-      by_path_without_id[normal].push_back(i);
+      by_path_without_id_[normal].push_back(i);
     }
-    by_path[std::move(normal)].push_back(i);
+    by_path_[std::move(normal)].push_back(i);
   }
-  auto add_files = [](const auto& map, const auto& key, std::vector<std::size_t>& files) {
-    auto found = map.find(key);
-    if (found != map.end()) files.insert(files.end(), found->second.begin(), found->second.end());
-  };
+}
 
-  std::vector<MatchedChange> matched;
-  matched.reserve(changes.size());
-  std::vector<std::size_t> same;
-  for (const ChangeInput& change : changes) {
-    MatchedChange& result = matched.emplace_back();
-    result.path = std::string(change.path);
-    const std::string normal = normal_path(change.path);
-    same.clear();
-    if (change.id) {
-      add_files(by_id, std::pair{change.id->device, change.id->number}, same);
-      add_files(by_path_without_id, normal, same);
-      std::sort(same.begin(), same.end());
-    } else {
-      add_files(by_path, normal, same);
-    }
-    for (std::size_t i : same) add_file_match(tables, member_files, i, result.matches);
-    if (!result.matches.empty()) continue;
-    // A file that is there and that no pattern found is none of the run's,
-    // unless the change took it away.
-    if (change.id && change.side != ChangeSide::kDeleted) continue;
-    // A deleted file that no copy pattern of the run would have found was
-    // none of its members, wherever a file of its name stands.
-    ChangeMatch by_name;
-    by_name.kind = MatchKind::kMemberName;
-    by_name.name = base_name_of(change.path, tables.rules.whole_names);
-    by_name.only_for_folders = change.only_for_folders;
-    if (!by_name.name.empty() && (change.side != ChangeSide::kDeleted || change.copy_pattern)) {
-      result.matches.push_back(std::move(by_name));
-    }
-    if (change.program_pattern && change.side != ChangeSide::kAdded) {
-      ChangeMatch program;
-      program.kind = MatchKind::kDeletedProgram;
-      result.matches.push_back(std::move(program));
-    }
+void ChangeMatcher::match(const ChangeInput& change, std::vector<ChangeMatch>* matches) const {
+  matches->clear();
+  auto add_files = [&](const auto& map, const auto& key) {
+    auto found = map.find(key);
+    if (found == map.end()) return;
+    for (std::size_t i : found->second) add_file_match(tables_, member_files_, i, *matches);
+  };
+  const std::string normal = normal_path(change.path);
+  if (change.id) {
+    // By identity and by path: in the order of the file table.
+    std::vector<std::size_t> same;
+    auto take = [&](const auto& map, const auto& key) {
+      auto found = map.find(key);
+      if (found != map.end()) same.insert(same.end(), found->second.begin(), found->second.end());
+    };
+    take(by_id_, std::pair{change.id->device, change.id->number});
+    take(by_path_without_id_, normal);
+    std::sort(same.begin(), same.end());
+    for (std::size_t i : same) add_file_match(tables_, member_files_, i, *matches);
+  } else {
+    add_files(by_path_, normal);
   }
-  return matched;
+  if (!matches->empty()) return;
+  // A file that is there and that no pattern found is none of the run's,
+  // unless the change took it away.
+  if (change.id && change.side != ChangeSide::kDeleted) return;
+  // A deleted file that no copy pattern of the run would have found was
+  // none of its members, wherever a file of its name stands.
+  ChangeMatch by_name;
+  by_name.kind = MatchKind::kMemberName;
+  by_name.name = base_name_of(change.path, tables_.rules.whole_names);
+  by_name.only_for_folders = change.only_for_folders;
+  if (!by_name.name.empty() && (change.side != ChangeSide::kDeleted || change.copy_pattern)) {
+    matches->push_back(std::move(by_name));
+  }
+  if (change.program_pattern && change.side != ChangeSide::kAdded) {
+    ChangeMatch program;
+    program.kind = MatchKind::kDeletedProgram;
+    matches->push_back(std::move(program));
+  }
 }
 
 }  // namespace mbrgrid

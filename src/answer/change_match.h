@@ -6,10 +6,14 @@
 #define MBRGRID_ANSWER_CHANGE_MATCH_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -24,7 +28,9 @@ namespace mbrgrid {
 enum class ChangeSide { kChanged, kAdded, kDeleted };
 
 struct ChangedPath {
-  std::string path;  // as given
+  // As given: a view into the text of the list it was read from, or into
+  // the --changed argument, which outlive the run's answer.
+  std::string_view path;
   ChangeSide side = ChangeSide::kChanged;
 };
 
@@ -59,11 +65,18 @@ struct ChangeMatch {
   std::vector<std::uint32_t> only_for_folders;
 };
 
-// What one changed path is; no match: a path the run has nothing to do
-// with (a JCL, a script, a file no pattern finds).
-struct MatchedChange {
-  std::string path;  // as given
-  std::vector<ChangeMatch> matches;
+// The changes a run is asked about, each matched only when it is asked
+// for: a list of millions of paths is held as its text, never as matches.
+// No match: a path the run has nothing to do with (a JCL, a script, a file
+// no pattern finds).
+class ChangeMatches {
+ public:
+  virtual ~ChangeMatches() = default;
+  virtual std::size_t size() const = 0;
+  // Change `change`'s path as given; it lives as long as this.
+  virtual std::string_view path(std::size_t change) const = 0;
+  // The matches of change `change`, in place of those in *matches.
+  virtual void match(std::size_t change, std::vector<ChangeMatch>* matches) const = 0;
 };
 
 // `path` with every "\" read as "/", without "." and empty components: the
@@ -75,7 +88,7 @@ std::string normal_path(std::string_view path);
 // in capitals, cut to 8 characters unless names are kept whole.
 std::string base_name_of(std::string_view path, bool whole_names);
 
-// Matches each change to the files of `tables`, the copy-member files told
+// Matches changes to the files of `tables`, the copy-member files told
 // apart by `member_files` (the winner of each name); file_ids[i - 1] is the
 // identity of file i, when it has one. A path
 // that exists is one of the run's files when a file of the run has its
@@ -84,9 +97,48 @@ std::string base_name_of(std::string_view path, bool whole_names);
 // stands for its base name, the member name it gave or may now give, a
 // deleted one only when a copy pattern would find it; a deleted one that a
 // program pattern would find was a program as well.
-std::vector<MatchedChange> match_changes(const Tables& tables, const MemberFiles& member_files,
-                                         std::span<const std::optional<FileId>> file_ids,
-                                         std::span<const ChangeInput> changes);
+class ChangeMatcher {
+ public:
+  ChangeMatcher(const Tables& tables, const MemberFiles& member_files,
+                std::span<const std::optional<FileId>> file_ids);
+
+  // The matches of `change`, in place of those in *matches.
+  void match(const ChangeInput& change, std::vector<ChangeMatch>* matches) const;
+
+ private:
+  using Files = std::vector<std::size_t>;
+  const Tables& tables_;
+  const MemberFiles& member_files_;
+  // The run's files by identity and by the normal form of their paths: a
+  // path that exists is compared by identity with the files that have one,
+  // and by path with the others; one that does not, by path with all.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Files> by_id_;
+  std::unordered_map<std::string, Files> by_path_;
+  std::unordered_map<std::string, Files> by_path_without_id_;
+};
+
+// Changes whose inputs are known beforehand, matched by a ChangeMatcher.
+class InputMatches final : public ChangeMatches {
+ public:
+  InputMatches(const Tables& tables, const MemberFiles& member_files,
+               std::span<const std::optional<FileId>> file_ids, std::span<const ChangeInput> inputs)
+      : matcher_(tables, member_files, file_ids), inputs_(inputs) {}
+  std::size_t size() const override { return inputs_.size(); }
+  std::string_view path(std::size_t change) const override { return inputs_[change].path; }
+  void match(std::size_t change, std::vector<ChangeMatch>* matches) const override {
+    matcher_.match(inputs_[change], matches);
+  }
+
+ private:
+  ChangeMatcher matcher_;
+  std::span<const ChangeInput> inputs_;
+};
+
+inline InputMatches match_changes(const Tables& tables, const MemberFiles& member_files,
+                                  std::span<const std::optional<FileId>> file_ids,
+                                  std::span<const ChangeInput> changes) {
+  return InputMatches(tables, member_files, file_ids, changes);
+}
 
 }  // namespace mbrgrid
 

@@ -33,7 +33,7 @@ ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& mark
     const std::string_view name = tables.members.at(i).member_name;
     const auto next = static_cast<std::uint32_t>(groups.size());
     const std::uint32_t group =
-        member_files.found_through_library(i)
+        member_files.has_own_column(i)
             ? library_group_of.try_emplace({name, member_files.column_library(tables, i)}, next)
                   .first->second
         : member_files.found_through_folder(i)

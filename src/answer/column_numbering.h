@@ -25,9 +25,9 @@ struct ColumnNumbers {
 
 // Gives every entry 1 to member_count the column of its name, or kNoColumn
 // when no entry of that name is reached; all entries of a name get the same
-// number. An entry that found its member in a library's own file (see
-// member_files.h) has the column of that library's file of the name, after
-// the name's.
+// number. An entry that found its member in a library's own file, or by
+// its path in another file than its name's (see member_files.h), has the
+// column of that file, after the name's.
 ColumnNumbers number_member_columns(const Tables& tables, const ReachMarks& marks,
                                     const MemberFiles& member_files);
 

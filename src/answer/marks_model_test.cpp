@@ -148,7 +148,7 @@ TEST(MarksModel, TheMarksAndTheProgramsAChangeLeadsToAreThoseOfTheClosure) {
       ChangeInput change;
       change.path = file.path;
       change.id = ids[i - 1];
-      const std::vector<MatchedChange> matched =
+      const InputMatches matched =
           match_changes(*tables, answer.member_files, ids, std::span(&change, 1));
       const AffectedPrograms affected = affected_programs(answer, matched);
       std::map<std::string, char> led_to;

@@ -43,10 +43,11 @@ void for_each_clash(const Tables& tables, const std::vector<std::uint32_t>& file
 
 NameClashes find_name_clashes(const Tables& tables, const MemberFiles& member_files) {
   NameClashes clashes;
-  // A copy-member file whose name brings in another is hidden by it.
+  // A copy-member file whose name brings in another is hidden by it, unless
+  // a COPY of its path brings it in all the same.
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     const std::uint32_t winner = member_files.file_of_name[i];
-    if (winner == 0 || winner == i) continue;
+    if (winner == 0 || winner == i || member_files.is_brought_in_by_path(i)) continue;
     clashes.hidden_files.push_back(
         HiddenFile{tables.files.at(i).path, tables.files.at(winner).path});
   }

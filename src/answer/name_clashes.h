@@ -1,5 +1,6 @@
 // Files that one name stands for more than once: the copy-member files that
 // no unqualified COPY finds, because an earlier file of their name wins, and
+// that no COPY of their path brings in either, and
 // the program files that share a name, whose rows look alike. The answer is
 // not changed; the lists are told on standard error, whole in the answers
 // that show notes as data.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "answer/shown_list.h"
 
@@ -40,11 +41,29 @@ UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& unc
   NameSet system;
   for (const std::string& name : system_names) system.add(name);
   system.seal();
+  // The copy-member files by name: a name in small letters that finds none
+  // may find one in capitals.
+  std::unordered_map<std::string_view, std::uint32_t> copy_file_of;
+  for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+    const FileEntry& file = tables.files.at(i);
+    if (file.kind == FileKind::kCopyMember) {
+      copy_file_of.try_emplace(file.base_name, static_cast<std::uint32_t>(i));
+    }
+  }
   for (std::uint32_t column = 1; column <= columns.count; ++column) {
     const std::string_view name = columns.name(tables, column);
     const std::uint32_t file = columns.member_file_index[column];
     if (file != 0) used[file] = true;
     if (name.empty() || file != 0 || system.holds(name)) continue;
+    const std::string capitals = in_ascii_capitals(name);
+    if (capitals != name) {
+      auto in_capitals = copy_file_of.find(capitals);
+      if (in_capitals != copy_file_of.end()) {
+        used[in_capitals->second] = true;
+        facts.in_small_letters.emplace_back(name);
+        continue;
+      }
+    }
     facts.missing.emplace_back(name);
   }
 
@@ -82,6 +101,19 @@ std::vector<Diagnostic> usage_notes(const UsageFacts& facts) {
                            (missing.count() == 1 ? " member is" : " members are") +
                            " copied but not among the copy-member files read: " + missing.text(),
                        std::string(), 0, facts.missing);
+  }
+  ShownList small(note_facts(NoteKind::kMembersInSmallLetters).list_limit);
+  for (const std::string& name : facts.in_small_letters) small.add(name);
+  if (small.count() > 0) {
+    notes.emplace_back(NoteKind::kMembersInSmallLetters,
+                       std::to_string(small.count()) +
+                           (small.count() == 1 ? " member is named in small letters and "
+                                                 "matches a copy-member file"
+                                               : " members are named in small letters and "
+                                                 "match copy-member files") +
+                           " only in capitals: " + small.text() + "; --any-case reads " +
+                           (small.count() == 1 ? "it" : "them"),
+                       std::string(), 0, facts.in_small_letters);
   }
   ShownList unreached(kNamesShown);
   std::vector<std::string> unused_names;

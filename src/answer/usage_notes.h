@@ -20,9 +20,13 @@ namespace mbrgrid {
 // program: it may well be. A member among `system_names` (members the
 // system provides, names as the table holds them) is not missing; its
 // column stays.
+// A member whose name holds small letters and that a copy-member file
+// provides under its name in capitals (what --any-case would read) is
+// neither missing nor leaves that file unused: it is told apart.
 struct UsageFacts {
   std::vector<std::string> missing;
   std::vector<const FileEntry*> unused_files;
+  std::vector<std::string> in_small_letters;
 };
 UsageFacts usage_facts(const Answer& answer, const std::vector<std::string>& uncounted_names = {},
                        const std::vector<std::string>& system_names = {});

@@ -47,15 +47,20 @@ void ScannedFile::add(bool counted, Uncounted kind, const Statement& statement) 
   statements_.push_back(Kept{statement.line_no, static_cast<std::uint32_t>(names_.size()),
                              static_cast<std::uint32_t>(statement.member.size()),
                              static_cast<std::uint32_t>(statement.library.size()),
+                             static_cast<std::uint32_t>(statement.literal.size()),
+                             static_cast<std::uint32_t>(statement.library_literal.size()),
                              statement.replacing, counted, kind});
   names_.append(statement.member);
   names_.append(statement.library);
+  names_.append(statement.literal);
+  names_.append(statement.library_literal);
 }
 
 bool ScannedFile::consistent() const {
   for (const Kept& kept : statements_) {
-    const std::uint64_t end =
-        std::uint64_t{kept.member_start} + kept.member_length + kept.library_length;
+    const std::uint64_t end = std::uint64_t{kept.member_start} + kept.member_length +
+                              kept.library_length + kept.literal_length +
+                              kept.library_literal_length;
     if (end > names_.size()) return false;
     if (static_cast<std::size_t>(kept.kind) >= kUncountedKinds) return false;
   }
@@ -66,8 +71,12 @@ bool ScannedFile::replay(StatementSink& sink) const {
   for (const Kept& kept : statements_) {
     Statement statement;
     statement.member = std::string_view(names_.data() + kept.member_start, kept.member_length);
-    statement.library = std::string_view(names_.data() + kept.member_start + kept.member_length,
-                                         kept.library_length);
+    const char* next = names_.data() + kept.member_start + kept.member_length;
+    statement.library = std::string_view(next, kept.library_length);
+    next += kept.library_length;
+    statement.literal = std::string_view(next, kept.literal_length);
+    next += kept.literal_length;
+    statement.library_literal = std::string_view(next, kept.library_literal_length);
     statement.line_no = kept.line_no;
     statement.replacing = kept.replacing;
     if (!kept.counted) {

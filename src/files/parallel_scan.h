@@ -66,6 +66,8 @@ class ScannedFile {
       io(kept.member_start);
       io(kept.member_length);
       io(kept.library_length);
+      io(kept.literal_length);
+      io(kept.library_literal_length);
       io(kept.replacing);
       io(kept.counted);
       io(kept.kind);
@@ -83,6 +85,9 @@ class ScannedFile {
     std::uint32_t member_start;
     std::uint32_t member_length;
     std::uint32_t library_length;  // the library follows the member name
+    // The literals follow the library, the member's first.
+    std::uint32_t literal_length;
+    std::uint32_t library_literal_length;
     bool replacing;
     bool counted;
     Uncounted kind;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -55,7 +56,10 @@ class FoundIds {
 
 class PassLister {
  public:
-  PassLister(const ProcessRequest& request, FileSystem& files) : request_(request), files_(files) {}
+  PassLister(const ProcessRequest& request, FileSystem& files) : request_(request), files_(files) {
+    FileId id;
+    if (!request.cache.empty() && files.file_id(std::string(request.cache), &id)) cache_id_ = id;
+  }
 
   void list(std::string_view pattern, FileKind kind, bool from_option, FoundIds& found,
             PassList& list, std::string_view library = {}) {
@@ -68,7 +72,10 @@ class PassLister {
       std::optional<IdKey> key = found.key_of(*file, files_);
       if (const FileRef* before = key ? found.find(*key) : nullptr) {
         // Found by a pattern of the run after a pattern of the folders.
-        list.passes[before->pass].files[before->file].folder_only = false;
+        PassFile& first = list.passes[before->pass].files[before->file];
+        first.folder_only = false;
+        // Found again by a library: the file is in the library too.
+        if (!library.empty()) pass.found_before.push_back(first.path);
         continue;
       }
       if (key) keys.emplace_back(*key, FileRef{pass_index, pass.files.size()});
@@ -159,12 +166,16 @@ class PassLister {
       ++list.passed_over;
       return std::nullopt;
     }
-    if (is_output(file)) {
+    const std::optional<FileId> id = identity_if_needed(file);
+    if (id && request_.output_id && *id == *request_.output_id) {
       if (request_.output_is_own) {
         ++list.passed_over;
         return std::nullopt;
       }
       if (list.output_input.empty()) list.output_input = file.shown_name;
+    }
+    if (id && cache_id_ && *id == *cache_id_ && list.cache_input.empty()) {
+      list.cache_input = file.shown_name;
     }
     if (is_excluded(file.path)) {
       ++pass.excluded;
@@ -193,13 +204,16 @@ class PassLister {
     return false;
   }
 
-  bool is_output(const PassFile& file) {
+  // The file's identity, asked only when it may be the output or the cache.
+  std::optional<FileId> identity_if_needed(const PassFile& file) {
     FileId id;
-    return request_.output_id && files_.file_id(file.path, &id) && id == *request_.output_id;
+    if ((!request_.output_id && !cache_id_) || !files_.file_id(file.path, &id)) return std::nullopt;
+    return id;
   }
 
   const ProcessRequest& request_;
   FileSystem& files_;
+  std::optional<FileId> cache_id_;
 };
 
 bool same_file(FileSystem& files, const PassFile& a, const PassFile& b) {

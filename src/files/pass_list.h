@@ -45,6 +45,9 @@ struct Pass {
   std::vector<std::string> unlisted;  // directories it could not list, "PATH: reason"
   std::vector<PassFile> files;        // in scan order, those already found left out
   std::size_t excluded = 0;           // files found that --exclude leaves out
+  // A --library pass: the paths of the files it found that an earlier pass
+  // had found, as that pass found them; they are in the library too.
+  std::vector<std::string> found_before;
   // When it found nothing to read: why, where the search can tell (a
   // pattern with wildcards in its folders, or every file excluded).
   std::string nothing_found_reason;
@@ -58,6 +61,9 @@ struct PassList {
   // The first file found that is the output though it does not begin as an
   // answer of this tool, as the console names it; empty when there is none.
   std::string output_input;
+  // The first file found that is the --cache file, as the console names it:
+  // the cache is then neither read nor written, so that no input is lost.
+  std::string cache_input;
   // The paths of the files found by a program pattern and by a copy pattern
   // of another text, in the order of the program passes; with copies_win
   // they are left out of the program passes.

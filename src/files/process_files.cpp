@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 
 #include "files/parallel_scan.h"
 #include "files/pass_list.h"
@@ -60,7 +61,8 @@ class TableSink : public StatementSink {
   void start_file(std::string_view name) { file_name_ = name; }
 
   bool member(const Statement& statement) override {
-    if (!builder_.record_member(statement.member, statement.line_no, statement.library))
+    if (!builder_.record_member(statement.member, statement.line_no, statement.library,
+                                statement.literal, statement.library_literal))
       return true;
     diagnostics_.report(Diagnostic(NoteKind::kMemberTableFull, std::string(kTableOverflowLine),
                                    std::string(file_name_), statement.line_no,
@@ -387,6 +389,29 @@ class ProcessingLoop {
   std::string first_free_looking_;
 };
 
+// The files a --library pattern found after an earlier pass had: they are
+// in the library as well.
+void note_libraries_found_before(const PassList& list, Tables& tables) {
+  std::unordered_map<std::string_view, std::size_t> copy_file_at;
+  for (const Pass& pass : list.passes) {
+    if (pass.found_before.empty()) continue;
+    if (copy_file_at.empty()) {
+      for (std::size_t i = 1; i <= tables.file_count(); ++i) {
+        const FileEntry& file = tables.files.at(i);
+        if (file.kind == FileKind::kCopyMember) copy_file_at.try_emplace(file.path, i);
+      }
+    }
+    for (const std::string& path : pass.found_before) {
+      auto found = copy_file_at.find(path);
+      if (found == copy_file_at.end()) continue;
+      std::vector<std::string>& libraries = tables.files.at(found->second).more_libraries;
+      if (std::find(libraries.begin(), libraries.end(), pass.library) == libraries.end()) {
+        libraries.emplace_back(pass.library);
+      }
+    }
+  }
+}
+
 // The folder lists of the passes by the files' places in the file table;
 // the files not entered are left out.
 FolderLibraries folder_libraries(const PassList& list,
@@ -457,7 +482,12 @@ Processed process_files(const ProcessRequest& request, FileSystem& files, Consol
   tables.files.reserve(list.file_count());
   tables.members.reserve(list.file_count() * kMemberRoomAFile);
   std::unique_ptr<ScanCache> cache;
-  if (!request.cache.empty()) {
+  if (!list.cache_input.empty()) {
+    diagnostics.report(Diagnostic(NoteKind::kCachePassedOver,
+                                  "the cache " + std::string(request.cache) + " is " +
+                                      list.cache_input +
+                                      ", a file this run reads: it is neither read nor written"));
+  } else if (!request.cache.empty()) {
     cache = std::make_unique<ScanCache>(
         files, std::string(request.cache),
         scan_options_key(scan_rules(request, tables, false), tables.rules.libraries));
@@ -490,6 +520,7 @@ Processed process_files(const ProcessRequest& request, FileSystem& files, Consol
                                     "the cache " + cache->path() + " was not written: " + error));
     }
   }
+  note_libraries_found_before(list, tables);
   report->system_names = system_member_names(tables, request.system_patterns);
   return processed;
 }

@@ -286,5 +286,27 @@ TEST_F(ScanCacheTest, AFileOfTwoPassesHasAnEntryForEach) {
   EXPECT_EQ(files_.input_opens(), opens + 1);
 }
 
+// A --cache that names one of the run's sources is neither read nor written:
+// the source is kept, and the run is as without a cache.
+TEST(ScanCacheInputTest, ACacheNamingASourceLeavesItAsItIs) {
+  MemoryFileSystem files;
+  const std::string source = "       DATA DIVISION.\n       COPY M1.\n";
+  files.add_file("src/A.CBL", source);
+  files.add_file("cpy/M1.CPY", "");
+  CapturingConsole console;
+  Diagnostics diagnostics(console);
+  ProcessRequest request;
+  request.source_pattern = "src/*.CBL";
+  request.copy_pattern = "cpy/*.CPY";
+  request.cache = "src/A.CBL";
+  const Processed processed = process_files(request, files, console, diagnostics);
+  EXPECT_EQ(files.file("src/A.CBL"), source);
+  EXPECT_EQ(processed.tables->member_count(), 1u);
+  ASSERT_EQ(diagnostics.notes().size(), 1u);
+  EXPECT_EQ(diagnostics.notes()[0].kind, NoteKind::kCachePassedOver);
+  EXPECT_EQ(diagnostics.notes()[0].text,
+            "the cache src/A.CBL is A.CBL, a file this run reads: it is neither read nor written");
+}
+
 }  // namespace
 }  // namespace mbrgrid

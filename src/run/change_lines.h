@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,10 +40,11 @@ struct ChangeLines {
   std::size_t nul_line = 0;
 };
 
-// Adds the changes of `text` to *lines. A rename gives its old path as
-// deleted and its new one as added; a copy its new path as added (its old
-// one is not changed).
-void read_change_lines(std::string_view text, ChangeLines* lines);
+// Adds the changes of `text` to *lines, each path a view into `text`: a
+// quoted path is unquoted in its place there. A rename gives its old path
+// as deleted and its new one as added; a copy its new path as added (its
+// old one is not changed).
+void read_change_lines(std::span<char> text, ChangeLines* lines);
 
 }  // namespace mbrgrid
 

@@ -17,7 +17,9 @@ std::string summary(const ChangeLines& lines) {
                                                           : 'c';
     text += "[";
     text += side;
-    text += ":" + path.path + "]";
+    text += ":";
+    text += path.path;
+    text += "]";
   }
   for (const PassedOverLine& line : lines.passed_over) {
     text += line.fault == LineFault::kNoPaths ? " bad " : " control ";
@@ -46,6 +48,9 @@ TEST(ChangeLinesTest, ReadsPathsAndNameStatusLines) {
       {"a status path with a tab in it is kept whole", "M\ta\tb", "[c:a\tb]"},
       {"git's quoting undone", "M\t\"cpy/caf\\303\\251 \\\"x\\\".cpy\"\nD\t\"a\\\\b\\tc\"",
        "[c:cpy/caf\xc3\xa9 \"x\".cpy][d:a\\b\tc]"},
+      {"quoted paths unquoted in their place, line after line",
+       "R100\t\"a\\303\\251\"\t\"b\\tc\"\nM\t\"d\\\\e\"\nplain\n\"\\141\"",
+       "[d:a\xc3\xa9][a:b\tc][c:d\\e][c:plain][c:a]"},
       {"a quoted plain line", "\"cpy/\\303\\251.cpy\"", "[c:cpy/\xc3\xa9.cpy]"},
       {"quotes that are no quoting", "\"a\"b\"\n\"c\\q\"\n\"d\\12\"",
        "[c:\"a\"b\"][c:\"c\\q\"][c:\"d\\12\"]"},
@@ -62,15 +67,18 @@ TEST(ChangeLinesTest, ReadsPathsAndNameStatusLines) {
   };
   for (const auto& c : cases) {
     ChangeLines lines;
-    read_change_lines(c.text, &lines);
+    std::string text(c.text);
+    read_change_lines(text, &lines);
     EXPECT_EQ(summary(lines), c.expected) << c.what;
   }
 }
 
 TEST(ChangeLinesTest, LinesAddToThoseReadBefore) {
   ChangeLines lines;
-  read_change_lines("A\tone\n", &lines);
-  read_change_lines("\nM\t\ntwo\n", &lines);
+  std::string first = "A\tone\n";
+  std::string second = "\nM\t\ntwo\n";
+  read_change_lines(first, &lines);
+  read_change_lines(second, &lines);
   EXPECT_EQ(summary(lines), "[a:one][c:two] bad 2");
 }
 

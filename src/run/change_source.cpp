@@ -50,9 +50,9 @@ bool gather_changes(const ChangeSources& sources, FileSystem& files, GatheredCha
   for (const std::string& path : sources.paths) {
     changes->paths.push_back(ChangedPath{path, ChangeSide::kChanged});
   }
-  std::string text;
   for (const std::string& list : sources.list_files) {
     const std::string shown = list == "-" ? "standard input" : list;
+    std::string& text = changes->texts.emplace_back();
     if (!read_list(list, files, &text, error)) {
       *error = "--changed-from " + shown + ": cannot read it: " + *error;
       return false;

@@ -4,6 +4,7 @@
 #ifndef MBRGRID_RUN_CHANGE_SOURCE_H_
 #define MBRGRID_RUN_CHANGE_SOURCE_H_
 
+#include <list>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,13 +15,16 @@
 
 namespace mbrgrid {
 
+// The changes' paths are views into these strings and into the texts of
+// the lists, which GatheredChanges keeps.
 struct ChangeSources {
   std::span<const std::string> paths;       // --changed: a path each, taken whole
   std::span<const std::string> list_files;  // --changed-from
 };
 
 struct GatheredChanges {
-  std::vector<ChangedPath> paths;
+  std::list<std::string> texts;    // of each list, in the order read
+  std::vector<ChangedPath> paths;  // views into the texts and into --changed
   // For the lines of a list that are not changes, passed over: one each,
   // the first ten, then one for the rest.
   std::vector<Diagnostic> notes;

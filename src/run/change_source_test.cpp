@@ -13,10 +13,11 @@ namespace {
 std::string paths_of(const GatheredChanges& changes) {
   std::string text;
   for (const ChangedPath& path : changes.paths) {
-    text += "[" + path.path +
-            (path.side == ChangeSide::kAdded     ? "+"
-             : path.side == ChangeSide::kDeleted ? "-"
-                                                 : "") +
+    text += "[";
+    text += path.path;
+    text += std::string(path.side == ChangeSide::kAdded     ? "+"
+                        : path.side == ChangeSide::kDeleted ? "-"
+                                                            : "") +
             "]";
   }
   return text;

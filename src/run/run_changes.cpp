@@ -24,14 +24,6 @@ bool excluded(const Options& options, std::string_view path) {
   return false;
 }
 
-// A program folder of the run and its folder list.
-struct ProgramFolder {
-  std::string folder;
-  std::uint32_t list = 0;
-  bool operator<(const ProgramFolder& other) const { return folder < other.folder; }
-  bool operator==(const ProgramFolder& other) const { return folder == other.folder; }
-};
-
 // Whether some copy pattern of the run would find `path`, and when only
 // patterns of the programs' folders would, the lists of those folders.
 void find_copy_patterns(const Options& options, const std::vector<ProgramFolder>& folders,
@@ -54,18 +46,15 @@ void find_copy_patterns(const Options& options, const std::vector<ProgramFolder>
   if (anywhere) input.only_for_folders.clear();
 }
 
-}  // namespace
+std::vector<std::optional<FileId>> file_ids(const Tables& tables, FileSystem& files) {
+  std::vector<std::optional<FileId>> ids;
+  ids.reserve(tables.file_count());
+  for (const FileEntry& file : tables.files.entries()) ids.push_back(identity(files, file.path));
+  return ids;
+}
 
-std::vector<MatchedChange> match_run_changes(const Tables& tables, const MemberFiles& member_files,
-                                             const Options& options,
-                                             std::span<const ChangedPath> changes,
-                                             FileSystem& files,
-                                             const FolderLibraries* folder_libraries) {
-  std::vector<std::optional<FileId>> file_ids;
-  file_ids.reserve(tables.file_count());
-  for (const FileEntry& file : tables.files.entries()) {
-    file_ids.push_back(identity(files, file.path));
-  }
+std::vector<ProgramFolder> program_folders(const Tables& tables,
+                                           const FolderLibraries* folder_libraries) {
   std::vector<ProgramFolder> folders;
   for (std::size_t i = 1; i <= tables.file_count(); ++i) {
     const FileEntry& file = tables.files.at(i);
@@ -75,27 +64,41 @@ std::vector<MatchedChange> match_run_changes(const Tables& tables, const MemberF
   }
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-  std::vector<ChangeInput> inputs;
-  inputs.reserve(changes.size());
-  for (const ChangedPath& change : changes) {
-    ChangeInput input;
-    input.path = change.path;
-    input.side = change.side;
-    // The path as the file system takes it: "\" read as "/".
-    input.id = identity(files, normal_path(change.path));
-    // An excluded path is read by no pass; under --modern one that a copy
-    // pattern finds is a copy member only.
-    if (!excluded(options, change.path)) {
-      input.program_pattern = pattern_finds(options.source_pattern(), change.path);
-      for (const std::string& pattern : options.more_program_patterns) {
-        input.program_pattern = input.program_pattern || pattern_finds(pattern, change.path);
-      }
-      find_copy_patterns(options, folders, change.path, input);
-      if (options.modern && input.copy_pattern) input.program_pattern = false;
+  return folders;
+}
+
+}  // namespace
+
+RunChangeMatches::RunChangeMatches(const Tables& tables, const MemberFiles& member_files,
+                                   const Options& options, std::span<const ChangedPath> changes,
+                                   FileSystem& files, const FolderLibraries* folder_libraries)
+    : options_(options),
+      changes_(changes),
+      files_(files),
+      folders_(program_folders(tables, folder_libraries)),
+      matcher_(tables, member_files, file_ids(tables, files)) {}
+
+void RunChangeMatches::match(std::size_t change, std::vector<ChangeMatch>* matches) const {
+  const ChangedPath& changed = changes_[change];
+  ChangeInput& input = input_;
+  input.path = changed.path;
+  input.side = changed.side;
+  input.program_pattern = false;
+  input.copy_pattern = false;
+  input.only_for_folders.clear();
+  // The path as the file system takes it: "\" read as "/".
+  input.id = identity(files_, normal_path(changed.path));
+  // An excluded path is read by no pass; under --modern one that a copy
+  // pattern finds is a copy member only.
+  if (!excluded(options_, changed.path)) {
+    input.program_pattern = pattern_finds(options_.source_pattern(), changed.path);
+    for (const std::string& pattern : options_.more_program_patterns) {
+      input.program_pattern = input.program_pattern || pattern_finds(pattern, changed.path);
     }
-    inputs.push_back(input);
+    find_copy_patterns(options_, folders_, changed.path, input);
+    if (options_.modern && input.copy_pattern) input.program_pattern = false;
   }
-  return match_changes(tables, member_files, file_ids, inputs);
+  matcher_.match(input, matches);
 }
 
 }  // namespace mbrgrid

@@ -73,7 +73,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   std::optional<AffectedPrograms> affected;
   Answer for_changes;
   if (changes != nullptr) {
-    const std::vector<MatchedChange> matched = match_run_changes(
+    const RunChangeMatches matched = match_run_changes(
         tables, whole.member_files, options, *changes, platform.files, &report.folder_libraries);
     affected = affected_programs(whole, matched);
     for (Diagnostic& note : affected->notes) diagnostics.report(std::move(note));
@@ -89,6 +89,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   std::vector<Diagnostic> usage = usage_notes(run.usage);
   for (Diagnostic& note : library_miss_notes(answer.library_misses))
     usage.push_back(std::move(note));
+  for (Diagnostic& note : path_miss_notes(answer.path_misses)) usage.push_back(std::move(note));
   for (Diagnostic& note : name_clash_notes(answer.name_clashes)) usage.push_back(std::move(note));
   run.notes.insert(run.notes.end(), usage.begin(), usage.end());
   run.changes = affected ? &*affected : nullptr;

@@ -50,16 +50,18 @@ enum class NoteKind : std::uint8_t {
   kSharedTarget,         // two programs whose make rules make one target
   // Said for the user; the output is complete. Names: the whole list the
   // line shows the first items of.
-  kMissingMembers,      // members no copy-member file provides
-  kUnusedCopyFiles,     // copy-member files no program reaches
-  kLibraryMisses,       // members a COPY ... OF did not find in the library named
-  kHiddenCopyFiles,     // copy-member files an earlier file of their name hides
-  kSharedProgramNames,  // program names several files share
+  kMissingMembers,         // members no copy-member file provides
+  kUnusedCopyFiles,        // copy-member files no program reaches
+  kLibraryMisses,          // members a COPY ... OF did not find in the library named
+  kHiddenCopyFiles,        // copy-member files an earlier file of their name hides
+  kSharedProgramNames,     // program names several files share
+  kPathMisses,             // members written as paths, taken from another file
+  kMembersInSmallLetters,  // member names that match copy-member files in capitals
   // Said of the changed files a run is asked about.
   kChangeLineWithoutPath,  // a line of a change list that is no change (file, line): status 2
   kChangedFileHidden,      // a changed member file hidden (file; names: member, winner)
   kChangedProgramDeleted,  // a deleted program, nothing to rebuild (file)
-  kChangesLeadNowhere,     // changed paths that lead to no program (names: them all)
+  kChangesLeadNowhere,     // changed paths that lead to no program (names: those shown)
   // Said for the user; the output is complete (continued).
   kFoundAsBoth,  // files found by a program and a copy pattern (names: their paths)
   // Said of the scan cache; the output is complete and as without it.
@@ -140,6 +142,8 @@ constexpr NoteFacts note_facts(NoteKind kind) {
     case NoteKind::kLibraryMisses:         return {kComplete,   kNote,    kLibraryMisses,        {},            5};
     case NoteKind::kHiddenCopyFiles:       return {kComplete,   kNote,    kHiddenCopyFiles,      {},            5};
     case NoteKind::kSharedProgramNames:    return {kComplete,   kNote,    kSharedProgramNames,   {},            5};
+    case NoteKind::kPathMisses:            return {kComplete,   kNote,    kMessagesOnly,         {},            5};
+    case NoteKind::kMembersInSmallLetters: return {kComplete,   kNote,    kMessagesOnly,         {},            10};
     case NoteKind::kChangeLineWithoutPath: return {kIncomplete, kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedFileHidden:     return {kComplete,   kNote,    kMessagesOnly,         {},            0};
     case NoteKind::kChangedProgramDeleted: return {kComplete,   kNote,    kMessagesOnly,         {},            0};

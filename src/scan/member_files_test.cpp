@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "scan/name.h"
+#include "scan/table_ops.h"
 #include "support/capturing_console.h"
 #include "support/tables_for_test.h"
 
@@ -88,6 +90,180 @@ TEST(MemberFilesTest, EachCopyMemberFileKnowsTheFileItsNameBringsIn) {
   }
 }
 
+// A statement of a test: the member as the table keeps it, and the literals
+// the COPY wrote.
+struct WrittenCopy {
+  std::string_view member;
+  std::string_view literal = {};
+  std::string_view library_literal = {};
+  std::string_view library = {};
+};
+
+// Names kept whole: the program at `program` copies `copies`, and the
+// copy-member files at `paths` (in scan order) copy nothing, but for the
+// first, which copies `nested`.
+std::unique_ptr<Tables> tables_with_paths(std::string_view program,
+                                          const std::vector<WrittenCopy>& copies,
+                                          const std::vector<std::string_view>& paths,
+                                          const std::vector<WrittenCopy>& nested = {},
+                                          std::vector<std::string> libraries = {}) {
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables, true, std::move(libraries));
+  TableBuilder builder(*tables);
+  auto enter = [&](std::string_view path, FileKind kind, const std::vector<WrittenCopy>& list,
+                   std::string_view library = {}) {
+    const std::size_t cut = path.find_last_of('/');
+    const std::string name =
+        in_ascii_capitals(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    EXPECT_TRUE(builder.add_file(name, path, kind, library));
+    std::uint32_t line = 0;
+    for (const WrittenCopy& copy : list) {
+      builder.record_member(copy.member, ++line, copy.library, copy.literal, copy.library_literal);
+    }
+    if (!list.empty()) builder.close_member_run();
+  };
+  enter(program, FileKind::kProgram, copies);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    // A path under LIB1/ is a file of library LIB1.
+    enter(paths[i], FileKind::kCopyMember, i == 0 ? nested : std::vector<WrittenCopy>{},
+          paths[i].starts_with("LIB1/") ? "LIB1" : "");
+  }
+  return tables;
+}
+
+TEST(MemberFilesTest, ALiteralIsFoundWhereACompilerLooks) {
+  // Scan order: the copy pattern's folders, then a --copy's.
+  const std::vector<std::string_view> paths = {
+      "other/wsnames.cob",         "cpy/REC.CPY",    "cpy/sub/rec.cpy",
+      "app/copybooks/wsnames.cob", "/abs/lib/x.cpy", "cpy/SP.CBL",
+  };
+  const struct {
+    std::string_view what;
+    WrittenCopy copy;
+    std::string_view file;  // the path brought in, empty for none
+    bool own_column;        // not the file its name finds
+    bool missed;            // not where the compiler looks; another file taken
+  } cases[] = {
+      {"a library literal is a folder beside the program's",
+       {"WSNAMES", "wsnames.cob", "../copybooks"},
+       "app/copybooks/wsnames.cob",
+       true,
+       false},
+      {"a name alone in the first include folder that has it",
+       {"WSNAMES", "wsnames.cob"},
+       "other/wsnames.cob",
+       false,
+       false},
+      {"a path below an include folder", {"REC", "sub/rec.cpy"}, "cpy/sub/rec.cpy", true, false},
+      {"a path from the folder the run started in",
+       {"REC", "cpy/sub/rec.cpy"},
+       "cpy/sub/rec.cpy",
+       true,
+       false},
+      {"a name without a period takes an ending, letters in any case",
+       {"REC", "rec"},
+       "cpy/REC.CPY",
+       false,
+       false},
+      {"an ending other than the compiler's is not tried",
+       {"SP", "sp"},
+       "cpy/SP.CBL",
+       false,
+       false},
+      {"a name with a period is taken as it is", {"REC", "rec.cbl"}, "cpy/REC.CPY", false, true},
+      {"a library found nowhere is left out",
+       {"REC", "rec.cpy", "nosuch"},
+       "cpy/REC.CPY",
+       false,
+       true},
+      {"a path found nowhere takes its name's file",
+       {"WSNAMES", "sub2/wsnames.cob"},
+       "other/wsnames.cob",
+       false,
+       true},
+      {"nothing found either way", {"GONE", "gone.cpy"}, "", false, false},
+      {"an absolute path", {"X", "/abs/lib/x.cpy"}, "/abs/lib/x.cpy", false, false},
+      {"a word in an absolute folder", {"X", "", "/abs/lib"}, "/abs/lib/x.cpy", false, false},
+      {"a folder above the program's folder, written with a backslash",
+       {"WSNAMES", "..\\copybooks\\wsnames.cob"},
+       "app/copybooks/wsnames.cob",
+       true,
+       false},
+  };
+  for (const auto& c : cases) {
+    auto tables = tables_with_paths("app/src/prog.cob", {c.copy}, paths);
+    const MemberFiles resolved = resolve_member_files(*tables);
+    const std::uint32_t file = resolved.file[1];
+    EXPECT_EQ(file == 0 ? std::string() : tables->files.at(file).path, c.file) << c.what;
+    EXPECT_EQ(resolved.has_own_column(1), c.own_column) << c.what;
+    EXPECT_EQ(resolved.missed_path(1), c.missed) << c.what;
+    if (c.own_column) {
+      EXPECT_EQ(resolved.column_library(*tables, 1),
+                std::string_view(c.file).substr(0, c.file.rfind('/')))
+          << c.what;
+    }
+  }
+}
+
+TEST(MemberFilesTest, AProgramsOwnFolderComesFirstAndACopyMemberHasNone) {
+  // The program's folder holds a file the include folders hold too.
+  auto tables =
+      tables_with_paths("src/prog.cob", {{"REC", "rec.cpy"}},
+                        {"cpy/a.cpy", "cpy/rec.cpy", "src/rec.cpy"}, {{"REC", "rec.cpy"}});
+  const MemberFiles resolved = resolve_member_files(*tables);
+  EXPECT_EQ(tables->files.at(resolved.file[1]).path, "src/rec.cpy");
+  EXPECT_TRUE(resolved.has_own_column(1));
+  // The statement in cpy/a.cpy: the include folders alone.
+  EXPECT_EQ(tables->files.at(resolved.file[2]).path, "cpy/rec.cpy");
+  EXPECT_FALSE(resolved.has_own_column(2));
+  EXPECT_TRUE(resolved.is_brought_in_by_path(4));
+}
+
+TEST(MemberFilesTest, LiteralsAreReadOnlyWithNamesKeptWholeAndADeclaredLibraryWins) {
+  // Names cut to 8: the literals are not kept and the name finds the file.
+  auto tables = std::make_unique<Tables>();
+  clear_tables(*tables, false);
+  TableBuilder builder(*tables);
+  ASSERT_TRUE(builder.add_file("P.CBL", "src/P.CBL", FileKind::kProgram));
+  builder.record_member("WSNAMES", 1, {}, "wsnames.cob", "../copybooks");
+  builder.close_member_run();
+  ASSERT_TRUE(builder.add_file("WSNAMES.COB", "other/WSNAMES.COB", FileKind::kCopyMember));
+  ASSERT_TRUE(builder.add_file("WSNAMES.COB", "copybooks/WSNAMES.COB", FileKind::kCopyMember));
+  MemberFiles resolved = resolve_member_files(*tables);
+  EXPECT_EQ(resolved.file[1], 2u);
+  EXPECT_TRUE(tables->members.at(1).literal.empty());
+
+  // A library literal that names a declared library is that library.
+  tables = tables_with_paths("src/p.cbl", {{"ALTLB", "", "LIB1", "LIB1"}},
+                             {"cpy/altlb.cpy", "LIB1/altlb.cpy"}, {}, {"LIB1"});
+  resolved = resolve_member_files(*tables);
+  EXPECT_EQ(resolved.file[1], 3u);
+  EXPECT_TRUE(resolved.found_through_library(1));
+  EXPECT_FALSE(resolved.found_through_path(1));
+}
+
+TEST(MemberFilesTest, ALibraryHoldsTheFilesItsPatternFoundAgain) {
+  auto tables = std::make_unique<Tables>();
+  CapturingConsole console;
+  scan_for_test(*tables, console, "P.CBL: X@COPYLIB", "X.CPY:", {"COPYLIB"});
+  tables->files.at(2).more_libraries = {"COPYLIB"};
+  const MemberFiles resolved = resolve_member_files(*tables);
+  EXPECT_EQ(resolved.file[1], 2u);
+  EXPECT_FALSE(resolved.missed_library(1));
+  EXPECT_FALSE(resolved.has_own_column(1));
+}
+
+TEST(MemberFilesTest, PathsAreComparedAsWritten) {
+  const struct {
+    std::string_view path;
+    std::string_view lexical;
+  } cases[] = {
+      {"a/b/../c", "a/c"},      {"./a//b/", "a/b"},   {"../x", "../x"},
+      {"a/../../x", "../x"},    {"/a/../../x", "/x"}, {"a\\b", "a/b"},
+      {"C:\\a\\..\\b", "C:/b"}, {".", "."},           {"a/..", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lexical_path(c.path), c.lexical) << c.path;
+}
 }  // namespace
 }  // namespace mbrgrid
 

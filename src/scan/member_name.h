@@ -3,8 +3,10 @@
 #ifndef MBRGRID_SCAN_MEMBER_NAME_H_
 #define MBRGRID_SCAN_MEMBER_NAME_H_
 
+#include <array>
 #include <string_view>
 
+#include "scan/source_format.h"
 #include "scan/word_splitter.h"
 
 namespace mbrgrid {
@@ -24,6 +26,23 @@ std::string_view extract_whole_member_name(const WordSlots& slots, std::size_t k
 // or whole.
 WordSlot extract_member_name(const WordSlot& word);
 std::string_view extract_whole_member_name(std::string_view word);
+
+// A literal as a compiler reads it: the one that starts `text` (a quotation
+// mark or an apostrophe) up to its closing quote, both quotes included; two
+// of its quotes in a row stand for one inside it, and the other quotation
+// mark is part of it. Empty when `text` is empty, does not start with a
+// quote, or the literal is not closed before the end of the line.
+std::string_view literal_span(std::string_view text);
+
+// The text between the quotes of `span` (as literal_span gives it), its
+// doubled quotes undone, in `buffer`. Empty for an empty span.
+using LiteralBuffer = std::array<char, kLongLineWidth>;
+std::string_view literal_text(std::string_view span, LiteralBuffer& buffer);
+
+// The member a literal names when names are kept whole: its text after the
+// last slash or backslash, up to the first period or space, as the base name
+// of a file is ("sub/rec.cpy" names REC).
+std::string_view literal_member_name(std::string_view text);
 
 // A name given as a literal path, "copy/dd-players", without its
 // directories: what follows the last slash or backslash.

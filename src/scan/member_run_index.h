@@ -36,18 +36,19 @@ class MemberRunIndex {
   bool usable(std::uint32_t first) const { return first == run_first_; }
 
   // The entry named `name` of library `library` (compared in capitals) in
-  // the run that begins at entry `first`, or 0. As a walk of the run would,
-  // it never finds an empty name, nor an entry after the run's first empty
-  // name.
-  template <typename Members>
+  // the run that begins at entry `first` that `accept` takes, or 0. As a
+  // walk of the run would, it never finds an empty name, nor an entry after
+  // the run's first empty name.
+  template <typename Members, typename Accept>
   std::uint32_t find(const Members& members, std::uint32_t first, std::string_view name,
-                     std::string_view library = {}) const {
+                     std::string_view library, const Accept& accept) const {
     if (slots_.empty() || name.empty()) return 0;
     for (std::size_t slot = start_slot(name, library);; slot = next_slot(slot)) {
       const std::uint32_t index = slots_[slot];
       if (index == 0 || index < first) return 0;
       const auto& entry = members.at(index);
-      if (std::string_view(entry.member_name) == name && same_library(entry.library, library)) {
+      if (std::string_view(entry.member_name) == name && same_library(entry.library, library) &&
+          accept(entry)) {
         return (first_empty_ != 0 && index > first_empty_) ? 0 : index;
       }
     }

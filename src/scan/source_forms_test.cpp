@@ -541,6 +541,12 @@ std::string plain_free_scan(std::string_view bytes, const ScanRules& rules) {
                            : std::string(trimmed(extract_member_name(slots.slot(name_slot))));
     if (!word.empty() && (word[0] == '"' || word[0] == '\'')) {
       name = std::string(without_directories(name));
+      // Kept whole, a closed literal names its member as a file name does.
+      LiteralBuffer buffer;
+      const std::string_view literal = literal_text(
+          literal_span(std::string_view(word.data(), line.data() + line.size() - word.data())),
+          buffer);
+      if (rules.whole_names && !literal.empty()) name = std::string(literal_member_name(literal));
     }
     if (name.empty()) {
       // Left out: a COPY with nothing after it may have its name on the

@@ -58,6 +58,10 @@ struct StatementWords {
   std::string_view qualifier;
   std::string_view library;
   std::string_view after_library;
+  // The name and the library as whole literals (see literal_span); empty
+  // for words.
+  std::string_view name_literal;
+  std::string_view library_literal;
   // The line ends after the keywords: a name may stand on the next line.
   bool name_may_follow = false;
 };
@@ -228,8 +232,10 @@ class LineTaker {
         open_.any_case_scan_on = scan_.any_case_scan_on;
         open_.line_no = scan_.line_no;
         name_.clear();
+        name_literal_.clear();
         qualifier_.clear();
         library_.clear();
+        library_literal_.clear();
         after_library_.clear();
         return go_on(feed(after_first, text_end));
       }
@@ -330,6 +336,15 @@ class LineTaker {
       words.library = slots_.whole_word(k + 2);
       words.after_library = slots_.whole_word(k + 3);
     }
+    words.name_literal = literal_on_line(words.name);
+    if (start.qualified && !words.name_literal.empty()) {
+      // A literal may hold periods: the words after it stand past its quote.
+      const char* next = words.name_literal.data() + words.name_literal.size();
+      words.qualifier = next_word_on_line(next);
+      words.library = next_word_on_line(next);
+      words.after_library = next_word_on_line(next);
+    }
+    if (start.qualified) words.library_literal = literal_on_line(words.library);
     return hand_over(start, in_case, scan_.copy_scan_on, scan_.any_case_scan_on, words,
                      scan_.line_no);
   }
@@ -353,6 +368,11 @@ class LineTaker {
     }
     Statement statement;
     statement.member = name_of(words.name, slot_name_, false);
+    statement.literal = literal_text(words.name_literal, literal_);
+    // Kept whole, a literal names its member as a file name does.
+    if (rules_.whole_names && !statement.literal.empty()) {
+      statement.member = literal_member_name(statement.literal);
+    }
     if (is_blank(statement.member.data(), statement.member.data() + statement.member.size())) {
       // No column without a name: the statement is left out, and said.
       statement.member = {};
@@ -368,6 +388,31 @@ class LineTaker {
     statement.line_no = line_no;
     if (start.qualified) take_qualifiers(words, statement);
     return sink_.member(statement);
+  }
+
+  // The word at `next` or after the spaces there, as feed reads one (up to a
+  // space or a period, a literal passed over whole); `next` moves past it.
+  // None once a period and a space end the statement.
+  std::string_view next_word_on_line(const char*& next) const {
+    while (next < line_end_ && *next == ' ') ++next;
+    if (next >= line_end_ || (*next == '.' && (next + 1 == line_end_ || next[1] == ' '))) {
+      next = line_end_;
+      return {};
+    }
+    if (*next == '.') ++next;  // a period inside a word parts it
+    const char* word_end = next;
+    while (word_end < line_end_ && *word_end != ' ' && *word_end != '.') ++word_end;
+    const std::string_view word(next, static_cast<std::size_t>(word_end - next));
+    next = is_quote(*next) ? past_literal(next, line_end_) : word_end;
+    return word;
+  }
+
+  // The literal that the word at `word` begins, up to its closing quote on
+  // the line.
+  std::string_view literal_on_line(std::string_view word) const {
+    if (word.empty() || line_end_ == nullptr || word.data() >= line_end_) return {};
+    return literal_span(
+        std::string_view(word.data(), static_cast<std::size_t>(line_end_ - word.data())));
   }
 
   // The name a word gives, cut to its slot unless names are whole (and then
@@ -406,6 +451,10 @@ class LineTaker {
     std::string_view after = words.qualifier;
     if (is_keyword(words.qualifier, "OF") || is_keyword(words.qualifier, "IN")) {
       std::string_view library = name_of(words.library, slot_library_, true);
+      statement.library_literal = literal_text(words.library_literal, library_literal_text_);
+      if (rules_.whole_names && !statement.library_literal.empty()) {
+        library = statement.library_literal;
+      }
       if (rules_.any_case) library = in_capitals(library, folded_library_);
       statement.library = library;
       after = words.after_library;
@@ -453,23 +502,27 @@ class LineTaker {
         const char* word_end = text;
         while (word_end < end && *word_end != ' ' && *word_end != '.') ++word_end;
         const std::string_view word(text, static_cast<std::size_t>(word_end - text));
+        const std::string_view literal =
+            is_quote(c) ? literal_span(std::string_view(text, static_cast<std::size_t>(end - text)))
+                        : std::string_view();
         text = is_quote(c) ? past_literal(text, end) : word_end;
-        if (!take_word(word)) return false;
+        if (!take_word(word, literal)) return false;
       }
     }
     return true;
   }
 
   static const char* past_literal(const char* text, const char* end) {
-    const char quote = *text++;
-    while (text < end && *text != quote) ++text;
-    return text < end ? text + 1 : end;
+    const std::string_view literal =
+        literal_span(std::string_view(text, static_cast<std::size_t>(end - text)));
+    return literal.empty() ? end : text + literal.size();
   }
 
-  bool take_word(std::string_view word) {
+  bool take_word(std::string_view word, std::string_view literal) {
     switch (open_.phase) {
       case Phase::kName:
         name_.keep(word);
+        name_literal_.keep(literal);
         open_.phase = Phase::kAfterName;
         return true;
       case Phase::kAfterName:
@@ -481,6 +534,7 @@ class LineTaker {
         return hand_over_open();
       case Phase::kLibrary:
         library_.keep(word);
+        library_literal_.keep(literal);
         open_.phase = Phase::kAfterLibrary;
         return true;
       case Phase::kAfterLibrary:
@@ -500,7 +554,8 @@ class LineTaker {
     open_.handed_over = true;
     open_.phase = Phase::kRest;
     if (!first) return true;
-    StatementWords words{name_.view(), qualifier_.view(), library_.view(), after_library_.view()};
+    StatementWords words{name_.view(),          qualifier_.view(),    library_.view(),
+                         after_library_.view(), name_literal_.view(), library_literal_.view()};
     return hand_over(statement_start(open_.kind), open_.in_case, open_.scan_on,
                      open_.any_case_scan_on, words, open_.line_no);
   }
@@ -538,6 +593,10 @@ class LineTaker {
   KeptWord qualifier_;
   KeptWord library_;
   KeptWord after_library_;
+  KeptWord name_literal_;
+  KeptWord library_literal_;
+  LiteralBuffer literal_{};
+  LiteralBuffer library_literal_text_{};
 };
 
 }  // namespace

@@ -17,6 +17,11 @@ struct Statement {
   // or IN, taken as the name is (quotes dropped, capitals under any case);
   // empty when the statement names none, and in an SQL INCLUDE.
   std::string_view library;
+  // When the member was written as a literal: its text between the quotes,
+  // doubled quotes undone, path and extension included; empty for a word.
+  std::string_view literal;
+  // The same for a library written as a literal (OF "../copybooks").
+  std::string_view library_literal;
   // The statement has a REPLACING phrase.
   bool replacing = false;
 };

@@ -46,10 +46,15 @@ bool TableBuilder::add_file(std::string_view delivered_name, std::string_view pa
 }
 
 bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
-                                 std::string_view library) {
+                                 std::string_view library, std::string_view literal,
+                                 std::string_view library_literal) {
   Tables& tables = tables_;
   const bool whole_names = tables.rules.whole_names;
   if (tables.rules.libraries.empty()) library = {};
+  if (!whole_names) literal = library_literal = {};
+  auto same_literals = [&](const MemberEntry& entry) {
+    return same_text(entry.literal, literal) && same_text(entry.library_literal, library_literal);
+  };
   FileEntry& file = tables.files.at(tables.file_count());
   // A stored name equals `name` only when `name` is that name: cut to 8, a
   // longer name never equals a stored one, and the walk could only end at a
@@ -57,10 +62,13 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   // every entry walked.
   std::string_view bare = without_trailing_spaces(name);
   // Kept whole, the names of a run may be many: the index finds a repeat at
-  // once, by name and library. A run begun before this builder is walked.
+  // once, by name and library, and another COPY of the name written
+  // otherwise is looked for among the entries of that name and library. A
+  // run begun before this builder is walked.
   const bool indexed = whole_names && run_index_.usable(file.first_member);
   if (indexed && file.first_member != 0) {
-    if (std::uint32_t index = run_index_.find(tables.members, file.first_member, bare, library)) {
+    if (std::uint32_t index =
+            run_index_.find(tables.members, file.first_member, bare, library, same_literals)) {
       ++tables.members.at(index).use_count;
       return false;
     }
@@ -69,7 +77,8 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
       if (entry.member_name.empty()) break;
-      if (same_text(entry.member_name, bare) && same_library(entry.library, library)) {
+      if (same_text(entry.member_name, bare) && same_library(entry.library, library) &&
+          same_literals(entry)) {
         ++entry.use_count;
         return false;
       }
@@ -81,6 +90,8 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   entry.use_count = 1;
   entry.first_line = line_no % 100000;
   if (!library.empty()) entry.library = in_ascii_capitals(library);
+  entry.literal.assign(literal);
+  entry.library_literal.assign(library_literal);
   const auto index = static_cast<std::uint32_t>(tables.member_count());
   // The first entry of emptied tables: what the index held is gone.
   if (index == 1) run_index_.clear();

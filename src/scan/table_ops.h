@@ -41,10 +41,13 @@ class TableBuilder {
   // gets a new entry. With names cut to 8, a name of more than 8 characters
   // is never a repeat. When the tables have libraries, `library` (the L of
   // COPY X OF L, compared in capitals; empty for none) is recorded too, and
-  // only a COPY of the same name and library is a repeat. Returns true,
-  // adding nothing, when a new entry is needed and the table is full: the
-  // caller reports it with the overflow line.
-  bool record_member(std::string_view name, std::uint32_t line_no, std::string_view library = {});
+  // only a COPY of the same name and library is a repeat. With names kept
+  // whole, the literals the COPY wrote (`literal`, `library_literal`) are
+  // recorded too, and only a COPY of the same literals is a repeat. Returns
+  // true, adding nothing, when a new entry is needed and the table is full:
+  // the caller reports it with the overflow line.
+  bool record_member(std::string_view name, std::uint32_t line_no, std::string_view library = {},
+                     std::string_view literal = {}, std::string_view library_literal = {});
 
   // Closes the current file's run after a scan that recognised at least one
   // COPY statement: its last entry is the table's last.

@@ -25,10 +25,12 @@ inline constexpr std::size_t kMemberTableSize = 4000;
 enum class FileKind : std::uint8_t { kProgram, kCopyMember };
 
 struct FileEntry {
-  std::string base_name;           // file name up to its first period or space
-  std::string file_name;           // the name as delivered, cut to 15 characters with limits
-  std::string path;                // the path the file was opened under
-  std::string library;             // the --library that found it, in capitals; empty for none
+  std::string base_name;  // file name up to its first period or space
+  std::string file_name;  // the name as delivered, cut to 15 characters with limits
+  std::string path;       // the path the file was opened under
+  std::string library;    // the --library that found it, in capitals; empty for none
+  // The later --library patterns that found it again, in capitals.
+  std::vector<std::string> more_libraries{};
   std::uint32_t first_member = 0;  // 0: the file has no member entry
   std::uint32_t last_member = 0;   // 0: none, or the scan was stopped
   FileKind kind = FileKind::kProgram;
@@ -42,6 +44,10 @@ struct MemberEntry {
   // COPY ... OF LIBRARY, when the run declares libraries: the library named,
   // in capitals; empty for an unqualified COPY.
   std::string library{};
+  // With names kept whole, the member and the library as the COPY wrote
+  // them when they were literals (see Statement); empty for words.
+  std::string literal{};
+  std::string library_literal{};
 };
 
 // A table indexed from 1, holding `limit` entries, or any number when the
