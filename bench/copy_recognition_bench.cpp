@@ -124,10 +124,10 @@ void BM_ScanLinesOfOneKind(benchmark::State& state) {
   rules.directives = rules.statements = true;
   for (auto _ : state) {
     clear_tables(*tables, true);
-    add_file_entry(*tables, "PGA.CBL", "PGA.CBL", FileKind::kProgram);
+    TableBuilder(*tables).add_file("PGA.CBL", "PGA.CBL", FileKind::kProgram);
     MemoryByteSource input(text);
     ScanOutcome outcome = scan_file(*reader, input, rules, sink);
-    if (!outcome.stopped && outcome.had_copy) close_member_run(*tables);
+    if (!outcome.stopped && outcome.had_copy) TableBuilder(*tables).close_member_run();
     benchmark::DoNotOptimize(tables->files.at(1).last_member);
   }
   state.SetLabel(std::string(kind.substr(7, kind.size() - 8)));

@@ -48,6 +48,7 @@ MatrixRowBuilder::MatrixRowBuilder(const Answer& answer)
       nested_(answer.member_files.nested),
       column_count_(answer.numbers.count),
       entered_for_row_(tables_.member_count() + 1, 0) {
+  for (std::size_t c = 1; c <= column_count_; ++c) blank_cells_.append(", ");
   pending_.reserve(tables_.member_count());
 }
 
@@ -67,7 +68,7 @@ void MatrixRowBuilder::build(std::size_t file_index, MatrixRow& row,
   row.text.assign(file.base_name);
   if (row.text.size() < kNameWidth) row.text.resize(kNameWidth, ' ');
   row.name_length = row.text.size();
-  for (std::size_t c = 1; c <= column_count; ++c) row.text.append(", ");
+  row.text.append(blank_cells_);
   if (via != nullptr) via->assign(column_count + std::size_t{1}, 0);
   if (file.first_member == 0) return;
 

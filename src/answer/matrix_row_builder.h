@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "answer/answer.h"
@@ -46,6 +47,7 @@ class MatrixRowBuilder {
   const std::vector<std::uint32_t>& column_of_;  // by member entry
   const std::vector<NestedRun>& nested_;         // by member entry
   std::uint32_t column_count_;
+  std::string blank_cells_;  // ", " for every column: a row before its marks
   // The row each file (named by the first entry of its run) was last
   // entered for; rows are counted from 1.
   std::vector<std::uint32_t> entered_for_row_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,10 +12,16 @@
 #include "files/file_search.h"
 #include "files/folder_pattern.h"
 #include "files/pattern_finds.h"
+#include "platform/ordered_work.h"
 
 namespace mbrgrid {
 
 namespace {
+
+// The identities of a pass's files are asked by the workers in claims of at
+// most this many, each worker coming back about this many times.
+constexpr std::size_t kMostIdentitiesAClaim = 256;
+constexpr std::size_t kIdentityRounds = 4;
 
 // The output of this tool, by the name it gives its matrices.
 bool has_matrix_name(std::string_view name) {
@@ -66,8 +73,10 @@ class PassLister {
     Pass& pass = start_pass(pattern, kind, from_option, list, library);
     const std::size_t pass_index = list.passes.size() - 1;
     std::vector<std::pair<IdKey, FileRef>> keys;
-    for (FoundFile& found_file : find_files(files_, pattern, &pass.unlisted)) {
-      std::optional<PassFile> file = take_file(found_file, pass, list);
+    std::vector<FoundFile> found_files = find_files(files_, pattern, &pass.unlisted);
+    const std::vector<std::optional<FileId>> ids = identities(found_files);
+    for (std::size_t i = 0; i < found_files.size(); ++i) {
+      std::optional<PassFile> file = take_file(found_files[i], ids[i], pass, list);
       if (!file) continue;
       std::optional<IdKey> key = found.key_of(*file, files_);
       if (const FileRef* before = key ? found.find(*key) : nullptr) {
@@ -103,8 +112,9 @@ class PassLister {
       if (fresh) {
         std::vector<FoundFile> found_files = find_files(files_, text, &unlisted);
         pass.unlisted.insert(pass.unlisted.end(), unlisted.begin(), unlisted.end());
-        for (FoundFile& found_file : found_files) {
-          std::optional<PassFile> file = take_file(found_file, pass, list);
+        const std::vector<std::optional<FileId>> ids = identities(found_files);
+        for (std::size_t i = 0; i < found_files.size(); ++i) {
+          std::optional<PassFile> file = take_file(found_files[i], ids[i], pass, list);
           if (!file) continue;
           std::optional<IdKey> key = found.key_of(*file, files_);
           if (const FileRef* before = key ? found.find(*key) : nullptr) {
@@ -159,14 +169,15 @@ class PassLister {
   }
 
   // The file found, unless it is this tool's or excluded.
-  std::optional<PassFile> take_file(FoundFile& found_file, Pass& pass, PassList& list) {
+  // `id` is its identity, when it may be the output or the cache.
+  std::optional<PassFile> take_file(FoundFile& found_file, const std::optional<FileId>& id,
+                                    Pass& pass, PassList& list) {
     PassFile file{std::move(found_file.name), std::move(found_file.shown_name),
                   std::move(found_file.path)};
     if (has_matrix_name(found_file.disk_name)) {
       ++list.passed_over;
       return std::nullopt;
     }
-    const std::optional<FileId> id = identity_if_needed(file);
     if (id && request_.output_id && *id == *request_.output_id) {
       if (request_.output_is_own) {
         ++list.passed_over;
@@ -204,11 +215,24 @@ class PassLister {
     return false;
   }
 
-  // The file's identity, asked only when it may be the output or the cache.
-  std::optional<FileId> identity_if_needed(const PassFile& file) {
-    FileId id;
-    if ((!request_.output_id && !cache_id_) || !files_.file_id(file.path, &id)) return std::nullopt;
-    return id;
+  // The identities of the files found, asked only when one may be the
+  // output or the cache: a stat each, made on the run's threads at once
+  // rather than one after the other for every file of a shop.
+  std::vector<std::optional<FileId>> identities(const std::vector<FoundFile>& found_files) {
+    std::vector<std::optional<FileId>> ids(found_files.size());
+    if (!request_.output_id && !cache_id_) return ids;
+    const unsigned workers = std::max(1u, request_.jobs);
+    run_in_order<std::optional<FileId>>(
+        found_files.size(), workers, 0,
+        batch_for(found_files.size(), workers, kIdentityRounds, kMostIdentitiesAClaim),
+        [] { return std::make_unique<bool>(); },
+        [&](std::size_t index, bool&, std::optional<FileId>& id) {
+          FileId found;
+          id.reset();
+          if (files_.file_id(found_files[index].path, &found)) id = found;
+        },
+        [&](std::size_t index, const std::optional<FileId>& id) { ids[index] = id; });
+    return ids;
   }
 
   const ProcessRequest& request_;

@@ -18,6 +18,9 @@ namespace mbrgrid {
 
 namespace {
 
+// The member entries set aside a file listed, without limits.
+constexpr std::size_t kMemberRoomAFile = 16;
+
 constexpr std::string_view kNotFoundLine = ">>>>> Tirget File(Source or Copy) not Found";
 
 // The two status characters of a failed open, in the standard coding of
@@ -473,6 +476,11 @@ Processed process_files(const ProcessRequest& request, FileSystem& files, Consol
     processed.outcome = ProcessOutcome::kOutputIsInput;
     return processed;
   }
+  // Without limits the tables grow; room set aside for the files listed
+  // (and a few member entries each, as a shop's programs have) spares
+  // moving every entry as they grow. Room never touched costs no memory.
+  tables.files.reserve(list.file_count());
+  tables.members.reserve(list.file_count() * kMemberRoomAFile);
   std::unique_ptr<ScanCache> cache;
   if (!list.cache_input.empty()) {
     diagnostics.report(Diagnostic(NoteKind::kCachePassedOver,

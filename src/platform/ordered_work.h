@@ -59,6 +59,11 @@ class OrderedSlots {
     if (next_ >= count_ && workers_waiting_ > 0) {
       lock.unlock();
       slot_free_.notify_all();
+    } else if (workers_waiting_ > 0 && batch_has_room()) {
+      // Room for another batch: the next waiting worker is woken here, not
+      // by the taking thread.
+      lock.unlock();
+      slot_free_.notify_one();
     }
     return true;
   }
@@ -103,9 +108,13 @@ class OrderedSlots {
         slots_[index % slots_.size()].ready = false;
       }
       taken_ = end;
-      wake = workers_waiting_ > 0;
+      // One waiting worker is woken once a whole batch has room, and it
+      // wakes the next: the taking thread wakes neither every worker nor
+      // for every slot. With every claimed result taken the whole window
+      // has room, so no worker waits for ever.
+      wake = workers_waiting_ > 0 && batch_has_room();
     }
-    if (wake) slot_free_.notify_all();
+    if (wake) slot_free_.notify_one();
   }
 
   // Keeps the first failure and stops everyone.
@@ -134,6 +143,12 @@ class OrderedSlots {
   const std::size_t count_;
   const std::size_t batch_;
   std::vector<Slot> slots_;
+  // True when the window has room for a whole batch, or for all that is
+  // left; the mutex is held.
+  bool batch_has_room() const {
+    return next_ < count_ && taken_ + slots_.size() - next_ >= std::min(batch_, count_ - next_);
+  }
+
   std::size_t next_ = 0;   // the next index to claim
   std::size_t taken_ = 0;  // indexes whose results were taken
   std::size_t workers_waiting_ = 0;

@@ -62,24 +62,17 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   // every entry walked.
   std::string_view bare = without_trailing_spaces(name);
   // Kept whole, the names of a run may be many: the index finds a repeat at
-  // once. An empty name ends the walk below, so a run holding one is walked.
-  // The index knows names alone: with libraries, where one name may stand
-  // for several entries, the run is walked.
-  // A run begun before this builder is walked too.
-  const bool indexed =
-      whole_names && tables.rules.libraries.empty() && run_index_.usable(file.first_member);
-  // The index finds the first entry of the name; another COPY of the name
-  // written otherwise is looked for along the run.
-  std::uint32_t found = 0;
+  // once, by name and library, and another COPY of the name written
+  // otherwise is looked for among the entries of that name and library. A
+  // run begun before this builder is walked.
+  const bool indexed = whole_names && run_index_.usable(file.first_member);
   if (indexed && file.first_member != 0) {
-    found = run_index_.find(tables.members, file.first_member, bare);
-    if (found != 0 && same_literals(tables.members.at(found))) {
-      ++tables.members.at(found).use_count;
+    if (std::uint32_t index =
+            run_index_.find(tables.members, file.first_member, bare, library, same_literals)) {
+      ++tables.members.at(index).use_count;
       return false;
     }
-  }
-  if ((!indexed || found != 0) && file.first_member != 0 &&
-      (whole_names || bare.size() <= kNameWidth)) {
+  } else if (file.first_member != 0 && (whole_names || bare.size() <= kNameWidth)) {
     const std::size_t count = tables.member_count();
     for (std::size_t i = file.first_member; i <= count; ++i) {
       MemberEntry& entry = tables.members.at(i);
@@ -100,6 +93,8 @@ bool TableBuilder::record_member(std::string_view name, std::uint32_t line_no,
   entry.literal.assign(literal);
   entry.library_literal.assign(library_literal);
   const auto index = static_cast<std::uint32_t>(tables.member_count());
+  // The first entry of emptied tables: what the index held is gone.
+  if (index == 1) run_index_.clear();
   if (file.first_member == 0) file.first_member = index;
   if (whole_names) run_index_.add(tables.members, file.first_member, index);
   return false;

@@ -143,13 +143,60 @@ TEST_F(TableOpsTest, NameOfExactlyEightIsARepeat) {
 }
 
 TEST_F(TableOpsTest, BlankNameStopsTheWalkOfLaterNames) {
-  // A, blank, B, A, B: A before the blank entry is found; B after it is not.
-  scan("PGA.CBL", {"A", "", "B", "A", "B"});
-  ASSERT_EQ(tables_->member_count(), 4);
+  // A, blank, B, A, B, blank: A before the blank entry is found; B after it
+  // and the blank name are not. The same with names cut, kept whole and
+  // with libraries.
+  const struct {
+    bool no_limits;
+    std::vector<std::string> libraries;
+  } cases[] = {{false, {}}, {true, {}}, {false, {"L"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.no_limits);
+    clear(c.no_limits, c.libraries);
+    scan("PGA.CBL", {"A", "", "B", "A", "B", ""});
+    ASSERT_EQ(tables_->member_count(), 5);
+    EXPECT_EQ(member(1).use_count, 2u);
+    EXPECT_TRUE(member(2).member_name.empty());
+    EXPECT_EQ(shown_name(member(3).member_name), "B       ");
+    EXPECT_EQ(shown_name(member(4).member_name), "B       ");
+    EXPECT_TRUE(member(5).member_name.empty());
+  }
+}
+
+// A builder kept while the tables are emptied (a benchmark's rounds)
+// finds nothing of the entries that were there.
+TEST_F(TableOpsTest, ABuilderGoesOnAfterTheTablesAreEmptied) {
+  clear(true);
+  scan("A.CBL", {"M1", "M2", "M3"});
+  build_->close_member_run();
+  clear_tables(*tables_, true);
+  scan("B.CBL", {"M3", "M3", "M9", "M9"});
+  ASSERT_EQ(tables_->member_count(), 2u);
+  EXPECT_EQ(member(1).member_name, "M3");
   EXPECT_EQ(member(1).use_count, 2u);
-  EXPECT_TRUE(member(2).member_name.empty());
-  EXPECT_EQ(shown_name(member(3).member_name), "B       ");
-  EXPECT_EQ(shown_name(member(4).member_name), "B       ");
+  EXPECT_EQ(member(2).use_count, 2u);
+}
+
+// With libraries a name stands for one entry per library: a long run finds
+// each repeat by name and library, the library in any case.
+TEST_F(TableOpsTest, WithLibrariesRepeatsAreFoundByNameAndLibraryInLongRuns) {
+  clear(false, {"LIB1"});
+  ASSERT_TRUE(build_->add_file("A.CBL", "A.CBL", FileKind::kProgram));
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = "MEMBER-" + std::to_string(i);
+    build_->record_member(name, 1, "LIB1");
+    build_->record_member(name, 1, "");
+  }
+  for (std::string_view library : {"lib1", "", "Lib1", "LIB2"}) {
+    build_->record_member("MEMBER-1499", 2, library);
+  }
+  build_->record_member("MEMBER-0", 2, "LIB1");
+  ASSERT_EQ(tables_->member_count(), 3001u);
+  EXPECT_EQ(member(1).use_count, 2u);     // MEMBER-0 OF LIB1
+  EXPECT_EQ(member(2).use_count, 1u);     // MEMBER-0
+  EXPECT_EQ(member(2999).use_count, 3u);  // MEMBER-1499 OF LIB1
+  EXPECT_EQ(member(3000).use_count, 2u);  // MEMBER-1499
+  EXPECT_EQ(member(3001).library, "LIB2");
 }
 
 TEST_F(TableOpsTest, FullTableTakesNoNewNameButStillCountsRepeats) {

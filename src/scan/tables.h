@@ -62,6 +62,11 @@ class Table {
     entries_.clear();
     if (limit != 0) entries_.reserve(limit);
   }
+  // Sets room aside for `count` entries of a table without a limit, so that
+  // growing to that many moves no entry.
+  void reserve(std::size_t count) {
+    if (limit_ == 0) entries_.reserve(count);
+  }
   bool full() const { return limit_ != 0 && entries_.size() >= limit_; }
   std::size_t limit() const { return limit_; }
   std::size_t count() const { return entries_.size(); }

@@ -1,5 +1,6 @@
 #include "writers/pairs_writer.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,24 +39,46 @@ void write_pairs(const Answer& answer, OutputWriter& out, unsigned jobs) {
         const std::string_view program = std::string_view(program_field).substr(0, program_length);
         const std::string_view program_file =
             std::string_view(program_field).substr(program_length + 1);
+        // The row's lines in one piece: their sizes first, then the
+        // fields copied into room set aside once, not appended one by one.
+        const auto through_of = [&](std::uint32_t column, char mark) {
+          const std::uint32_t through = worker.via[column];
+          return mark != 'D' && through >= 1 && through <= columns.count ? through : 0;
+        };
+        const std::size_t fixed = program.size() + program_file.size() + std::size_t{8};
+        std::vector<std::uint32_t>& marked = worker.columns;
+        marked.clear();
+        std::size_t bytes = 0;
         for (std::uint32_t column : columns.kept) {
           const char mark = worker.row.mark(column);
           if (mark == ' ') continue;
-          lines.append(program);
-          lines.push_back(',');
-          lines.append(name_field[column]);
-          lines.push_back(',');
-          lines.push_back(mark);
-          lines.push_back(',');
-          const std::uint32_t through = worker.via[column];
-          if (mark != 'D' && through >= 1 && through <= columns.count) {
-            lines.append(name_field[through]);
-          }
-          lines.push_back(',');
-          lines.append(program_file);
-          lines.push_back(',');
-          lines.append(member_file_field[column]);
-          lines.append("\r\n");
+          marked.push_back(column);
+          const std::uint32_t through = through_of(column, mark);
+          bytes += fixed + name_field[column].size() + member_file_field[column].size() +
+                   (through != 0 ? name_field[through].size() : 0);
+        }
+        const std::size_t begin = lines.size();
+        lines.resize(begin + bytes);
+        char* at = lines.data() + begin;
+        const auto put = [&at](std::string_view text) {
+          std::memcpy(at, text.data(), text.size());
+          at += text.size();
+        };
+        for (std::uint32_t column : marked) {
+          const char mark = worker.row.mark(column);
+          put(program);
+          *at++ = ',';
+          put(name_field[column]);
+          *at++ = ',';
+          *at++ = mark;
+          *at++ = ',';
+          if (const std::uint32_t through = through_of(column, mark)) put(name_field[through]);
+          *at++ = ',';
+          put(program_file);
+          *at++ = ',';
+          put(member_file_field[column]);
+          *at++ = '\r';
+          *at++ = '\n';
         }
       },
       out);

@@ -23,7 +23,8 @@ struct RowWorker {
   MatrixRowBuilder builder;
   MatrixRow row;
   std::vector<std::uint32_t> via;
-  std::string scratch;  // a line or field in the making
+  std::string scratch;                 // a line or field in the making
+  std::vector<std::uint32_t> columns;  // the columns of a row's lines
 };
 
 // Appends the lines of the program row of the file at `file_index` to
