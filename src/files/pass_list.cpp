@@ -39,10 +39,17 @@ class FoundIds {
   // each, which a run of the two words never needs.
   explicit FoundIds(bool needed) : needed_(needed) {}
 
-  // The file's identity, when files are told apart and it has one.
-  std::optional<IdKey> key_of(const PassFile& file, FileSystem& files) const {
+  // The file's identity, when files are told apart and it has one; `known`
+  // when the listing already asked it.
+  std::optional<IdKey> key_of(const PassFile& file, const std::optional<FileId>& known,
+                              FileSystem& files) const {
+    if (!needed_) return std::nullopt;
     FileId id;
-    if (!needed_ || !files.file_id(file.path, &id)) return std::nullopt;
+    if (known) {
+      id = *known;
+    } else if (!files.file_id(file.path, &id)) {
+      return std::nullopt;
+    }
     return IdKey{id.device, id.number};
   }
   const FileRef* find(const IdKey& key) const {
@@ -78,7 +85,7 @@ class PassLister {
     for (std::size_t i = 0; i < found_files.size(); ++i) {
       std::optional<PassFile> file = take_file(found_files[i], ids[i], pass, list);
       if (!file) continue;
-      std::optional<IdKey> key = found.key_of(*file, files_);
+      std::optional<IdKey> key = found.key_of(*file, ids[i], files_);
       if (const FileRef* before = key ? found.find(*key) : nullptr) {
         // Found by a pattern of the run after a pattern of the folders.
         PassFile& first = list.passes[before->pass].files[before->file];
@@ -116,7 +123,7 @@ class PassLister {
         for (std::size_t i = 0; i < found_files.size(); ++i) {
           std::optional<PassFile> file = take_file(found_files[i], ids[i], pass, list);
           if (!file) continue;
-          std::optional<IdKey> key = found.key_of(*file, files_);
+          std::optional<IdKey> key = found.key_of(*file, ids[i], files_);
           if (const FileRef* before = key ? found.find(*key) : nullptr) {
             refs->second.push_back(*before);
             continue;
