@@ -58,7 +58,7 @@ RunReport run_report(const Options& options, const AnswerTarget& target,
 
 bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report, Diagnostics& diagnostics,
-                  const std::vector<ChangedPath>* changes) {
+                  const std::vector<ChangedPath>* changes, OutputPieces* pieces) {
   AnswerRequest request;
   request.members = options.members;
   request.stable_rows = options.no_limits;
@@ -97,6 +97,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);
+  out.tell_pieces_to(pieces);
   if (!write_answer_output(format, answer, run, out, diagnostics)) return false;
   for (Diagnostic& note : usage) diagnostics.report(std::move(note));
   return true;
