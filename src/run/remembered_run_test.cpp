@@ -155,6 +155,19 @@ TEST_F(RememberedRunTest, WhatChangedIsReadAndTheRunIsRememberedOnlyIfItFindsThe
   }
 }
 
+// An output changed in the clock tick of its writing keeps its stamp: one
+// written so close to the cache is not trusted, and the run is made anew.
+TEST_F(RememberedRunTest, AnOutputStampedAsTheCacheWasWrittenIsNotTrusted) {
+  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
+  run_both(kRun);
+  const FileStamp written = output_stamp();
+  cached_.set_times("R.CACHE", written.modified_ns + 1000000, written.changed_ns + 1000000);
+  cached_.add_file("OUT.CSV", std::string(cached_.file("OUT.CSV").size(), '?'));
+  cached_.set_times("OUT.CSV", written.modified_ns, written.changed_ns);
+  ASSERT_TRUE(output_stamp() == written);
+  run_both(kRun);
+}
+
 TEST_F(RememberedRunTest, AnotherArgumentOrDayIsAnotherRun) {
   run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
   run_both(kRun);
