@@ -505,8 +505,8 @@ bool output_in_place(const RunMemo& memo, const ProcessRequest& request, FileSys
   if (memo.to_standard_output) return request.output_path.empty();
   FileStamp stamp;
   return !request.output_path.empty() &&
-         files.file_stamp(std::string(request.output_path), &stamp) &&
-         stamp == memo.output_stamp && cache.trusted(stamp);
+         files.file_stamp(std::string(request.output_path), &stamp) && stamp == memo.output_stamp &&
+         cache.trusted(stamp);
 }
 
 // True when every file listed finds what the remembered run found in it:
@@ -515,9 +515,8 @@ bool output_in_place(const RunMemo& memo, const ProcessRequest& request, FileSys
 // read again are kept with their new stamps when they come to a quarter of
 // the cache's bytes; fewer are cheaper to read again next time than a
 // cache to write.
-bool finds_as_remembered(const PassList& list, const ProcessRequest& request,
-                         const Tables& tables, FileSystem& files, ScanCache& cache,
-                         bool* keep_again) {
+bool finds_as_remembered(const PassList& list, const ProcessRequest& request, const Tables& tables,
+                         FileSystem& files, ScanCache& cache, bool* keep_again) {
   std::vector<FileToScan> to_scan;
   to_scan.reserve(list.file_count());
   for (const Pass& pass : list.passes) {
@@ -571,9 +570,9 @@ void save_scan_cache(Processed& processed, const RunMemo* memo, Diagnostics& dia
   if (processed.cache == nullptr) return;
   std::string error;
   if (!processed.cache->save(memo, &error)) {
-    diagnostics.report(Diagnostic(NoteKind::kCacheNotWritten, "the cache " +
-                                                                  processed.cache->path() +
-                                                                  " was not written: " + error));
+    diagnostics.report(
+        Diagnostic(NoteKind::kCacheNotWritten,
+                   "the cache " + processed.cache->path() + " was not written: " + error));
   }
 }
 

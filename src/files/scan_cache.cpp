@@ -368,9 +368,9 @@ bool ScanCache::save(const RunMemo* memo, std::string* error) {
   const std::string memo_now = memo != nullptr ? memo_bytes(*memo) : std::string();
   // A memo whose output is not yet to be trusted is written again, so that
   // the cache's own time moves past the output's.
-  const bool same_memo = has_memo_ == (memo != nullptr) && memo_now == memo_bytes_ &&
-                         (memo == nullptr || memo->to_standard_output ||
-                          trusted(memo->output_stamp));
+  const bool same_memo =
+      has_memo_ == (memo != nullptr) && memo_now == memo_bytes_ &&
+      (memo == nullptr || memo->to_standard_output || trusted(memo->output_stamp));
   if (usable_ && !any_fresh_ && all_kept && pieces == entries_.size() && same_memo) return true;
   std::unique_ptr<WritableFile> output = files_.create_output(path_, error);
   if (output == nullptr) return false;

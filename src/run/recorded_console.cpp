@@ -16,7 +16,9 @@ constexpr char kHold = 'H';
 constexpr char kRelease = 'R';
 constexpr char kOutput = 'X';
 
-bool carries_text(char call) { return call == kShow || call == kWarn || call == kOutput; }
+bool carries_text(char call) {
+  return call == kShow || call == kWarn || call == kOutput;
+}
 
 // Walks the calls, each(call, text) for each; false where the record is
 // damaged, the calls before told.
@@ -36,8 +38,7 @@ bool each_call(std::string_view calls, Each each) {
       if (calls.size() - at < size) return false;
       text = calls.substr(at, size);
       at += size;
-    } else if (call != kEndLine && call != kOnStandardError && call != kHold &&
-               call != kRelease) {
+    } else if (call != kEndLine && call != kOnStandardError && call != kHold && call != kRelease) {
       return false;
     }
     each(call, text);

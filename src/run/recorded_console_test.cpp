@@ -77,9 +77,8 @@ TEST(RecordedConsoleTest, ADamagedRecordMakesNoCall) {
   for (std::size_t cut = 1; cut < calls.size(); ++cut) {
     const std::string damaged = calls.substr(0, cut);
     CallLog again;
-    const bool replayed = replay_console_calls(damaged, again, [](std::string_view) {
-      return true;
-    });
+    const bool replayed =
+        replay_console_calls(damaged, again, [](std::string_view) { return true; });
     // A cut between two calls leaves a shorter record, replayed whole.
     if (!replayed) {
       EXPECT_EQ(again.log, "") << cut;

@@ -111,13 +111,11 @@ TEST_F(RememberedRunTest, WhatChangedIsReadAndTheRunIsRememberedOnlyIfItFindsThe
   const std::vector<Case> cases = {
       {"nothing", [](MemoryFileSystem&) {}, 0, 0},
       {"a member touched",
-       [](MemoryFileSystem& files) {
-         files.set_times("C/A.CPY", files.now_ns(), files.now_ns());
-       },
+       [](MemoryFileSystem& files) { files.set_times("C/A.CPY", files.now_ns(), files.now_ns()); },
        1, 1},
       {"a line added after the statement",
-       [](MemoryFileSystem& files) { files.add_file("C/A.CPY", "       COPY B.\n      * X\n"); },
-       1, 1},
+       [](MemoryFileSystem& files) { files.add_file("C/A.CPY", "       COPY B.\n      * X\n"); }, 1,
+       1},
       // Read while the run is checked, then for the answer.
       {"a statement added",
        [](MemoryFileSystem& files) {
@@ -192,9 +190,8 @@ TEST_F(RememberedRunTest, ARunToStandardOutputWritesItsOutputAgain) {
 }
 
 TEST_F(RememberedRunTest, AQuietRunWithNotesShowsThemAgainWithItsStatus) {
-  const std::vector<std::string> quiet = {"-q",       "--jobs",  "1",       "--copy",
-                                          "N/*.CPY", "-o",      "OUT.CSV", "S/*.CBL",
-                                          "C/*.CPY"};
+  const std::vector<std::string> quiet = {"-q", "--jobs",  "1",       "--copy", "N/*.CPY",
+                                          "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"};
   run(cached_, {"--cache", "R.CACHE", "-q", "--jobs", "1", "--copy", "N/*.CPY", "-o", "OUT.CSV",
                 "S/*.CBL", "C/*.CPY"});
   run_both(quiet);

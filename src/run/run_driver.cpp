@@ -103,10 +103,19 @@ std::string run_key(const std::vector<std::string>& arguments, const Options& op
 }
 
 // The run just made, to be remembered by the cache; none when its output
-// file cannot be stamped.
+// is no ordinary file (a device, a FIFO: written to again each run; a
+// hidden file too) or cannot be stamped.
 std::optional<RunMemo> run_to_remember(std::string key, const RecordedConsole& recorded,
                                        const AnswerTarget& target, FileSystem& files,
                                        const Diagnostics& diagnostics) {
+  if (!target.to_standard_output) {
+    const std::size_t slash = target.path.rfind('/');
+    const std::string directory = slash == std::string::npos ? ""
+                                  : slash == 0               ? "/"
+                                                             : target.path.substr(0, slash);
+    const std::string name = target.path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!files.is_ordinary_file(directory, name)) return std::nullopt;
+  }
   RunMemo memo;
   memo.key = std::move(key);
   memo.console = recorded.calls();
@@ -125,20 +134,19 @@ int show_remembered(Processed& processed, Platform& platform, Diagnostics& diagn
   std::unique_ptr<WritableFile> output;
   std::string error;
   bool failed = false;
-  const bool replayed = replay_console_calls(memo.console, platform.console,
-                                             [&](std::string_view piece) {
-                                               if (output == nullptr) {
-                                                 output = platform.files.standard_output(&error);
-                                               }
-                                               failed = output == nullptr ||
-                                                        !output->write(piece, &error);
-                                               return !failed;
-                                             });
+  const bool replayed =
+      replay_console_calls(memo.console, platform.console, [&](std::string_view piece) {
+        if (output == nullptr) {
+          output = platform.files.standard_output(&error);
+        }
+        failed = output == nullptr || !output->write(piece, &error);
+        return !failed;
+      });
   if (replayed && !failed && output != nullptr) failed = !output->commit(&error);
   if (!replayed || failed) {
     const std::string name(OutputWriter::kStandardOutputName);
-    diagnostics.report(Diagnostic(NoteKind::kCannotWrite, "cannot write " + name + ": " + error,
-                                  name));
+    diagnostics.report(
+        Diagnostic(NoteKind::kCannotWrite, "cannot write " + name + ": " + error, name));
     return exit_status(diagnostics.status());
   }
   // Files read again, finding what they found, are kept with their stamps.
@@ -275,8 +283,7 @@ int run_quietly(Platform& platform, const Options& options,
   }
   HeldNotesConsole held(*console);
   Platform quiet{held, platform.clock, platform.files, platform.terminal};
-  const int status =
-      run_with_options(quiet, options, progress ? &*progress : nullptr, arguments);
+  const int status = run_with_options(quiet, options, progress ? &*progress : nullptr, arguments);
   if (progress) progress->erase();
   if (status != kExitComplete) held.show_held_notes();
   return status;
