@@ -586,7 +586,12 @@ void check_cache_runs(const FuzzTree& tree, const std::string& copy_pattern) {
       if (run == 0) continue;
       check(cached_status == plain_status, "a run with the cache ends as the run without it");
       check_equal(cached_console.out, plain_console.out, "the cache changes no console line");
-      check_equal(cached_console.err, plain_console.err, "the cache changes no note");
+      // A run that ends early writes no cache, so the next says it is new.
+      std::string cached_err = cached_console.err;
+      for (std::size_t at; (at = cached_err.find("mbrgrid: the cache ")) != std::string::npos;) {
+        cached_err.erase(at, cached_err.find('\n', at) + 1 - at);
+      }
+      check_equal(cached_err, plain_console.err, "the cache changes no note");
       check_equal(cached.standard_output().substr(cached_before),
                   plain.standard_output().substr(plain_before),
                   "the cache changes nothing written to standard output");
