@@ -453,48 +453,83 @@ std::vector<std::string> declared_libraries(const ProcessRequest& request) {
   return libraries;
 }
 
+// A checksum of texts given one after another, each told apart from the
+// next by its length, without holding them all.
+class ListingSum {
+ public:
+  // Adds the fields `write` writes to a CacheWriter.
+  template <typename Write>
+  void add(Write write) {
+    piece_.assign(8, '\0');
+    CacheWriter out(piece_);
+    write(out);
+    const std::uint64_t size = piece_.size() - 8;
+    for (int i = 0; i < 8; ++i) piece_[i] = static_cast<char>((size >> (8 * i)) & 0xff);
+    // Whole words, so that the sum goes on over the next piece.
+    piece_.resize((piece_.size() + 7) / 8 * 8, '\0');
+    sum_ = cache_checksum(piece_, sum_);
+    bytes_ += piece_.size();
+  }
+  std::uint64_t sum() const { return sum_; }
+  std::uint64_t bytes() const { return bytes_; }
+
+ private:
+  std::string piece_;
+  std::uint64_t sum_ = 0;
+  std::uint64_t bytes_ = 0;
+};
+
 // The key a run is remembered by: what it was asked, then what its listing
 // found, to the byte.
 std::string memo_key(std::string_view run_key, const PassList& list) {
-  std::string listed;
-  CacheWriter out(listed);
+  ListingSum listed;
+  const auto texts = [](CacheWriter& out, const std::vector<std::string>& texts) {
+    out.list(texts, [&out](const std::string& text) { out.text(text); });
+  };
   for (const Pass& pass : list.passes) {
-    out.text(pass.pattern);
-    out.text(pass.library);
-    out(pass.kind);
-    out(pass.from_option);
-    out(pass.from_first_line);
-    out(pass.found_any);
-    out.list(pass.unlisted, [&out](const std::string& text) { out.text(text); });
-    out.list(pass.files, [&out](const PassFile& file) {
-      out.text(file.name);
-      out.text(file.shown_name);
-      out.text(file.path);
-      out(file.folder_list);
-      out(file.folder_only);
+    listed.add([&](CacheWriter& out) {
+      out.text(pass.pattern);
+      out.text(pass.library);
+      out(pass.kind);
+      out(pass.from_option);
+      out(pass.from_first_line);
+      out(pass.found_any);
+      texts(out, pass.unlisted);
+      out(pass.excluded);
+      texts(out, pass.found_before);
+      out.text(pass.nothing_found_reason);
+      out.number(pass.files.size());
     });
-    out(pass.excluded);
-    out.list(pass.found_before, [&out](const std::string& text) { out.text(text); });
-    out.text(pass.nothing_found_reason);
+    for (const PassFile& file : pass.files) {
+      listed.add([&](CacheWriter& out) {
+        out.text(file.name);
+        out.text(file.shown_name);
+        out.text(file.path);
+        out(file.folder_list);
+        out(file.folder_only);
+      });
+    }
   }
-  out(list.passed_over);
-  out.text(list.output_input);
-  out.text(list.cache_input);
-  out.list(list.found_as_both, [&out](const std::string& text) { out.text(text); });
-  out.list(list.program_folders, [&out](const auto& folder) {
-    out.text(folder.first);
-    out(folder.second);
-  });
-  out.list(list.folder_lists, [&out](const std::vector<FileRef>& refs) {
-    out.list(refs, [&out](const FileRef& ref) {
-      out(ref.pass);
-      out(ref.file);
+  listed.add([&](CacheWriter& out) {
+    out(list.passed_over);
+    out.text(list.output_input);
+    out.text(list.cache_input);
+    texts(out, list.found_as_both);
+    out.list(list.program_folders, [&out](const auto& folder) {
+      out.text(folder.first);
+      out(folder.second);
+    });
+    out.list(list.folder_lists, [&out](const std::vector<FileRef>& refs) {
+      out.list(refs, [&out](const FileRef& ref) {
+        out(ref.pass);
+        out(ref.file);
+      });
     });
   });
   std::string key(run_key);
-  CacheWriter key_out(key);
-  key_out.number(listed.size());
-  key_out.number(cache_checksum(listed));
+  CacheWriter out(key);
+  out.number(listed.bytes());
+  out.number(listed.sum());
   return key;
 }
 

@@ -55,26 +55,26 @@ std::string header(std::string_view options_key, std::size_t entries) {
   return bytes;
 }
 
-// A remembered run as the cache keeps it, after the entries.
-std::string memo_bytes(const RunMemo& memo) {
+// A remembered run as the cache keeps it, after the entries: its fields,
+// the console's record last, its bytes as they are.
+std::string memo_fields(const RunMemo& memo) {
   std::string bytes;
   CacheWriter out(bytes);
   out.text(memo.key);
-  out.text(memo.console);
   out(memo.exit_status);
   out(memo.to_standard_output);
   write_stamp(out, memo.output_stamp);
+  out.number(memo.console.size());
   return bytes;
 }
 
-bool read_memo(std::string_view bytes, RunMemo& memo) {
-  CacheReader in(bytes);
+bool read_memo(CacheReader& in, RunMemo& memo) {
   memo.key.assign(in.text());
-  memo.console.assign(in.text());
   in(memo.exit_status);
   in(memo.to_standard_output);
   read_stamp(in, memo.output_stamp);
-  return in.good() && in.at_end();
+  memo.console = in.text();
+  return in.good();
 }
 
 // The whole of a file that opened, read to its end without a failure.
@@ -161,7 +161,7 @@ std::string ScanCache::load() {
   std::string why = read_entries();
   if (!why.empty()) {
     has_memo_ = false;
-    memo_bytes_ = {};
+    memo_ = RunMemo();
     entries_ = {};
     kept_ = {};
     slots_ = {};
@@ -253,8 +253,7 @@ std::string ScanCache::read_entries() {
   const std::uint64_t memos = entries.number();
   if (memos > 1) return "is damaged";
   if (memos == 1) {
-    memo_bytes_ = entries.text();
-    if (!entries.good() || !read_memo(memo_bytes_, memo_)) return "is damaged";
+    if (!read_memo(entries, memo_)) return "is damaged";
     has_memo_ = true;
   }
   if (!entries.good() || !entries.at_end()) return "is damaged";
@@ -365,12 +364,12 @@ void ScanCache::add_piece(const Piece& piece) {
 bool ScanCache::save(const RunMemo* memo, std::string* error) {
   const bool all_kept = std::find(kept_.begin(), kept_.end(), 0) == kept_.end();
   const std::size_t pieces = piece_count_ + more_pieces_.size();
-  const std::string memo_now = memo != nullptr ? memo_bytes(*memo) : std::string();
   // A memo whose output is not yet to be trusted is written again, so that
   // the cache's own time moves past the output's.
   const bool same_memo =
-      has_memo_ == (memo != nullptr) && memo_now == memo_bytes_ &&
-      (memo == nullptr || memo->to_standard_output || trusted(memo->output_stamp));
+      memo == nullptr ? !has_memo_
+                      : has_memo_ && *memo == memo_ &&
+                            (memo->to_standard_output || trusted(memo->output_stamp));
   if (usable_ && !any_fresh_ && all_kept && pieces == entries_.size() && same_memo) return true;
   std::unique_ptr<WritableFile> output = files_.create_output(path_, error);
   if (output == nullptr) return false;
@@ -389,8 +388,10 @@ bool ScanCache::save(const RunMemo* memo, std::string* error) {
   std::string memo_part;
   CacheWriter out(memo_part);
   out.number(memo != nullptr ? 1 : 0);
-  if (memo != nullptr) out.text(memo_now);
-  return writer.add(memo_part, error) && writer.finish(error) && output->commit(error);
+  if (memo != nullptr) memo_part += memo_fields(*memo);
+  if (!writer.add(memo_part, error)) return false;
+  if (memo != nullptr && !writer.add(memo->console, error)) return false;
+  return writer.finish(error) && output->commit(error);
 }
 
 }  // namespace mbrgrid

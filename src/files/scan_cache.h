@@ -36,11 +36,13 @@ struct RunMemo {
   // files it listed.
   std::string key;
   // The console's calls from the passes on, recorded, and the output's
-  // pieces among them when it went to standard output.
-  std::string console;
+  // pieces among them when it went to standard output: a view of the
+  // record, or of the loaded cache.
+  std::string_view console;
   int exit_status = 0;
   bool to_standard_output = false;
   FileStamp output_stamp;  // to a file: the output as the run left it
+  bool operator==(const RunMemo&) const = default;
 };
 
 // The options of the run that change what a scan finds, as the cache keeps
@@ -134,10 +136,9 @@ class ScanCache {
   // slot an entry, 1 for the first; 0 is empty.
   SystemArray<std::uint32_t> slots_;
   bool usable_ = false;
-  // The run the cache remembers, as loaded, and its bytes.
+  // The run the cache remembers, as loaded.
   RunMemo memo_;
   bool has_memo_ = false;
-  std::string_view memo_bytes_;
 
   // The cache to write: the entries in order, each kept again from
   // loaded_ or written anew into fresh_.

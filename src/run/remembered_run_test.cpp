@@ -59,13 +59,21 @@ class RememberedRunTest : public testing::Test {
   }
 
   // The run with the cache, checked against the run without it; returns the
-  // number of sources it read.
-  std::size_t run_both(const std::vector<std::string>& arguments) {
+  // number of sources it read. The cache's own notes are set aside when
+  // `cache_notes` is given.
+  std::size_t run_both(const std::vector<std::string>& arguments,
+                       std::vector<std::string>* cache_notes = nullptr) {
     std::vector<std::string> with = {"--cache", "R.CACHE"};
     with.insert(with.end(), arguments.begin(), arguments.end());
-    const Seen cached = run(cached_, with);
+    Seen cached = run(cached_, with);
     const Seen plain = run(plain_, arguments);
-
+    const std::string_view note = "mbrgrid: the cache R.CACHE ";
+    for (std::size_t at;
+         cache_notes != nullptr && (at = cached.err.find(note)) != std::string::npos;) {
+      const std::size_t end = cached.err.find('\n', at) + 1;
+      cache_notes->push_back(cached.err.substr(at, end - at));
+      cached.err.erase(at, end - at);
+    }
     EXPECT_EQ(cached.status, plain.status);
     EXPECT_EQ(cached.out, plain.out);
     EXPECT_EQ(cached.err, plain.err);
@@ -164,6 +172,29 @@ TEST_F(RememberedRunTest, AnOutputStampedAsTheCacheWasWrittenIsNotTrusted) {
   cached_.set_times("OUT.CSV", written.modified_ns, written.changed_ns);
   ASSERT_TRUE(output_stamp() == written);
   run_both(kRun);
+}
+
+// A cache that remembers a run, cut short anywhere or with a byte changed
+// anywhere, is passed over with its note, or still holds what it held.
+TEST_F(RememberedRunTest, ADamagedMemoryIsPassedOverOrStillRight) {
+  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
+  run_both(kRun);
+  const std::string whole = cached_.file("R.CACHE");
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    for (const std::string& damaged :
+         {whole.substr(0, at),
+          std::string(whole).replace(at, 1, 1, static_cast<char>(whole[at] ^ 0x5a))}) {
+      SCOPED_TRACE(at);
+      cached_.add_file("R.CACHE", damaged);
+      std::vector<std::string> notes;
+      run_both(kRun, &notes);
+      EXPECT_EQ(notes.size(), 1u);
+      // Written anew, it is whole again.
+      notes.clear();
+      run_both(kRun, &notes);
+      EXPECT_EQ(notes.size(), 0u);
+    }
+  }
 }
 
 TEST_F(RememberedRunTest, AnotherArgumentOrDayIsAnotherRun) {

@@ -118,7 +118,7 @@ std::optional<RunMemo> run_to_remember(std::string key, const RecordedConsole& r
   }
   RunMemo memo;
   memo.key = std::move(key);
-  memo.console = recorded.calls();
+  memo.console = recorded.calls();  // the record outlives the cache's saving
   memo.exit_status = exit_status(diagnostics.status());
   memo.to_standard_output = target.to_standard_output;
   if (!memo.to_standard_output && !files.file_stamp(target.path, &memo.output_stamp)) {
