@@ -366,10 +366,10 @@ bool ScanCache::save(const RunMemo* memo, std::string* error) {
   const std::size_t pieces = piece_count_ + more_pieces_.size();
   // A memo whose output is not yet to be trusted is written again, so that
   // the cache's own time moves past the output's.
-  const bool same_memo =
-      memo == nullptr ? !has_memo_
-                      : has_memo_ && *memo == memo_ &&
-                            (memo->to_standard_output || trusted(memo->output_stamp));
+  const bool same_memo = memo == nullptr
+                             ? !has_memo_
+                             : has_memo_ && *memo == memo_ &&
+                                   (memo->to_standard_output || trusted(memo->output_stamp));
   if (usable_ && !any_fresh_ && all_kept && pieces == entries_.size() && same_memo) return true;
   std::unique_ptr<WritableFile> output = files_.create_output(path_, error);
   if (output == nullptr) return false;
