@@ -97,6 +97,9 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);
+  // A repeat run with the cache leaves an output it would not change as it
+  // is, so that its stamp stays old enough to be trusted next time.
+  if (options.cache) out.keep_unchanged();
   if (!write_answer_output(format, answer, run, out, diagnostics)) return false;
   for (Diagnostic& note : usage) diagnostics.report(std::move(note));
   return true;
