@@ -231,11 +231,14 @@ class Group:
         self.times = {}
         self.rss = {}
         self.to_null = set()  # labels whose standard output goes to /dev/null
+        self.warmups = {}  # labels run untimed more than once before the rounds
 
-    def add(self, label, argv, tree=None, to_null=False):
+    def add(self, label, argv, tree=None, to_null=False, warmups=1):
         self.commands.append((label, argv, tree or self.tree))
         if to_null:
             self.to_null.add(label)
+        if warmups > 1:
+            self.warmups[label] = warmups
 
     def add_cat(self, tree=None):
         """cat of the tree's files, one process and one per core."""
@@ -254,7 +257,10 @@ class Group:
         for tree in sorted({cwd for _, _, cwd in self.commands}):
             warm(tree)
         for i, (label, argv, cwd) in enumerate(self.commands):  # one untimed run each
-            self.runner.run(label, argv, cwd, self.out(i))
+            for w in range(self.warmups.get(label, 1)):
+                if w > 0:
+                    time.sleep(0.1)  # past the clock's resolution since the last write
+                self.runner.run(label, argv, cwd, self.out(i))
         self.times = {label: [] for label, _, _ in self.commands}
         self.rss = {label: None for label, _, _ in self.commands}
         for r in range(rounds):
@@ -538,18 +544,23 @@ def time_cache(runner, mbrgrid, data, rounds, figures, options):
     find = ("find src -maxdepth 1 -type f -name '*.cbl' -printf '%s %T@\\n';"
             " find cpy -maxdepth 1 -type f -name '*.cpy' -printf '%s %T@\\n'")
     group.add("find -printf size time", ["sh", "-c", find + " > /dev/null"])
+    # A repeat run is one whose cache remembers it: the first run writes the
+    # cache, the second remembers the run, the third finds its output older
+    # than the cache by the clock's resolution (see bench/README.md).
     group.add("--member NONE -o -, cache",
               [mbrgrid, "--modern", "--member", "NONE", "-o", "-", "--cache",
-               os.path.join(out, "none.cache")] + patterns, to_null=True)
+               os.path.join(out, "none.cache")] + patterns, to_null=True, warmups=3)
     group.add("pairs -o FILE", pairs + patterns)
     group.add("pairs -o FILE, cache", pairs + ["--cache", os.path.join(out, "pairs.cache")]
-              + patterns)
+              + patterns, warmups=3)
     # The two below start the same shell: one touches a member first.
     run = " ".join(shlex.quote(a) for a in pairs + patterns)
     one_cache = shlex.quote(os.path.join(out, "one.cache"))
-    group.add("sh: pairs, cache", ["sh", "-c", "true; exec %s --cache %s" % (run, one_cache)])
+    group.add("sh: pairs, cache", ["sh", "-c", "true; exec %s --cache %s" % (run, one_cache)],
+              warmups=3)
     group.add("sh: touch member; pairs, cache",
-              ["sh", "-c", "touch %s; exec %s --cache %s" % (shlex.quote(member), run, one_cache)])
+              ["sh", "-c", "touch %s; exec %s --cache %s" % (shlex.quote(member), run, one_cache)],
+              warmups=3)
     first_cache = shlex.quote(os.path.join(out, "first.cache"))
     group.add("sh: rm; pairs", ["sh", "-c", "rm -f %s.none; exec %s" % (first_cache, run)])
     group.add("sh: rm cache; pairs, first cache",

@@ -7,8 +7,12 @@
 // current file,
 // "@SAME" makes both patterns S/*, so that every file is read in both passes,
 // "@BREAK N" makes reading the current file fail once N bytes are read, and
-// "@FAIL N" makes the matrix file fail once N bytes are written. Files whose
-// names end in .MUG are the tool's own output and are passed over.
+// "@FAIL N" makes the matrix file fail once N bytes are written, and
+// "@CACHE" also makes the run three times with a scan cache, to the matrix
+// file and to standard output, each after the first (which says the cache
+// is new) giving what the same run without it gives on a twin of the tree:
+// runs the cache remembers among them. Files whose names end in .MUG are
+// the tool's own output and are passed over.
 //
 // From the file and member tables the two passes leave (made again here by
 // the same steps as the run, on a copy of the tree), a plain model works out
@@ -68,6 +72,7 @@ struct FuzzTree {
   std::map<std::string, std::string> files;   // path to content
   std::map<std::string, std::size_t> breaks;  // path to the bytes read before a failure
   bool same_patterns = false;
+  bool with_cache = false;
   bool output_fails = false;
   std::size_t output_limit = 0;
 };
@@ -116,6 +121,8 @@ FuzzTree parse_tree(std::string_view input) {
       current = &contents.back();
     } else if (line == "@SAME") {
       tree.same_patterns = true;
+    } else if (line == "@CACHE") {
+      tree.with_cache = true;
     } else if (line.rfind("@BREAK ", 0) == 0 && current != nullptr) {
       breaks[headers.size() - 1] = number(line.substr(7));
     } else if (line.rfind("@FAIL ", 0) == 0) {
@@ -551,6 +558,53 @@ Stages stages_of(const FuzzTree& tree, std::string_view copy_pattern) {
   return stages;
 }
 
+// The runs with a cache against the same runs without it, on twin trees.
+void check_cache_runs(const FuzzTree& tree, const std::string& copy_pattern) {
+  MemoryFileSystem cached;
+  MemoryFileSystem plain;
+  for (MemoryFileSystem* files : {&cached, &plain}) {
+    for (const auto& [path, content] : tree.files) files->add_file(path, content);
+    for (const auto& [path, bytes] : tree.breaks) files->fail_read(path, bytes);
+    if (tree.output_fails) files->fail_output_after(tree.output_limit);
+  }
+  FixedClock clock{std::string(kDate)};
+  for (const bool to_standard_output : {false, true}) {
+    std::vector<std::string> arguments = {"S/*", copy_pattern};
+    if (to_standard_output) arguments.insert(arguments.end(), {"-o", "-"});
+    std::vector<std::string> with_cache = arguments;
+    with_cache.insert(with_cache.end(), {"--cache", to_standard_output ? "O.BIN" : "F.BIN"});
+    for (int run = 0; run < 3; ++run) {
+      CapturingConsole cached_console;
+      CapturingConsole plain_console;
+      Platform cached_platform{cached_console, clock, cached};
+      Platform plain_platform{plain_console, clock, plain};
+      const std::size_t cached_before = cached.standard_output().size();
+      const std::size_t plain_before = plain.standard_output().size();
+      const int cached_status = run_driver(cached_platform, with_cache);
+      const int plain_status = run_driver(plain_platform, arguments);
+      check(!cached.output_is_open() && !cached.input_is_open(), "no file stays open");
+      if (run == 0) continue;
+      check(cached_status == plain_status, "a run with the cache ends as the run without it");
+      check_equal(cached_console.out, plain_console.out, "the cache changes no console line");
+      // A run that ends early writes no cache, so the next says it is new.
+      std::string cached_err = cached_console.err;
+      for (std::size_t at; (at = cached_err.find("mbrgrid: the cache ")) != std::string::npos;) {
+        cached_err.erase(at, cached_err.find('\n', at) + 1 - at);
+      }
+      check_equal(cached_err, plain_console.err, "the cache changes no note");
+      check_equal(cached.standard_output().substr(cached_before),
+                  plain.standard_output().substr(plain_before),
+                  "the cache changes nothing written to standard output");
+      const std::string matrix(kMatrix);
+      check(cached.has_file(matrix) == plain.has_file(matrix),
+            "the cache changes whether a matrix is written");
+      if (cached.has_file(matrix)) {
+        check_equal(cached.file(matrix), plain.file(matrix), "the cache changes no matrix");
+      }
+    }
+  }
+}
+
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -594,6 +648,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tree.output_fails) files.fail_output_after(tree.output_limit);
   const std::string copy_pattern = tree.same_patterns ? "S/*" : "C/*";
   const std::string copy_directory = tree.same_patterns ? "S/" : "C/";
+  if (tree.with_cache) check_cache_runs(tree, copy_pattern);
   CapturingConsole console;
   FixedClock clock{std::string(kDate)};
   Platform platform{console, clock, files};

@@ -17,6 +17,7 @@
 
 #include "answer/run_report.h"  // PassSummary, UncountedStatement
 #include "files/copy_pattern.h"
+#include "files/scan_cache.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "scan/diagnostics.h"
@@ -63,6 +64,12 @@ struct ProcessRequest {
   // --cache: the file that keeps each file's scan between runs; empty for
   // none.
   std::string_view cache;
+  // With the cache: what the run was asked, as the key of a remembered run
+  // begins (RunMemo); empty when the run may be neither remembered nor
+  // shown again from the cache.
+  std::string_view run_key;
+  // The output file; empty when the output goes to standard output.
+  std::string_view output_path;
   // Threads that read and scan; 1 reads and scans on the calling thread.
   unsigned jobs = 1;
   bool quiet = false;                // no line for each file processed
@@ -93,6 +100,9 @@ enum class ProcessOutcome {
   kCompleted,      // every pass is done
   kNotFound,       // the pass of a word found no file; the run ends without output
   kOutputIsInput,  // a pattern found the output file; nothing was read
+  // The cache remembers this run, and every file finds what it found then:
+  // the run is shown again from the cache, its output in place.
+  kRemembered,
 };
 
 // What the passes made.
@@ -100,12 +110,23 @@ struct Processed {
   ProcessOutcome outcome = ProcessOutcome::kCompleted;
   std::unique_ptr<Tables> tables;  // never null; large, so held apart
   ProcessReport report;
+  // With --cache: the cache, saved once the run is done (save_scan_cache).
+  std::unique_ptr<ScanCache> cache;
+  // The key this run is remembered by, when it may be; empty otherwise.
+  std::string memo_key;
+  // kRemembered: files were read again, finding what they found then, so
+  // many that the cache is written anew with their stamps.
+  bool keep_again = false;
 };
 
 // Makes every pass into tables of its own, set up as the request says. The
 // lines of the files read go to `console`, every note to `diagnostics`.
 Processed process_files(const ProcessRequest& request, FileSystem& files, Console& console,
                         Diagnostics& diagnostics);
+
+// Writes the run's cache anew when it changed, remembering `memo` (null:
+// no run); a failure is noted.
+void save_scan_cache(Processed& processed, const RunMemo* memo, Diagnostics& diagnostics);
 
 // The name as the progress lines show it: padded to 32 characters, then one
 // space; a longer name whole, then one space.

@@ -12,7 +12,7 @@ namespace {
 // The first bytes of every cache, then the version of its layout, which
 // changes whenever what is written changes.
 constexpr std::string_view kMagic = "MBRGSCAN";
-constexpr std::uint64_t kLayoutVersion = 2;
+constexpr std::uint64_t kLayoutVersion = 3;
 constexpr std::size_t kChecksumSize = 8;
 
 // Where file times are kept in whole seconds, they may stand for any time
@@ -53,6 +53,28 @@ std::string header(std::string_view options_key, std::size_t entries) {
   out.text(options_key);
   out.number(entries);
   return bytes;
+}
+
+// A remembered run as the cache keeps it, after the entries: its fields,
+// the console's record last, its bytes as they are.
+std::string memo_fields(const RunMemo& memo) {
+  std::string bytes;
+  CacheWriter out(bytes);
+  out.text(memo.key);
+  out(memo.exit_status);
+  out(memo.to_standard_output);
+  write_stamp(out, memo.output_stamp);
+  out.number(memo.console.size());
+  return bytes;
+}
+
+bool read_memo(CacheReader& in, RunMemo& memo) {
+  memo.key.assign(in.text());
+  in(memo.exit_status);
+  in(memo.to_standard_output);
+  read_stamp(in, memo.output_stamp);
+  memo.console = in.text();
+  return in.good();
 }
 
 // The whole of a file that opened, read to its end without a failure.
@@ -138,6 +160,8 @@ std::string ScanCache::load() {
   resolution_ns_ = written_ns_ % 1000000000 == 0 ? kCoarseResolutionNs : kFineResolutionNs;
   std::string why = read_entries();
   if (!why.empty()) {
+    has_memo_ = false;
+    memo_ = RunMemo();
     entries_ = {};
     kept_ = {};
     slots_ = {};
@@ -226,7 +250,13 @@ std::string ScanCache::read_entries() {
     while (slots_[slot] != 0) slot = (slot + 1) & (slots - 1);
     slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
-  if (!entries.at_end()) return "is damaged";
+  const std::uint64_t memos = entries.number();
+  if (memos > 1) return "is damaged";
+  if (memos == 1) {
+    if (!read_memo(entries, memo_)) return "is damaged";
+    has_memo_ = true;
+  }
+  if (!entries.good() || !entries.at_end()) return "is damaged";
   return {};
 }
 
@@ -253,7 +283,7 @@ std::size_t ScanCache::entry_of(std::string_view path, std::uint8_t rule) const 
 }
 
 bool ScanCache::trusted(const FileStamp& stamp) const {
-  return std::max(stamp.modified_ns, stamp.changed_ns) < written_ns_ - resolution_ns_;
+  return usable_ && std::max(stamp.modified_ns, stamp.changed_ns) < written_ns_ - resolution_ns_;
 }
 
 bool ScanCache::find(const std::string& path, std::uint8_t rule, ScannedFile& result) const {
@@ -274,11 +304,34 @@ bool ScanCache::find(const std::string& path, std::uint8_t rule, ScannedFile& re
   return true;
 }
 
+bool ScanCache::finds_as_kept(const std::string& path, std::uint8_t rule,
+                              const ScannedFile& fresh) const {
+  if (!usable_ || !worth_keeping(fresh)) return false;
+  const std::size_t index = entry_of(path, rule);
+  if (index == 0) return false;
+  ScannedFile kept;
+  CacheReader in(fields_of(entries_[index - 1]).result);
+  ScannedFile::each_field(kept, in);
+  if (!in.good() || !in.at_end()) return false;
+  kept.size_at_open = fresh.size_at_open;
+  std::string kept_bytes;
+  std::string fresh_bytes;
+  CacheWriter kept_out(kept_bytes);
+  CacheWriter fresh_out(fresh_bytes);
+  ScannedFile::each_field(kept, kept_out);
+  ScannedFile::each_field(fresh, fresh_out);
+  return kept_bytes == fresh_bytes;
+}
+
+void ScanCache::keep_loaded(std::size_t entry) {
+  const Entry& kept = entries_[entry - 1];
+  kept_[entry - 1] = 1;
+  add_piece(Piece{kept.begin, kept.size, true});
+}
+
 void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFile& result) {
   if (result.cache_entry != 0) {
-    const Entry& entry = entries_[result.cache_entry - 1];
-    kept_[result.cache_entry - 1] = 1;
-    add_piece(Piece{entry.begin, entry.size, true});
+    keep_loaded(result.cache_entry);
     return;
   }
   if (!worth_keeping(result)) return;
@@ -308,10 +361,16 @@ void ScanCache::add_piece(const Piece& piece) {
   }
 }
 
-bool ScanCache::save(std::string* error) {
+bool ScanCache::save(const RunMemo* memo, std::string* error) {
   const bool all_kept = std::find(kept_.begin(), kept_.end(), 0) == kept_.end();
   const std::size_t pieces = piece_count_ + more_pieces_.size();
-  if (usable_ && !any_fresh_ && all_kept && pieces == entries_.size()) return true;
+  // A memo whose output is not yet to be trusted is written again, so that
+  // the cache's own time moves past the output's.
+  const bool same_memo =
+      memo == nullptr ? !has_memo_
+                      : has_memo_ && *memo == memo_ &&
+                            (memo->to_standard_output || trusted(memo->output_stamp));
+  if (usable_ && !any_fresh_ && all_kept && pieces == entries_.size() && same_memo) return true;
   std::unique_ptr<WritableFile> output = files_.create_output(path_, error);
   if (output == nullptr) return false;
   BlockWriter writer(*output);
@@ -326,6 +385,12 @@ bool ScanCache::save(std::string* error) {
   for (const Piece& piece : more_pieces_) {
     if (!write(piece)) return false;
   }
+  std::string memo_part;
+  CacheWriter out(memo_part);
+  out.number(memo != nullptr ? 1 : 0);
+  if (memo != nullptr) memo_part += memo_fields(*memo);
+  if (!writer.add(memo_part, error)) return false;
+  if (memo != nullptr && !writer.add(memo->console, error)) return false;
   return writer.finish(error) && output->commit(error);
 }
 

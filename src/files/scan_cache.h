@@ -28,6 +28,23 @@
 
 namespace mbrgrid {
 
+// A whole run as the cache remembers it beside the scans: a later run of
+// the same key, whose files all find what they found then, shows what it
+// showed, ends as it ended and writes nothing, its output being in place.
+struct RunMemo {
+  // What the run was asked (its arguments, its day, its output) and the
+  // files it listed.
+  std::string key;
+  // The console's calls from the passes on, recorded, and the output's
+  // pieces among them when it went to standard output: a view of the
+  // record, or of the loaded cache.
+  std::string_view console;
+  int exit_status = 0;
+  bool to_standard_output = false;
+  FileStamp output_stamp;  // to a file: the output as the run left it
+  bool operator==(const RunMemo&) const = default;
+};
+
 // The options of the run that change what a scan finds, as the cache keeps
 // them: the rules of a pass but the first-line rule, and the libraries.
 std::string scan_options_key(const ScanRules& rules, std::span<const std::string> libraries);
@@ -54,9 +71,26 @@ class ScanCache {
   // a result that is not the whole of a file that opened is not kept.
   void keep(const std::string& path, std::uint8_t rule, const ScannedFile& result);
 
-  // Writes the cache anew, unless it holds just what was loaded. False
-  // with *error set when that fails; the cache there is then as it was.
-  bool save(std::string* error);
+  // Keeps the loaded entry `entry` (1 for the first) again, in the order of
+  // the files, as keep() keeps a result taken from it.
+  void keep_loaded(std::size_t entry);
+
+  // The run the loaded cache remembers; null for none.
+  const RunMemo* memo() const { return has_memo_ ? &memo_ : nullptr; }
+  // True when what `fresh`, the file at `path` read again under `rule`,
+  // found is what its loaded entry holds (the size at open aside, which
+  // only a file that held more tells, and that is never kept).
+  bool finds_as_kept(const std::string& path, std::uint8_t rule, const ScannedFile& fresh) const;
+  // True when a file with `stamp` changed so long before the cache was
+  // written that a later change must have given it another stamp.
+  bool trusted(const FileStamp& stamp) const;
+  // The size of the cache as loaded; 0 when none was.
+  std::size_t loaded_size() const { return loaded_.size(); }
+
+  // Writes the cache anew with `memo` (null: none), unless it holds just
+  // what was loaded. False with *error set when that fails; the cache
+  // there is then as it was.
+  bool save(const RunMemo* memo, std::string* error);
 
   const std::string& path() const { return path_; }
 
@@ -82,7 +116,6 @@ class ScanCache {
   bool read_cache(std::uint64_t size, std::string* error);
   std::string read_entries();
   EntryFields fields_of(const Entry& entry) const;
-  bool trusted(const FileStamp& stamp) const;
   // The entry of `path` and `rule`, 1 for the first; 0 for none.
   std::size_t entry_of(std::string_view path, std::uint8_t rule) const;
 
@@ -103,6 +136,9 @@ class ScanCache {
   // slot an entry, 1 for the first; 0 is empty.
   SystemArray<std::uint32_t> slots_;
   bool usable_ = false;
+  // The run the cache remembers, as loaded.
+  RunMemo memo_;
+  bool has_memo_ = false;
 
   // The cache to write: the entries in order, each kept again from
   // loaded_ or written anew into fresh_.

@@ -41,7 +41,8 @@ PassRun run_passes(MemoryFileSystem& files, const RunSettings& settings) {
   if (settings.with_cache) request.cache = kCache;
   Diagnostics diagnostics(console);
   const std::size_t opens_before = files.input_opens();
-  const Processed processed = process_files(request, files, console, diagnostics);
+  Processed processed = process_files(request, files, console, diagnostics);
+  save_scan_cache(processed, nullptr, diagnostics);
   PassRun run;
   run.opens = files.input_opens() - opens_before;
   std::string notes;
@@ -272,7 +273,8 @@ TEST_F(ScanCacheTest, AFileOfTwoPassesHasAnEntryForEach) {
     request.no_limits = true;
     if (with_cache) request.cache = kCache;
     Diagnostics diagnostics(console);
-    const Processed processed = process_files(request, files_, console, diagnostics);
+    Processed processed = process_files(request, files_, console, diagnostics);
+    save_scan_cache(processed, nullptr, diagnostics);
     std::string members;
     for (const MemberEntry& member : processed.tables->members.entries()) {
       members += member.member_name + ";";

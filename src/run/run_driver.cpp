@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/cache_bytes.h"
 #include "files/process_files.h"
 #include "files/progress_line.h"
 #include "run/answer_target.h"
@@ -12,6 +13,7 @@
 #include "run/change_source.h"
 #include "run/held_notes_console.h"
 #include "run/options.h"
+#include "run/recorded_console.h"
 #include "run/usage.h"
 #include "run/write_answer.h"
 #include "writers/own_output.h"
@@ -84,16 +86,91 @@ int shown_text_status(const Console& console) {
   return console.shown_text_lost() ? kExitNoOutput : kExitComplete;
 }
 
+// What a run was asked, as the key of a remembered run begins: every
+// argument (an argument file's as read), the day, the workers, the output.
+std::string run_key(const std::vector<std::string>& arguments, const Options& options,
+                    const AnswerTarget& target, Clock& clock) {
+  std::string key;
+  CacheWriter out(key);
+  out.list(arguments, [&out](const std::string& argument) { out.text(argument); });
+  out.text(clock.date_yymmdd());
+  out.number(jobs_to_use(options));
+  out(target.to_standard_output);
+  out.text(target.path);
+  out.text(target.shown_name);
+  out.text(target.title_name);
+  return key;
+}
+
+// The run just made, to be remembered by the cache; none when its output
+// is no ordinary file (a device, a FIFO: written to again each run; a
+// hidden file too) or cannot be stamped.
+std::optional<RunMemo> run_to_remember(std::string key, const RecordedConsole& recorded,
+                                       const AnswerTarget& target, FileSystem& files,
+                                       const Diagnostics& diagnostics) {
+  if (!target.to_standard_output) {
+    const std::size_t slash = target.path.rfind('/');
+    const std::string directory = slash == std::string::npos ? ""
+                                  : slash == 0               ? "/"
+                                                             : target.path.substr(0, slash);
+    const std::string name = target.path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!files.is_ordinary_file(directory, name)) return std::nullopt;
+  }
+  RunMemo memo;
+  memo.key = std::move(key);
+  memo.console = recorded.calls();  // the record outlives the cache's saving
+  memo.exit_status = exit_status(diagnostics.status());
+  memo.to_standard_output = target.to_standard_output;
+  if (!memo.to_standard_output && !files.file_stamp(target.path, &memo.output_stamp)) {
+    return std::nullopt;
+  }
+  return memo;
+}
+
+// A run the cache remembers: what it showed is shown again, what it wrote
+// to standard output written again; its output file is in place.
+int show_remembered(Processed& processed, Platform& platform, Diagnostics& diagnostics) {
+  const RunMemo& memo = *processed.cache->memo();
+  std::unique_ptr<WritableFile> output;
+  std::string error;
+  bool failed = false;
+  const bool replayed =
+      replay_console_calls(memo.console, platform.console, [&](std::string_view piece) {
+        if (output == nullptr) {
+          output = platform.files.standard_output(&error);
+        }
+        failed = output == nullptr || !output->write(piece, &error);
+        return !failed;
+      });
+  if (replayed && !failed && output != nullptr) failed = !output->commit(&error);
+  if (!replayed || failed) {
+    const std::string name(OutputWriter::kStandardOutputName);
+    diagnostics.report(
+        Diagnostic(NoteKind::kCannotWrite, "cannot write " + name + ": " + error, name));
+    return exit_status(diagnostics.status());
+  }
+  // Files read again, finding what they found, are kept with their stamps.
+  if (processed.keep_again) save_scan_cache(processed, &memo, diagnostics);
+  return memo.exit_status;
+}
+
 // The run once the command line is read: the banner, the passes, the output.
-int run_with_options(Platform& platform, const Options& options, ProgressLine* progress) {
-  Console& console = platform.console;
+int run_with_options(Platform& outer, const Options& options, ProgressLine* progress,
+                     const std::vector<std::string>& arguments) {
   // --help is the answer then, all of it on standard output.
   if (options.asks_for_whole_help()) {
-    if (!options.quiet) show_banner(console);
-    show_help(console);
-    return shown_text_status(console);
+    if (!options.quiet) show_banner(outer.console);
+    show_help(outer.console);
+    return shown_text_status(outer.console);
   }
-  const AnswerTarget target = answer_target(options, platform.clock);
+  const AnswerTarget target = answer_target(options, outer.clock);
+  // With the cache the run's console calls are recorded from its passes on,
+  // so that the cache can remember the run.
+  std::optional<RecordedConsole> recorded;
+  if (options.cache) recorded.emplace(outer.console);
+  Platform platform{recorded ? static_cast<Console&>(*recorded) : outer.console, outer.clock,
+                    outer.files, outer.terminal};
+  Console& console = platform.console;
   // Standard output carries the answer alone.
   if (target.to_standard_output) console.show_on_standard_error();
   if (!options.quiet) show_banner(console);
@@ -126,7 +203,15 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
   request.every_division = options.modern;
   request.quiet = options.quiet;
   request.no_limits = options.no_limits;
-  if (options.cache) request.cache = *options.cache;
+  // A run asked about changes looks at paths beyond its files: the cache
+  // does not remember it.
+  std::string key;
+  if (options.cache) {
+    request.cache = *options.cache;
+    if (!options.asks_about_changes()) key = run_key(arguments, options, target, platform.clock);
+    request.run_key = key;
+    if (!target.to_standard_output) request.output_path = target.path;
+  }
   request.jobs = jobs_to_use(options);
   request.progress = progress;
   FileId output_id;
@@ -148,17 +233,28 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
     }
     for (Diagnostic& note : changes.notes) diagnostics.report(std::move(note));
   }
-  const Processed processed = process_files(request, platform.files, console, diagnostics);
+  if (recorded) recorded->start();
+  Processed processed = process_files(request, platform.files, console, diagnostics);
   const ProcessReport& report = processed.report;
   switch (processed.outcome) {
-    case ProcessOutcome::kCompleted:
+    case ProcessOutcome::kRemembered:
       if (progress != nullptr) progress->erase();
-      if (write_answer(*processed.tables, options, target, platform, report, diagnostics,
-                       options.asks_about_changes() ? &changes.paths : nullptr) &&
-          !options.quiet) {
-        show_output_file_name(target.shown_name, console);
+      return show_remembered(processed, platform, diagnostics);
+    case ProcessOutcome::kCompleted: {
+      if (progress != nullptr) progress->erase();
+      OutputPieces* pieces = recorded && target.to_standard_output ? &*recorded : nullptr;
+      const bool written =
+          write_answer(*processed.tables, options, target, platform, report, diagnostics,
+                       options.asks_about_changes() ? &changes.paths : nullptr, pieces);
+      if (written && !options.quiet) show_output_file_name(target.shown_name, console);
+      std::optional<RunMemo> memo;
+      if (written && !processed.memo_key.empty() && recorded->whole()) {
+        memo = run_to_remember(std::move(processed.memo_key), *recorded, target, platform.files,
+                               diagnostics);
       }
+      save_scan_cache(processed, memo ? &*memo : nullptr, diagnostics);
       break;
+    }
     case ProcessOutcome::kOutputIsInput:
       diagnostics.report(Diagnostic(NoteKind::kOutputIsInput,
                                     "the output " + target.shown_name + " is the input file " +
@@ -175,7 +271,8 @@ int run_with_options(Platform& platform, const Options& options, ProgressLine* p
 // the end and shown only when it is not: then everything it found to say
 // may help. On a terminal it shows its progress on one line, which every
 // other line the run shows clears first.
-int run_quietly(Platform& platform, const Options& options) {
+int run_quietly(Platform& platform, const Options& options,
+                const std::vector<std::string>& arguments) {
   std::optional<ProgressLine> progress;
   std::optional<ProgressConsole> progress_console;
   Console* console = &platform.console;
@@ -186,7 +283,7 @@ int run_quietly(Platform& platform, const Options& options) {
   }
   HeldNotesConsole held(*console);
   Platform quiet{held, platform.clock, platform.files, platform.terminal};
-  const int status = run_with_options(quiet, options, progress ? &*progress : nullptr);
+  const int status = run_with_options(quiet, options, progress ? &*progress : nullptr, arguments);
   if (progress) progress->erase();
   if (status != kExitComplete) held.show_held_notes();
   return status;
@@ -228,8 +325,8 @@ int run_command_line(Platform& platform, const std::vector<std::string>& argumen
     console.show_line("mbrgrid " MBRGRID_VERSION);
     return shown_text_status(console);
   }
-  if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options);
-  return run_with_options(platform, options, nullptr);
+  if (options.quiet && !options.asks_for_usage()) return run_quietly(platform, options, expanded);
+  return run_with_options(platform, options, nullptr, expanded);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ RunReport run_report(const Options& options, const AnswerTarget& target,
 
 bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report, Diagnostics& diagnostics,
-                  const std::vector<ChangedPath>* changes) {
+                  const std::vector<ChangedPath>* changes, OutputPieces* pieces) {
   AnswerRequest request;
   request.members = options.members;
   request.stable_rows = options.no_limits;
@@ -97,6 +97,7 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
   OutputWriter out(platform.files,
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);
+  out.tell_pieces_to(pieces);
   // A repeat run with the cache leaves an output it would not change as it
   // is, so that its stamp stays old enough to be trusted next time.
   if (options.cache) out.keep_unchanged();

@@ -12,6 +12,7 @@
 #include "run/answer_target.h"
 #include "run/options.h"
 #include "scan/tables.h"
+#include "writers/output_writer.h"
 
 namespace mbrgrid {
 
@@ -23,10 +24,12 @@ namespace mbrgrid {
 //
 // With `changes` (null when the run is not asked about changes) the answer
 // is the programs those changes lead to: the list, or the other formats
-// restricted to them; the notes on the changes are reported.
+// restricted to them; the notes on the changes are reported. With `pieces`,
+// it is told of each piece of the output written.
 bool write_answer(const Tables& tables, const Options& options, const AnswerTarget& target,
                   Platform& platform, const ProcessReport& report, Diagnostics& diagnostics,
-                  const std::vector<ChangedPath>* changes = nullptr);
+                  const std::vector<ChangedPath>* changes = nullptr,
+                  OutputPieces* pieces = nullptr);
 
 }  // namespace mbrgrid
 

@@ -18,6 +18,14 @@ namespace mbrgrid {
 // Where the output goes.
 enum class OutputTo { kFile, kStandardOutput };
 
+// Told of every piece of the output as it is written, in order: a run the
+// scan cache remembers keeps what it wrote to standard output.
+class OutputPieces {
+ public:
+  virtual ~OutputPieces() = default;
+  virtual void piece(std::string_view bytes) = 0;
+};
+
 class OutputWriter {
  public:
   // To the file at `path`.
@@ -46,12 +54,14 @@ class OutputWriter {
   }
   // False from the first failure on.
   bool ok() const { return ok_; }
+  // Tells `pieces` of each piece written from now on.
+  void tell_pieces_to(OutputPieces* pieces) { pieces_ = pieces; }
 
   void add(std::string_view text) {
     // A large piece (the rows the workers format) is written as it is,
     // not copied into the buffer first.
     if (buffer_.empty() && text.size() >= kWriteChunk) {
-      if (ok_) ok_ = put(text);
+      write(text);
       return;
     }
     buffer_.append(text);
@@ -97,8 +107,13 @@ class OutputWriter {
   static constexpr std::size_t kWriteChunk = 64 * 1024;
 
   void flush() {
-    if (ok_ && !buffer_.empty()) ok_ = put(buffer_);
+    if (!buffer_.empty()) write(buffer_);
     buffer_.clear();
+  }
+  void write(std::string_view bytes) {
+    if (!ok_) return;
+    ok_ = put(bytes);
+    if (ok_ && pieces_ != nullptr) pieces_->piece(bytes);
   }
 
   // Writes `data`, or while the old file holds the same bytes only compares
@@ -123,6 +138,7 @@ class OutputWriter {
   std::string buffer_;
   std::string error_;
   bool ok_ = false;
+  OutputPieces* pieces_ = nullptr;
   bool keep_unchanged_ = false;
   bool comparing_ = false;  // every byte so far is the old file's
   OldOutput old_;

@@ -1,12 +1,15 @@
 // The scan cache end to end: random edits of a tree between runs, each run
 // with the cache giving exactly the bytes of the same run without it, in
-// every format and with one thread or several; a cache cut short, damaged
-// or kept under other options passed over with one note.
+// every format and with one thread or several, runs the cache remembers
+// among them; a cache cut short, damaged or kept under other options passed
+// over with one note.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -251,6 +254,120 @@ TEST(Cache, ACacheCutShortDamagedOrOfOtherOptionsIsPassedOverWithOneNote) {
   const RunResult other = tree.run(cached);
   EXPECT_EQ(other.err.substr(0, other.err.find('\n') + 1),
             "mbrgrid: the cache c was kept under other options" + anew);
+}
+
+// Two trees made and edited alike, one run with the cache and one without:
+// the first keeps its outputs from run to run, so that its cache remembers
+// runs and shows them again. Each setting runs three times after each edit,
+// a pause between, so that an output's stamp comes to be older than its
+// cache by the clock's resolution, as a remembered run's must be.
+TEST(Cache, RememberedRunsGiveTheBytesOfTheRunWithoutIt) {
+  std::mt19937 random(20270105);
+  Tree cached;
+  Tree plain;
+  const auto both = [&](const auto& change) {
+    change(cached);
+    change(plain);
+  };
+  both([](const Tree& tree) {
+    tree.make_directory("out");
+    tree.make_directory("caches");
+  });
+  for (int i = 0; i < 8; ++i) {
+    const std::string text = random_source(random, 5 + static_cast<int>(random() % 20), true);
+    both([&](const Tree& tree) { tree.write("src/P" + std::to_string(i) + ".cbl", text); });
+  }
+  for (int i = 0; i < kMembers; i += 1 + static_cast<int>(random() % 2)) {
+    const std::string text = random_source(random, static_cast<int>(random() % 4), false);
+    both([&](const Tree& tree) { tree.write("cpy/" + member_name(i) + ".cpy", text); });
+  }
+  struct Setting {
+    std::string format;
+    std::string jobs;
+    std::string output;
+  };
+  const std::vector<Setting> settings = {{"csv", "1", "out/csv1"},    {"csv", "3", "-"},
+                                         {"pairs", "3", "out/pairs"}, {"json", "1", "out/json"},
+                                         {"html", "3", "out/html"},   {"dot", "1", "-"}};
+  const auto arguments = [](const Setting& setting, bool with_cache) {
+    std::vector<std::string> words = {"src/*.cbl",  "cpy/*.cpy",    "--modern",
+                                      "--format",   setting.format, "-j",
+                                      setting.jobs, "-o",           setting.output};
+    if (with_cache) {
+      words.insert(words.end(),
+                   {"--cache", "caches/" + setting.format + setting.jobs + setting.output[0]});
+    }
+    return words;
+  };
+  const auto run_setting = [&](const Setting& setting, const std::string& what) {
+    const RunResult with = cached.run(arguments(setting, true));
+    const RunResult without = plain.run(arguments(setting, false));
+    const std::string where = what + ", --format " + setting.format + " -j " + setting.jobs;
+    EXPECT_EQ(with.status, without.status) << where;
+    EXPECT_EQ(with.raw_out, without.raw_out) << where;
+    EXPECT_EQ(with.err, without.err) << where;
+    if (setting.output != "-") {
+      EXPECT_EQ(cached.read(setting.output), plain.read(setting.output)) << where;
+    }
+  };
+  const auto run_all = [&](const std::string& what) {
+    for (int round = 0; round < 3; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      for (const Setting& setting : settings) {
+        run_setting(setting, what + ", round " + std::to_string(round));
+      }
+    }
+  };
+  // The first runs say that each cache is new.
+  for (const Setting& setting : settings) cached.run(arguments(setting, true));
+  run_all("repeat runs");
+  int added = 0;
+  for (int step = 0; step < 8; ++step) {
+    const std::vector<std::string> all = CacheRun(plain).files();
+    const std::string file = all[random() % all.size()];
+    std::string edit;
+    switch (random() % 6) {
+      case 0: {
+        edit = "changed";
+        const std::string text =
+            random_source(random, 1 + static_cast<int>(random() % 8), file.starts_with("src"));
+        both([&](const Tree& tree) { tree.write(file, text); });
+        break;
+      }
+      case 1:
+        edit = "touched";
+        both([&](const Tree& tree) {
+          fs::last_write_time(tree.path(file), fs::file_time_type::clock::now());
+        });
+        break;
+      case 2: {
+        edit = "a comment line added";
+        const std::string text = plain.read(file) + line("* NO STATEMENT HERE") + "\n";
+        both([&](const Tree& tree) { tree.write(file, text); });
+        break;
+      }
+      case 3: {
+        edit = "a program added";
+        const std::string text = random_source(random, 6, true);
+        both([&](const Tree& tree) { tree.write("src/N" + std::to_string(added) + ".cbl", text); });
+        ++added;
+        break;
+      }
+      case 4:
+        edit = "deleted";
+        both([&](const Tree& tree) { fs::remove(tree.path(file)); });
+        break;
+      default:
+        edit = "the outputs rewritten by another tool";
+        both([&](const Tree& tree) {
+          for (const Setting& setting : settings) {
+            if (setting.output != "-") tree.write(setting.output, "MBRGRID\r\n");
+          }
+        });
+        break;
+    }
+    run_all("step " + std::to_string(step) + ": " + file + " " + edit);
+  }
 }
 
 }  // namespace
