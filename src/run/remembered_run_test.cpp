@@ -20,7 +20,8 @@ namespace {
 const std::vector<std::string> kRun = {"--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"};
 
 // What a run gave, and how many inputs it opened beside the output, whose
-// first bytes every run looks at.
+// first bytes every run looks at (and which a run that makes its answer
+// compares with what it would write).
 struct Seen {
   int status = 0;
   std::string out;
@@ -45,16 +46,15 @@ class RememberedRunTest : public testing::Test {
     CapturingConsole console;
     Platform platform{console, clock_, files};
     const std::size_t opens = files.input_opens();
+    const std::size_t output_opens = files.input_opens_of("OUT.CSV");
     const std::size_t written = files.standard_output().size();
-    // The output's first bytes are read when it is there.
-    const std::size_t looked_at = files.has_file("OUT.CSV") ? 1 : 0;
     Seen seen;
     seen.status = run_driver(platform, arguments);
     seen.out = console.out;
     seen.err = console.err;
     if (files.has_file("OUT.CSV")) seen.output = files.file("OUT.CSV");
     seen.output += "|" + files.standard_output().substr(written);
-    seen.opens = files.input_opens() - opens - looked_at;
+    seen.opens = files.input_opens() - opens - (files.input_opens_of("OUT.CSV") - output_opens);
     return seen;
   }
 
@@ -206,9 +206,13 @@ TEST_F(RememberedRunTest, AnotherArgumentOrDayIsAnotherRun) {
   EXPECT_EQ(run_both(pairs), 0u);
   EXPECT_FALSE(output_stamp() == csv);
   run_both(pairs);
+  // The pairs hold no date, and an output of the same bytes is left as it
+  // is: the matrix, whose title holds the day, shows the run made anew.
+  run_both(kRun);
+  run_both(kRun);
   clock_ = FixedClock("270105");
   const FileStamp first_day = output_stamp();
-  run_both(pairs);
+  run_both(kRun);
   EXPECT_FALSE(output_stamp() == first_day);
 }
 

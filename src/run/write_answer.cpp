@@ -98,6 +98,9 @@ bool write_answer(const Tables& tables, const Options& options, const AnswerTarg
                    target.to_standard_output ? OutputTo::kStandardOutput : OutputTo::kFile,
                    target.path);
   out.tell_pieces_to(pieces);
+  // A repeat run with the cache leaves an output it would not change as it
+  // is, so that its stamp stays old enough to be trusted next time.
+  if (options.cache) out.keep_unchanged();
   if (!write_answer_output(format, answer, run, out, diagnostics)) return false;
   for (Diagnostic& note : usage) diagnostics.report(std::move(note));
   return true;

@@ -1,7 +1,8 @@
 // The output file as a run writes it: text gathered in a buffer and handed
 // to the file system in large pieces. The first failure is kept, and every
 // later call does nothing; the file is put in place only by finish(). The
-// output may go to standard output instead of a file.
+// output may go to standard output instead of a file. Asked to, it leaves a
+// regular file whose bytes would not change as it is, times and all.
 #ifndef MBRGRID_WRITERS_OUTPUT_WRITER_H_
 #define MBRGRID_WRITERS_OUTPUT_WRITER_H_
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "writers/old_output.h"
 
 namespace mbrgrid {
 
@@ -38,10 +40,17 @@ class OutputWriter {
 
   static constexpr std::string_view kStandardOutputName = "standard output";
 
+  // Before open(): a file at the path that holds the bytes written already
+  // is left in place untouched rather than replaced (so its time is not
+  // renewed). Standard output, a device or a FIFO is written all the same.
+  void keep_unchanged() { keep_unchanged_ = true; }
+
   void open() {
     file_ = to_ == OutputTo::kStandardOutput ? files_.standard_output(&error_)
                                              : files_.create_output(path_, &error_);
     ok_ = file_ != nullptr;
+    // Every refusal of the output stands as it would without the comparison.
+    comparing_ = ok_ && keep_unchanged_ && to_ == OutputTo::kFile && old_.open(files_, path_);
   }
   // False from the first failure on.
   bool ok() const { return ok_; }
@@ -75,6 +84,17 @@ class OutputWriter {
   // Writes what is left and puts the file in place; on failure removes it.
   bool finish() {
     flush();
+    if (ok_ && comparing_) {
+      comparing_ = false;
+      if (old_.ends_here()) {
+        // The same bytes: the temporary output is abandoned, nothing replaced.
+        old_.close();
+        file_.reset();
+        return true;
+      }
+      ok_ = old_.write_same_part(*file_, &error_);
+    }
+    old_.close();
     if (ok_) ok_ = file_->commit(&error_);
     file_.reset();
     return ok_;
@@ -92,8 +112,23 @@ class OutputWriter {
   }
   void write(std::string_view bytes) {
     if (!ok_) return;
-    ok_ = file_->write(bytes, &error_);
+    ok_ = put(bytes);
     if (ok_ && pieces_ != nullptr) pieces_->piece(bytes);
+  }
+
+  // Writes `data`, or while the old file holds the same bytes only compares
+  // it; at the first difference the part found the same is written first.
+  bool put(std::string_view data) {
+    if (comparing_) {
+      const std::size_t same = old_.take_same(data);
+      if (same == data.size()) return true;
+      comparing_ = false;
+      const bool written = old_.write_same_part(*file_, &error_);
+      old_.close();
+      if (!written) return false;
+      data.remove_prefix(same);
+    }
+    return file_->write(data, &error_);
   }
 
   FileSystem& files_;
@@ -104,6 +139,9 @@ class OutputWriter {
   std::string error_;
   bool ok_ = false;
   OutputPieces* pieces_ = nullptr;
+  bool keep_unchanged_ = false;
+  bool comparing_ = false;  // every byte so far is the old file's
+  OldOutput old_;
 };
 
 }  // namespace mbrgrid

@@ -146,6 +146,10 @@ std::unique_ptr<InputFile> MemoryFileSystem::open_reader(const std::string& path
     return nullptr;
   }
   *result = OpenResult::kOk;
+  {
+    std::lock_guard<std::mutex> lock(inputs_->mutex);
+    ++inputs_->opens_by_path[path];
+  }
   auto read_failure = read_failures_.find(path);
   return std::make_unique<MemoryInputFile>(
       *this, file->second, read_failure == read_failures_.end() ? 0 : read_failure->second,

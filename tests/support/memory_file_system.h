@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -58,6 +59,12 @@ class MemoryFileSystem : public FileSystem {
   const std::string& file(const std::string& path) const { return files_.at(path); }
   // Inputs opened so far, and those not yet closed.
   std::size_t input_opens() const { return inputs_->opens; }
+  // Of those, the opens of the file at `path`.
+  std::size_t input_opens_of(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(inputs_->mutex);
+    auto found = inputs_->opens_by_path.find(path);
+    return found == inputs_->opens_by_path.end() ? 0 : found->second;
+  }
   bool input_is_open() const { return inputs_->open != 0; }
   bool output_is_open() const { return output_open_; }
   // What standard input holds; reading it fails when `fails`.
@@ -107,6 +114,8 @@ class MemoryFileSystem : public FileSystem {
   struct InputCounts {
     std::atomic<std::size_t> opens{0};
     std::atomic<std::size_t> open{0};
+    std::mutex mutex;  // of the opens by path
+    std::map<std::string, std::size_t> opens_by_path;
   };
   std::shared_ptr<InputCounts> inputs_ = std::make_shared<InputCounts>();
   bool output_open_ = false;
