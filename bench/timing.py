@@ -539,7 +539,13 @@ def time_cache(runner, mbrgrid, data, rounds, figures, options):
     group = Group(runner, data, "shop")
     out = runner.out_dir
     patterns = ["src/*.cbl", "cpy/*.cpy"]
-    pairs = [mbrgrid, "--modern", "--format", "pairs", "-o", os.path.join(out, "cache.pairs")]
+    # Each run of its own output file: a run the cache remembers finds its
+    # output as it left it.
+    def pairs(name):
+        return [mbrgrid, "--modern", "--format", "pairs", "-o", os.path.join(out, name)]
+
+    def shell(argv):
+        return " ".join(shlex.quote(a) for a in argv)
     member = sorted(f for f in tree_files(group.tree) if f.startswith("cpy/"))[0]
     find = ("find src -maxdepth 1 -type f -name '*.cbl' -printf '%s %T@\\n';"
             " find cpy -maxdepth 1 -type f -name '*.cpy' -printf '%s %T@\\n'")
@@ -550,21 +556,24 @@ def time_cache(runner, mbrgrid, data, rounds, figures, options):
     group.add("--member NONE -o -, cache",
               [mbrgrid, "--modern", "--member", "NONE", "-o", "-", "--cache",
                os.path.join(out, "none.cache")] + patterns, to_null=True, warmups=3)
-    group.add("pairs -o FILE", pairs + patterns)
-    group.add("pairs -o FILE, cache", pairs + ["--cache", os.path.join(out, "pairs.cache")]
-              + patterns, warmups=3)
-    # The two below start the same shell: one touches a member first.
-    run = " ".join(shlex.quote(a) for a in pairs + patterns)
-    one_cache = shlex.quote(os.path.join(out, "one.cache"))
-    group.add("sh: pairs, cache", ["sh", "-c", "true; exec %s --cache %s" % (run, one_cache)],
-              warmups=3)
+    group.add("pairs -o FILE", pairs("plain.pairs") + patterns)
+    group.add("pairs -o FILE, cache", pairs("repeat.pairs") +
+              ["--cache", os.path.join(out, "pairs.cache")] + patterns, warmups=3)
+    # The two below start the same shell, the same run with the same cache:
+    # one touches a member first.
+    one = shell(pairs("one.pairs") + patterns + ["--cache", os.path.join(out, "one.cache")])
+    group.add("sh: pairs, cache", ["sh", "-c", "true; exec %s" % one], warmups=3)
     group.add("sh: touch member; pairs, cache",
-              ["sh", "-c", "touch %s; exec %s --cache %s" % (shlex.quote(member), run, one_cache)],
-              warmups=3)
+              ["sh", "-c", "touch %s; exec %s" % (shlex.quote(member), one)], warmups=3)
+    # A first run finds neither a cache nor an output.
     first_cache = shlex.quote(os.path.join(out, "first.cache"))
-    group.add("sh: rm; pairs", ["sh", "-c", "rm -f %s.none; exec %s" % (first_cache, run)])
+    first_out = shlex.quote(os.path.join(out, "first.pairs"))
+    first = shell(pairs("first.pairs") + patterns)
+    group.add("sh: rm; pairs", ["sh", "-c", "rm -f %s.none %s; exec %s"
+                                % (first_cache, first_out, first)])
     group.add("sh: rm cache; pairs, first cache",
-              ["sh", "-c", "rm -f %s; exec %s --cache %s" % (first_cache, run, first_cache)])
+              ["sh", "-c", "rm -f %s %s; exec %s --cache %s"
+               % (first_cache, first_out, first, first_cache)])
     group.run(rounds)
     print("scan cache on the shop tree (%s touched for one member changed)" % member)
     group.show(rounds)
