@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "answer/change_match.h"
 #include "files/cache_bytes.h"
 #include "files/process_files.h"
 #include "files/progress_line.h"
@@ -100,6 +101,16 @@ std::string run_key(const std::vector<std::string>& arguments, const Options& op
   out.text(target.shown_name);
   out.text(target.title_name);
   return key;
+}
+
+// True when `cache` names the output file: by its path, or as the same file.
+bool cache_is_output(FileSystem& files, const std::string& cache, const AnswerTarget& target) {
+  if (target.to_standard_output) return false;
+  if (normal_path(cache) == normal_path(target.path)) return true;
+  FileId cache_id;
+  FileId output_id;
+  return files.file_id(cache, &cache_id) && files.file_id(target.path, &output_id) &&
+         cache_id == output_id;
 }
 
 // The run just made, to be remembered by the cache; none when its output
@@ -203,10 +214,14 @@ int run_with_options(Platform& outer, const Options& options, ProgressLine* prog
   request.every_division = options.modern;
   request.quiet = options.quiet;
   request.no_limits = options.no_limits;
+  // A cache that is the output would take the answer's place, or the
+  // answer the cache's: it is neither read nor written.
+  const bool cache_in_output =
+      options.cache && cache_is_output(platform.files, *options.cache, target);
   // A run asked about changes looks at paths beyond its files: the cache
   // does not remember it.
   std::string key;
-  if (options.cache) {
+  if (options.cache && !cache_in_output) {
     request.cache = *options.cache;
     if (!options.asks_about_changes()) key = run_key(arguments, options, target, platform.clock);
     request.run_key = key;
@@ -233,6 +248,11 @@ int run_with_options(Platform& outer, const Options& options, ProgressLine* prog
     }
     for (Diagnostic& note : changes.notes) diagnostics.report(std::move(note));
   }
+  if (cache_in_output) {
+    diagnostics.report(Diagnostic(
+        NoteKind::kCachePassedOver,
+        "the cache " + *options.cache + " is the output file: it is neither read nor written"));
+  }
   if (recorded) recorded->start();
   Processed processed = process_files(request, platform.files, console, diagnostics);
   const ProcessReport& report = processed.report;
@@ -251,6 +271,15 @@ int run_with_options(Platform& outer, const Options& options, ProgressLine* prog
       if (written && !processed.memo_key.empty() && recorded->whole()) {
         memo = run_to_remember(std::move(processed.memo_key), *recorded, target, platform.files,
                                diagnostics);
+      }
+      // Two names of one file, neither there before the run, are told only
+      // now.
+      if (processed.cache != nullptr &&
+          cache_is_output(platform.files, processed.cache->path(), target)) {
+        diagnostics.report(Diagnostic(
+            NoteKind::kCacheNotWritten,
+            "the cache " + processed.cache->path() + " was not written: it is the output file"));
+        break;
       }
       save_scan_cache(processed, memo ? &*memo : nullptr, diagnostics);
       break;

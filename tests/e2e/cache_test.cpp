@@ -370,5 +370,30 @@ TEST(Cache, RememberedRunsGiveTheBytesOfTheRunWithoutIt) {
   }
 }
 
+// A cache named as the output file, by its path or by another path of it,
+// is neither read nor written: the answer is the run's without the cache.
+TEST(Cache, ACacheThatIsTheOutputFileIsLeftOut) {
+  Tree tree;
+  tree.write("src/P.cbl", source({"DATA DIVISION.", "COPY A."}));
+  tree.write("cpy/A.cpy", "");
+  tree.make_directory("sub");
+  const std::vector<std::string> plain = {"src/*.cbl", "cpy/*.cpy", "-o", "m.csv"};
+  const RunResult without = tree.run(plain);
+  const std::string matrix = tree.read("m.csv");
+  for (const std::string cache : {"m.csv", "./m.csv", "sub/../m.csv"}) {
+    fs::remove(tree.path("m.csv"));
+    std::vector<std::string> cached = plain;
+    cached.insert(cached.end(), {"--cache", cache});
+    for (int run = 0; run < 3; ++run) {
+      const RunResult result = tree.run(cached);
+      EXPECT_EQ(result.status, 0) << cache;
+      EXPECT_EQ(result.out, without.out) << cache;
+      EXPECT_EQ(tree.read("m.csv"), matrix) << cache << " run " << run;
+      EXPECT_NE(result.err.find("mbrgrid: the cache " + cache + " "), std::string::npos)
+          << result.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mbrgrid::e2e
