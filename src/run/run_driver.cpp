@@ -114,18 +114,16 @@ bool cache_is_output(FileSystem& files, const std::string& cache, const AnswerTa
 }
 
 // The run just made, to be remembered by the cache; none when its output
-// is no ordinary file (a device, a FIFO: written to again each run; a
-// hidden file too) or cannot be stamped.
+// is no regular file (a device, a FIFO: written to again each run) or
+// cannot be stamped.
 std::optional<RunMemo> run_to_remember(std::string key, const RecordedConsole& recorded,
                                        const AnswerTarget& target, FileSystem& files,
                                        const Diagnostics& diagnostics) {
   if (!target.to_standard_output) {
-    const std::size_t slash = target.path.rfind('/');
-    const std::string directory = slash == std::string::npos ? ""
-                                  : slash == 0               ? "/"
-                                                             : target.path.substr(0, slash);
-    const std::string name = target.path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (!files.is_ordinary_file(directory, name)) return std::nullopt;
+    // Opened as the run opens its output to see how it begins: only a
+    // regular file opens.
+    OpenResult opened = OpenResult::kOtherError;
+    if (files.open_reader(target.path, &opened) == nullptr) return std::nullopt;
   }
   RunMemo memo;
   memo.key = std::move(key);
