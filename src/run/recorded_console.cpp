@@ -93,6 +93,10 @@ void RecordedConsole::hold_open_lines(bool hold) {
   inner_.hold_open_lines(hold);
 }
 
+bool is_console_record(std::string_view calls) {
+  return each_call(calls, [](char, std::string_view) {});
+}
+
 bool replay_console_calls(std::string_view calls, Console& console,
                           const std::function<bool(std::string_view)>& output) {
   std::size_t pieces_left = 0;

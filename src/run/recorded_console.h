@@ -50,6 +50,9 @@ class RecordedConsole : public Console, public OutputPieces {
   std::string calls_;
 };
 
+// True when `calls` is a record RecordedConsole::calls() could have kept.
+bool is_console_record(std::string_view calls);
+
 // Makes on `console` the calls RecordedConsole::calls() kept, in order,
 // handing each piece of the output to `output` (which returns false when
 // it cannot be written: the calls after the last piece are then not made).

@@ -224,6 +224,16 @@ TEST_F(RememberedRunTest, ARunToStandardOutputWritesItsOutputAgain) {
   EXPECT_NE(cached_.standard_output(), "");
 }
 
+// Shown again into a standard output that takes nothing, the run says what
+// the run without the cache says, and ends as it does.
+TEST_F(RememberedRunTest, AStandardOutputThatFailsEndsTheRunAsWithoutTheCache) {
+  const std::vector<std::string> to_out = {"--jobs", "1", "-o", "-", "S/*.CBL", "C/*.CPY"};
+  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "-", "S/*.CBL", "C/*.CPY"});
+  run_both(to_out);
+  edit([](MemoryFileSystem& files) { files.fail_output_after(10); });
+  run_both(to_out);
+}
+
 TEST_F(RememberedRunTest, AQuietRunWithNotesShowsThemAgainWithItsStatus) {
   const std::vector<std::string> quiet = {"-q", "--jobs",  "1",       "--copy", "N/*.CPY",
                                           "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"};

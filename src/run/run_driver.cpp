@@ -5,8 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "answer/change_match.h"
-#include "files/cache_bytes.h"
 #include "files/process_files.h"
 #include "files/progress_line.h"
 #include "run/answer_target.h"
@@ -15,6 +13,7 @@
 #include "run/held_notes_console.h"
 #include "run/options.h"
 #include "run/recorded_console.h"
+#include "run/remembered_run.h"
 #include "run/usage.h"
 #include "run/write_answer.h"
 #include "writers/own_output.h"
@@ -85,82 +84,6 @@ namespace {
 // the version): complete unless that text could not be written.
 int shown_text_status(const Console& console) {
   return console.shown_text_lost() ? kExitNoOutput : kExitComplete;
-}
-
-// What a run was asked, as the key of a remembered run begins: every
-// argument (an argument file's as read), the day, the workers, the output.
-std::string run_key(const std::vector<std::string>& arguments, const Options& options,
-                    const AnswerTarget& target, Clock& clock) {
-  std::string key;
-  CacheWriter out(key);
-  out.list(arguments, [&out](const std::string& argument) { out.text(argument); });
-  out.text(clock.date_yymmdd());
-  out.number(jobs_to_use(options));
-  out(target.to_standard_output);
-  out.text(target.path);
-  out.text(target.shown_name);
-  out.text(target.title_name);
-  return key;
-}
-
-// True when `cache` names the output file: by its path, or as the same file.
-bool cache_is_output(FileSystem& files, const std::string& cache, const AnswerTarget& target) {
-  if (target.to_standard_output) return false;
-  if (normal_path(cache) == normal_path(target.path)) return true;
-  FileId cache_id;
-  FileId output_id;
-  return files.file_id(cache, &cache_id) && files.file_id(target.path, &output_id) &&
-         cache_id == output_id;
-}
-
-// The run just made, to be remembered by the cache; none when its output
-// is no regular file (a device, a FIFO: written to again each run) or
-// cannot be stamped.
-std::optional<RunMemo> run_to_remember(std::string key, const RecordedConsole& recorded,
-                                       const AnswerTarget& target, FileSystem& files,
-                                       const Diagnostics& diagnostics) {
-  if (!target.to_standard_output) {
-    // Opened as the run opens its output to see how it begins: only a
-    // regular file opens.
-    OpenResult opened = OpenResult::kOtherError;
-    if (files.open_reader(target.path, &opened) == nullptr) return std::nullopt;
-  }
-  RunMemo memo;
-  memo.key = std::move(key);
-  memo.console = recorded.calls();  // the record outlives the cache's saving
-  memo.exit_status = exit_status(diagnostics.status());
-  memo.to_standard_output = target.to_standard_output;
-  if (!memo.to_standard_output && !files.file_stamp(target.path, &memo.output_stamp)) {
-    return std::nullopt;
-  }
-  return memo;
-}
-
-// A run the cache remembers: what it showed is shown again, what it wrote
-// to standard output written again; its output file is in place.
-int show_remembered(Processed& processed, Platform& platform, Diagnostics& diagnostics) {
-  const RunMemo& memo = *processed.cache->memo();
-  std::unique_ptr<WritableFile> output;
-  std::string error;
-  bool failed = false;
-  const bool replayed =
-      replay_console_calls(memo.console, platform.console, [&](std::string_view piece) {
-        if (output == nullptr) {
-          output = platform.files.standard_output(&error);
-        }
-        failed = output == nullptr || !output->write(piece, &error);
-        return !failed;
-      });
-  if (replayed && !failed && output != nullptr) failed = !output->commit(&error);
-  if (!replayed || failed) {
-    const std::string name(OutputWriter::kStandardOutputName);
-    diagnostics.report(
-        Diagnostic(NoteKind::kCannotWrite, "cannot write " + name + ": " + error, name));
-    return exit_status(diagnostics.status());
-  }
-  // Files read again, finding what they found, are kept with their stamps.
-  if (processed.keep_again) save_scan_cache(processed, &memo, diagnostics);
-  return memo.exit_status;
 }
 
 // The run once the command line is read: the banner, the passes, the output.
@@ -253,6 +176,13 @@ int run_with_options(Platform& outer, const Options& options, ProgressLine* prog
   }
   if (recorded) recorded->start();
   Processed processed = process_files(request, platform.files, console, diagnostics);
+  // A record that does not read back (the cache's checksum held, so never
+  // but by a fault) is not shown: the run is made.
+  if (processed.outcome == ProcessOutcome::kRemembered &&
+      !is_console_record(processed.cache->memo()->console)) {
+    request.run_key = {};
+    processed = process_files(request, platform.files, console, diagnostics);
+  }
   const ProcessReport& report = processed.report;
   switch (processed.outcome) {
     case ProcessOutcome::kRemembered:
