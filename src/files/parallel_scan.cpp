@@ -39,6 +39,7 @@ void ScannedFile::clear() {
   size_at_open = 0;
   stamp = FileStamp{};
   cache_entry = 0;
+  entry_bytes.clear();
   statements_.clear();
   names_.clear();
 }
@@ -109,6 +110,7 @@ void scan_into_result(FileSystem& files, const FileToScan& file, const ScanCache
   result.outcome = scan_file(*reader, *input, file.rules, sink);
   if (result.outcome.read_failed) result.read_error = reader->error();
   result.held_more = input->held_more(&result.size_at_open);
+  if (cache != nullptr) ScanCache::prepare_entry(result);
 }
 
 void scan_in_order(FileSystem& file_system, const std::vector<FileToScan>& files, unsigned workers,

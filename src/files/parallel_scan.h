@@ -41,6 +41,9 @@ class ScannedFile {
   // taken from, 1 for the first; 0 for a file read.
   FileStamp stamp;
   std::size_t cache_entry = 0;
+  // With a cache, for a file read: its result as the cache keeps it, made
+  // by the worker that read it (ScanCache::prepare_entry).
+  std::string entry_bytes;
 
   // Hands the statements to `sink` in the order they were met, and stops
   // where the sink stops the scan. Returns false then.

@@ -323,6 +323,13 @@ bool ScanCache::finds_as_kept(const std::string& path, std::uint8_t rule,
   return kept_bytes == fresh_bytes;
 }
 
+void ScanCache::prepare_entry(ScannedFile& result) {
+  result.entry_bytes.clear();
+  if (!worth_keeping(result)) return;
+  CacheWriter out(result.entry_bytes);
+  ScannedFile::each_field(result, out);
+}
+
 void ScanCache::keep_loaded(std::size_t entry) {
   const Entry& kept = entries_[entry - 1];
   kept_[entry - 1] = 1;
@@ -341,10 +348,14 @@ void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFi
   out.text(path);
   out.number(rule);
   write_stamp(out, result.stamp);
-  std::string bytes;
-  CacheWriter result_out(bytes);
-  ScannedFile::each_field(result, result_out);
-  out.text(bytes);
+  if (!result.entry_bytes.empty()) {
+    out.text(result.entry_bytes);
+  } else {
+    std::string bytes;
+    CacheWriter result_out(bytes);
+    ScannedFile::each_field(result, result_out);
+    out.text(bytes);
+  }
   add_piece(Piece{static_cast<std::uint32_t>(begin),
                   static_cast<std::uint32_t>(fresh_.size() - begin), false});
 }

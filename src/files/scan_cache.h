@@ -67,6 +67,11 @@ class ScanCache {
   // fills `result` and returns true. Safe on several threads at once.
   bool find(const std::string& path, std::uint8_t rule, ScannedFile& result) const;
 
+  // Writes the bytes of the cache entry of `result`, a file just read, into
+  // result.entry_bytes, so that keep() only copies them: called on the
+  // thread that read it. Safe on several threads at once.
+  static void prepare_entry(ScannedFile& result);
+
   // Keeps the result of a file for the next run, in the order of the files;
   // a result that is not the whole of a file that opened is not kept.
   void keep(const std::string& path, std::uint8_t rule, const ScannedFile& result);
