@@ -77,6 +77,19 @@ bool read_memo(CacheReader& in, RunMemo& memo) {
   return in.good();
 }
 
+// The bytes of what the scan of a file found, as an entry keeps them,
+// appended to `bytes`.
+void append_result(const ScannedFile& result, std::string& bytes) {
+  CacheWriter out(bytes);
+  ScannedFile::each_field(result, out);
+}
+
+std::string result_bytes(const ScannedFile& result) {
+  std::string bytes;
+  append_result(result, bytes);
+  return bytes;
+}
+
 // The whole of a file that opened, read to its end without a failure.
 bool worth_keeping(const ScannedFile& result) {
   return result.stamp.id.number != 0 && !result.skipped && result.opened == OpenResult::kOk &&
@@ -314,20 +327,14 @@ bool ScanCache::finds_as_kept(const std::string& path, std::uint8_t rule,
   ScannedFile::each_field(kept, in);
   if (!in.good() || !in.at_end()) return false;
   kept.size_at_open = fresh.size_at_open;
-  std::string kept_bytes;
-  std::string fresh_bytes;
-  CacheWriter kept_out(kept_bytes);
-  CacheWriter fresh_out(fresh_bytes);
-  ScannedFile::each_field(kept, kept_out);
-  ScannedFile::each_field(fresh, fresh_out);
-  return kept_bytes == fresh_bytes;
+  return result_bytes(kept) ==
+         (fresh.entry_bytes.empty() ? result_bytes(fresh) : fresh.entry_bytes);
 }
 
 void ScanCache::prepare_entry(ScannedFile& result) {
   result.entry_bytes.clear();
-  if (!worth_keeping(result)) return;
-  CacheWriter out(result.entry_bytes);
-  ScannedFile::each_field(result, out);
+  // Its room kept from the last file of the slot: nothing set aside a file.
+  if (worth_keeping(result)) append_result(result, result.entry_bytes);
 }
 
 void ScanCache::keep_loaded(std::size_t entry) {
@@ -348,14 +355,8 @@ void ScanCache::keep(const std::string& path, std::uint8_t rule, const ScannedFi
   out.text(path);
   out.number(rule);
   write_stamp(out, result.stamp);
-  if (!result.entry_bytes.empty()) {
-    out.text(result.entry_bytes);
-  } else {
-    std::string bytes;
-    CacheWriter result_out(bytes);
-    ScannedFile::each_field(result, result_out);
-    out.text(bytes);
-  }
+  // A result read with the cache comes with its bytes made on its worker.
+  out.text(result.entry_bytes.empty() ? result_bytes(result) : result.entry_bytes);
   add_piece(Piece{static_cast<std::uint32_t>(begin),
                   static_cast<std::uint32_t>(fresh_.size() - begin), false});
 }

@@ -34,7 +34,11 @@ using Edit = std::function<void(MemoryFileSystem&)>;
 
 class RememberedRunTest : public testing::Test {
  protected:
-  RememberedRunTest() {
+  RememberedRunTest() { start(); }
+  // Twin trees of a program copying A, which copies B; nothing run yet.
+  void start() {
+    cached_ = MemoryFileSystem();
+    plain_ = MemoryFileSystem();
     for (MemoryFileSystem* files : {&cached_, &plain_}) {
       files->add_file("S/P.CBL", "       DATA DIVISION.\n       COPY A.\n");
       files->add_file("C/A.CPY", "       COPY B.\n");
@@ -58,14 +62,19 @@ class RememberedRunTest : public testing::Test {
     return seen;
   }
 
+  // The run of `arguments` with the cache, in the tree kept for it.
+  Seen run_cached(const std::vector<std::string>& arguments) {
+    std::vector<std::string> with = {"--cache", "R.CACHE"};
+    with.insert(with.end(), arguments.begin(), arguments.end());
+    return run(cached_, with);
+  }
+
   // The run with the cache, checked against the run without it; returns the
   // number of sources it read. The cache's own notes are set aside when
   // `cache_notes` is given.
   std::size_t run_both(const std::vector<std::string>& arguments,
                        std::vector<std::string>* cache_notes = nullptr) {
-    std::vector<std::string> with = {"--cache", "R.CACHE"};
-    with.insert(with.end(), arguments.begin(), arguments.end());
-    Seen cached = run(cached_, with);
+    Seen cached = run_cached(arguments);
     const Seen plain = run(plain_, arguments);
     const std::string_view note = "mbrgrid: the cache R.CACHE ";
     for (std::size_t at;
@@ -99,7 +108,7 @@ class RememberedRunTest : public testing::Test {
 
 TEST_F(RememberedRunTest, AFirstRunAndARepeatReadEverythingThenNothingIsRead) {
   // The first run says the cache is new, so the repeat is the one remembered.
-  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
+  run_cached(kRun);
   EXPECT_EQ(run_both(kRun), 0u);
   const FileStamp written = output_stamp();
   EXPECT_EQ(run_both(kRun), 0u);
@@ -146,14 +155,8 @@ TEST_F(RememberedRunTest, WhatChangedIsReadAndTheRunIsRememberedOnlyIfItFindsThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    cached_ = MemoryFileSystem();
-    plain_ = MemoryFileSystem();
-    for (MemoryFileSystem* files : {&cached_, &plain_}) {
-      files->add_file("S/P.CBL", "       DATA DIVISION.\n       COPY A.\n");
-      files->add_file("C/A.CPY", "       COPY B.\n");
-      files->add_file("C/B.CPY", "");
-    }
-    run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
+    start();
+    run_cached(kRun);
     run_both(kRun);
     edit(c.change);
     EXPECT_EQ(run_both(kRun), c.read);
@@ -164,7 +167,7 @@ TEST_F(RememberedRunTest, WhatChangedIsReadAndTheRunIsRememberedOnlyIfItFindsThe
 // An output changed in the clock tick of its writing keeps its stamp: one
 // written so close to the cache is not trusted, and the run is made anew.
 TEST_F(RememberedRunTest, AnOutputStampedAsTheCacheWasWrittenIsNotTrusted) {
-  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
+  run_cached(kRun);
   run_both(kRun);
   const FileStamp written = output_stamp();
   cached_.set_times("R.CACHE", written.modified_ns + 1000000, written.changed_ns + 1000000);
@@ -177,7 +180,7 @@ TEST_F(RememberedRunTest, AnOutputStampedAsTheCacheWasWrittenIsNotTrusted) {
 // A cache that remembers a run, cut short anywhere or with a byte changed
 // anywhere, is passed over with its note, or still holds what it held.
 TEST_F(RememberedRunTest, ADamagedMemoryIsPassedOverOrStillRight) {
-  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
+  run_cached(kRun);
   run_both(kRun);
   const std::string whole = cached_.file("R.CACHE");
   for (std::size_t at = 0; at < whole.size(); ++at) {
@@ -198,7 +201,7 @@ TEST_F(RememberedRunTest, ADamagedMemoryIsPassedOverOrStillRight) {
 }
 
 TEST_F(RememberedRunTest, AnotherArgumentOrDayIsAnotherRun) {
-  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"});
+  run_cached(kRun);
   run_both(kRun);
   std::vector<std::string> pairs = {"--format", "pairs"};
   pairs.insert(pairs.end(), kRun.begin(), kRun.end());
@@ -218,7 +221,7 @@ TEST_F(RememberedRunTest, AnotherArgumentOrDayIsAnotherRun) {
 
 TEST_F(RememberedRunTest, ARunToStandardOutputWritesItsOutputAgain) {
   const std::vector<std::string> to_out = {"--jobs", "1", "-o", "-", "S/*.CBL", "C/*.CPY"};
-  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "-", "S/*.CBL", "C/*.CPY"});
+  run_cached(to_out);
   run_both(to_out);
   EXPECT_EQ(run_both(to_out), 0u);
   EXPECT_NE(cached_.standard_output(), "");
@@ -228,7 +231,7 @@ TEST_F(RememberedRunTest, ARunToStandardOutputWritesItsOutputAgain) {
 // the run without the cache says, and ends as it does.
 TEST_F(RememberedRunTest, AStandardOutputThatFailsEndsTheRunAsWithoutTheCache) {
   const std::vector<std::string> to_out = {"--jobs", "1", "-o", "-", "S/*.CBL", "C/*.CPY"};
-  run(cached_, {"--cache", "R.CACHE", "--jobs", "1", "-o", "-", "S/*.CBL", "C/*.CPY"});
+  run_cached(to_out);
   run_both(to_out);
   edit([](MemoryFileSystem& files) { files.fail_output_after(10); });
   run_both(to_out);
@@ -237,14 +240,10 @@ TEST_F(RememberedRunTest, AStandardOutputThatFailsEndsTheRunAsWithoutTheCache) {
 TEST_F(RememberedRunTest, AQuietRunWithNotesShowsThemAgainWithItsStatus) {
   const std::vector<std::string> quiet = {"-q", "--jobs",  "1",       "--copy", "N/*.CPY",
                                           "-o", "OUT.CSV", "S/*.CBL", "C/*.CPY"};
-  run(cached_, {"--cache", "R.CACHE", "-q", "--jobs", "1", "--copy", "N/*.CPY", "-o", "OUT.CSV",
-                "S/*.CBL", "C/*.CPY"});
+  run_cached(quiet);
   run_both(quiet);
   EXPECT_EQ(run_both(quiet), 0u);
-  EXPECT_EQ(run(cached_, {"--cache", "R.CACHE", "-q", "--jobs", "1", "--copy", "N/*.CPY", "-o",
-                          "OUT.CSV", "S/*.CBL", "C/*.CPY"})
-                .status,
-            kExitIncomplete);
+  EXPECT_EQ(run_cached(quiet).status, kExitIncomplete);
 }
 
 // A changed path is matched by the file it names, which no listing sees: a
@@ -253,8 +252,7 @@ TEST_F(RememberedRunTest, AQuietRunWithNotesShowsThemAgainWithItsStatus) {
 TEST_F(RememberedRunTest, ARunAskedAboutChangesIsNeverRemembered) {
   std::vector<std::string> changed = {"--changed", "X/B.CPY"};
   changed.insert(changed.end(), kRun.begin(), kRun.end());
-  run(cached_, {"--cache", "R.CACHE", "--changed", "X/B.CPY", "--jobs", "1", "-o", "OUT.CSV",
-                "S/*.CBL", "C/*.CPY"});
+  run_cached(changed);
   run_both(changed);
   run_both(changed);
   const std::string before = cached_.file("OUT.CSV");
